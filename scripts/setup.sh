@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what the project needs on a Debian 12 machine, as root: compilers, libraries,
+# fonts, locales, wine and the mingw-w64 cross compiler. Idempotent: a machine that has all of
+# it is checked in a second and left alone.
+set -euo pipefail
+
+packages=(
+  # build and test
+  cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format
+  # text on Linux: fontconfig, FreeType, HarfBuzz, FriBidi and the faces they resolve to
+  libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
+  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei fonts-thai-tlwg-ttf
+  # national-language functions: a few generated locales
+  locales
+  # the reference host and its test data
+  libdcmtk-dev dcmtk libpng-dev nlohmann-json3-dev python3-pydicom
+  # the Windows leg
+  wine wine32:i386 wine64 fonts-wine fonts-liberation g++-mingw-w64-i686-posix
+  mingw-w64-i686-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    >/dev/null
+fi
+
+# Locales the date, time and number tests read (not the 200 MB locales-all).
+wanted_locales=(en_US.UTF-8 de_DE.UTF-8 ja_JP.UTF-8 fr_FR.UTF-8)
+need_gen=0
+for name in "${wanted_locales[@]}"; do
+  normalized=$(echo "$name" | sed 's/UTF-8/utf8/')
+  if ! locale -a 2>/dev/null | grep -qx "$normalized"; then
+    sed -i "s/^# *\(${name} UTF-8\)/\1/" /etc/locale.gen
+    grep -qx "${name} UTF-8" /etc/locale.gen || echo "${name} UTF-8" >>/etc/locale.gen
+    need_gen=1
+  fi
+done
+if ((need_gen)); then
+  locale-gen >/dev/null
+fi
