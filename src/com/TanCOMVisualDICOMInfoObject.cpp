@@ -8,18 +8,12 @@
 namespace ORN_image_com_impl {
 
 TanCOMVisualDICOMInfoObject::TanCOMVisualDICOMInfoObject(IUnknown* outer)
-    : outer_(outer != nullptr ? outer : InnerUnknown()) {
+    : outer_(outer != nullptr ? outer : &innerUnknown_) {
     InterlockedIncrement(&Server().objectCount);
 }
 
 TanCOMVisualDICOMInfoObject::~TanCOMVisualDICOMInfoObject() {
     InterlockedDecrement(&Server().objectCount);
-}
-
-// The inner unknown is the non-delegating table: its first three slots have the shapes of
-// IUnknown's, which is how COM aggregation hands it out.
-IUnknown* TanCOMVisualDICOMInfoObject::InnerUnknown() {
-    return reinterpret_cast<IUnknown*>(static_cast<INondelegatingUnknown*>(this));
 }
 
 HRESULT STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::QueryInterface(REFIID iid, void** object) {
@@ -39,7 +33,7 @@ HRESULT STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::NondelegatingQueryInterfa
     if (object == nullptr)
         return E_POINTER;
     if (IsEqualGUID(iid, IID_IUnknown)) {
-        *object = InnerUnknown();
+        *object = static_cast<IUnknown*>(&innerUnknown_);
         NondelegatingAddRef();
         return S_OK;
     }

@@ -97,9 +97,23 @@ private:
     }
     void SetStatus(Status status) { statusText_ = StatusMessage(status); }
     void ClearStatus() { statusText_.clear(); }
-    IUnknown* InnerUnknown();
+    // The inner unknown handed to an aggregating object: a real IUnknown whose three slots
+    // are this object's non-delegating ones, so every call through it is well-typed.
+    class InnerUnknownTable final : public IUnknown {
+    public:
+        explicit InnerUnknownTable(TanCOMVisualDICOMInfoObject& owner) : owner_(owner) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+            return owner_.NondelegatingQueryInterface(iid, object);
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return owner_.NondelegatingAddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return owner_.NondelegatingRelease(); }
+
+    private:
+        TanCOMVisualDICOMInfoObject& owner_;
+    };
 
     ORN_image_impl::TanVisualInfoScreenWrapper* wrapper_ = nullptr;
+    InnerUnknownTable innerUnknown_{*this};
     IUnknown* outer_; // not reference-counted
     RefCount references_;
     std::string statusText_;
