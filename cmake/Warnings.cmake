@@ -4,3 +4,8 @@ if(WIN32)
   # mingw's headers use GCC extensions that -Wpedantic would flag; nothing else differs.
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports bogus overlapping copies inside std::string concatenation at -O3
+  # (GCC bug 105651); nothing in our code is behind it.
+  add_compile_options(-Wno-restrict)
+endif()

@@ -1,0 +1,153 @@
+// Parsing and lookup of the INI configuration; see include/vuveza/IniFile.h for the rules.
+#include "vuveza/IniFile.h"
+
+#include <limits>
+
+namespace vuveza {
+namespace {
+
+std::string Fold(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string_view IniFile::Trim(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+IniFile IniFile::Parse(std::string_view text) {
+    IniFile file;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        if (end == std::string_view::npos) {
+            text = {};
+        } else {
+            const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+            text.remove_prefix(end + (crlf ? 2 : 1));
+        }
+        ++lineNumber;
+        line = Trim(line);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            file.sections_.push_back(
+                {std::string(Trim(line.substr(1, line.size() - 2))), lineNumber, {}});
+            continue;
+        }
+        if (file.sections_.empty())
+            continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        file.sections_.back().entries.push_back({std::string(Trim(line.substr(0, equals))),
+                                                 std::string(Trim(line.substr(equals + 1))),
+                                                 lineNumber});
+    }
+    for (std::size_t s = 0; s < file.sections_.size(); ++s) {
+        Index& index = file.index_[Fold(file.sections_[s].name)];
+        index.section = s;
+        index.keys.clear();
+        const auto& entries = file.sections_[s].entries;
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            index.keys[Fold(entries[e].key)] = e;
+    }
+    return file;
+}
+
+const IniFile::Section* IniFile::Find(std::string_view section) const {
+    const auto found = index_.find(Fold(section));
+    return found == index_.end() ? nullptr : &sections_[found->second.section];
+}
+
+std::optional<std::string_view> IniFile::Value(std::string_view section,
+                                               std::string_view key) const {
+    const auto found = index_.find(Fold(section));
+    if (found == index_.end())
+        return std::nullopt;
+    const auto entry = found->second.keys.find(Fold(key));
+    if (entry == found->second.keys.end())
+        return std::nullopt;
+    return std::string_view(sections_[found->second.section].entries[entry->second].value);
+}
+
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+    return Value(section, key).has_value();
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    return std::string(Value(section, key).value_or(fallback));
+}
+
+std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
+                                  std::int32_t fallback) const {
+    const auto value = Value(section, key);
+    if (!value)
+        return fallback;
+    return ParseInteger(*value).value_or(fallback);
+}
+
+std::optional<std::int32_t> IniFile::ParseInteger(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    } else if (text.starts_with("$")) {
+        base = 16;
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    // Hex is a 32-bit pattern (0xFFFFFFFF is -1, as colour references are written); decimal
+    // must fit the signed range.
+    const std::uint64_t limit =
+        base == 16 ? 0xFFFFFFFFull
+                   : static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) +
+                         (negative ? 1 : 0);
+    std::uint64_t magnitude = 0;
+    for (char c : text) {
+        const int digit = base == 16 ? HexValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0)
+            return std::nullopt;
+        magnitude =
+            magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        if (magnitude > limit)
+            return std::nullopt;
+    }
+    const auto bits = static_cast<std::uint32_t>(negative ? (~magnitude + 1) : magnitude);
+    return static_cast<std::int32_t>(bits);
+}
+
+std::string IniFile::Unquote(std::string_view text) {
+    if (text.size() < 2)
+        return {};
+    return std::string(text.substr(1, text.size() - 2));
+}
+
+} // namespace vuveza

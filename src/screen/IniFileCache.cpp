@@ -1,0 +1,59 @@
+// The INI cache keeps the file used last as "current" and the others in a list; asking for a
+// listed file swaps it with the current one, so a viewer alternating between two
+// configurations finds each in one or two comparisons.
+#include "screen/IniFileCache.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace ORN_image_impl {
+
+vuveza::IniFile ReadIniFile(const std::string& name) {
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0)
+        return {}; // a missing configuration is no error: every setting takes its default
+    std::ifstream file(name, std::ios::binary);
+    if (!file || S_ISDIR(info.st_mode))
+        throw std::runtime_error("configuration file cannot be read");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw std::runtime_error("configuration file cannot be read");
+    return vuveza::IniFile::Parse(text);
+}
+
+const vuveza::IniFile& IniFileCache::OpenIniFile(const std::string& name) {
+    std::lock_guard guard(lock_);
+    if (!current_)
+        return Parse(name);
+    if (current_->name == name)
+        return current_->content;
+    for (auto& earlier : earlier_) {
+        if (earlier->name == name) {
+            std::swap(earlier, current_);
+            return current_->content;
+        }
+    }
+    earlier_.push_back(std::move(current_));
+    return Parse(name);
+}
+
+// After a failed read there is no current file, so the next request starts afresh.
+const vuveza::IniFile& IniFileCache::Parse(const std::string& name) {
+    ++filesRead_;
+    current_ = std::make_unique<ParsedFile>(ParsedFile{name, ReadIniFile(name)});
+    return current_->content;
+}
+
+int IniFileCache::FilesRead() const {
+    std::lock_guard guard(lock_);
+    return filesRead_;
+}
+
+IniFileCache& IniFileCache::Instance() {
+    static IniFileCache cache;
+    return cache;
+}
+
+} // namespace ORN_image_impl

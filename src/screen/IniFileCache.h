@@ -1,0 +1,46 @@
+// The process-wide cache of parsed configuration files: each file name is read from disk once
+// per loaded component, so re-initialising an Info object for every image costs no file I/O.
+// Info objects of several apartment threads may initialise at once, so the cache is locked.
+#pragma once
+
+#include "vuveza/IniFile.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ORN_image_impl {
+
+class IniFileCache {
+public:
+    struct ParsedFile {
+        std::string name; // exactly as asked for: letter case matters
+        vuveza::IniFile content;
+    };
+
+    // The parsed file of that name, parsing it on first use. A missing file parses as a file
+    // without sections; a file that exists but cannot be read raises runtime_error. The file
+    // stays valid until the component is unloaded.
+    const vuveza::IniFile& OpenIniFile(const std::string& name);
+
+    // For tests: how many files were read from disk so far.
+    int FilesRead() const;
+
+    // The one cache of the component.
+    static IniFileCache& Instance();
+
+private:
+    const vuveza::IniFile& Parse(const std::string& name);
+
+    mutable std::mutex lock_;
+    std::unique_ptr<ParsedFile> current_;
+    std::vector<std::unique_ptr<ParsedFile>> earlier_;
+    int filesRead_ = 0;
+};
+
+// Reads a configuration file: nothing for a missing file, runtime_error for one that exists
+// but cannot be read.
+vuveza::IniFile ReadIniFile(const std::string& name);
+
+} // namespace ORN_image_impl
