@@ -1,12 +1,21 @@
 // Test seam: make the Nth call at one of the platform's failure sites fail, so tests can
-// walk every allocation, heap creation, font creation, measurement and display-note creation.
+// walk every allocation, heap creation, font creation, measurement, display-note creation and
+// registry write.
 // Only the Linux platform layer has it; on Windows the real system calls run and the seam
 // never fires.
 #pragma once
 
 namespace vuveza::fault {
 
-enum class Site : int { HeapCreate, HeapAlloc, FontCreate, TextMeasure, NoteCreate, Count };
+enum class Site : int {
+    HeapCreate,
+    HeapAlloc,
+    FontCreate,
+    TextMeasure,
+    NoteCreate,
+    RegistryWrite,
+    Count
+};
 
 #if defined(_WIN32)
 inline void FailNth(Site, int) {}

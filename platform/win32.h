@@ -4,6 +4,7 @@
 
 #if defined(_WIN32)
 #include <objbase.h>
+#include <olectl.h>
 #include <unknwn.h>
 #include <windows.h>
 #else

@@ -1,0 +1,93 @@
+// vuveza-regsvr: registers or unregisters a component library in the Linux registry, with
+// regsvr32's habits: /u unregisters, /s keeps quiet on success, and the exit code says what
+// went wrong (0 done, 1 bad command line, 3 library not loadable, 4 export missing, 5 the
+// export failed). A failure is one line on standard error, /s or not: the exit code alone
+// would leave a script's user guessing.
+#include "platform/win32.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum Exit { kDone = 0, kUsage = 1, kNotLoadable = 3, kNoExport = 4, kExportFailed = 5 };
+
+constexpr const char* kUsageText =
+    "usage: vuveza-regsvr [/u] [/s] LIBRARY\n"
+    "  registers the component library LIBRARY (its DllRegisterServer) in the registry file\n"
+    "  $VUVEZA_REGISTRY, or else $XDG_DATA_HOME/vuveza/registry (~/.local/share/...).\n"
+    "  /u  unregister instead (DllUnregisterServer)\n"
+    "  /s  silent: print nothing on success\n"
+    "  Options may also start with '-'. Exit code: 0 done, 1 bad command line, 3 library\n"
+    "  not loadable, 4 export missing, 5 the export failed.\n";
+
+bool IsOption(const char* argument, char letter) {
+    return (argument[0] == '/' || argument[0] == '-') &&
+           (argument[1] == letter || argument[1] == letter - 'a' + 'A') && argument[2] == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool unregister = false, silent = false;
+    const char* library = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (IsOption(argument, 'u')) {
+            unregister = true;
+        } else if (IsOption(argument, 's')) {
+            silent = true;
+        } else if (IsOption(argument, '?') || IsOption(argument, 'h') ||
+                   std::strcmp(argument, "--help") == 0) {
+            std::fputs(kUsageText, stdout);
+            return kDone;
+        } else if (library == nullptr && argument[0] != '\0' &&
+                   !(argument[0] == '-' && argument[1] != '\0')) {
+            library = argument;
+        } else {
+            std::fprintf(stderr, "vuveza-regsvr: unexpected argument \"%s\" (see --help)\n",
+                         argument);
+            return kUsage;
+        }
+    }
+    if (library == nullptr) {
+        std::fprintf(stderr, "vuveza-regsvr: no library named (see --help)\n");
+        return kUsage;
+    }
+
+    // A bare name would send dlopen searching the library path; the file named is meant.
+    std::string path = library;
+    if (path.find('/') == std::string::npos)
+        path = "./" + path;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        std::fprintf(stderr, "vuveza-regsvr: cannot load %s: %s\n", library,
+                     reason != nullptr ? reason : "unknown reason");
+        return kNotLoadable;
+    }
+    const char* exportName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    auto entry = reinterpret_cast<HRESULT (*)()>(dlsym(handle, exportName));
+    if (entry == nullptr) {
+        std::fprintf(stderr, "vuveza-regsvr: %s has no %s export\n", library, exportName);
+        dlclose(handle);
+        return kNoExport;
+    }
+    const HRESULT result = entry();
+    const std::string registry = vuveza::platform::RegistryFilePath();
+    if (FAILED(result)) {
+        const std::string reason = vuveza::platform::LastRegistryError();
+        std::fprintf(stderr, "vuveza-regsvr: %s in %s failed (0x%08X)%s%s\n", exportName, library,
+                     static_cast<unsigned>(result), reason.empty() ? "" : ": ", reason.c_str());
+        dlclose(handle);
+        return kExportFailed;
+    }
+    if (!silent)
+        std::printf("vuveza-regsvr: %s in %s succeeded (registry %s)\n", exportName, library,
+                    registry.c_str());
+    dlclose(handle);
+    return kDone;
+}
