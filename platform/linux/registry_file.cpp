@@ -357,7 +357,8 @@ LSTATUS LoadFrom(const std::string& path, Key& root) {
     root = Key{};
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
+        // No file, or no folder that could hold one: an empty registry.
+        if (errno == ENOENT || errno == ENOTDIR)
             return ERROR_SUCCESS;
         return Fail(ERROR_CANTREAD,
                     "cannot read registry file " + path + ": " + std::strerror(errno));
