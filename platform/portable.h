@@ -29,5 +29,6 @@ inline WCHAR* AsWide(char16_t* text) {
     return reinterpret_cast<WCHAR*>(text);
 }
 
+#include "caller_memory.h"
 #include "fault_injection.h"
 #include "guid_text.h"

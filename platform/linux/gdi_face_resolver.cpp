@@ -1,0 +1,135 @@
+// Face names to face files through fontconfig, and per-character fallback faces.
+#include "gdi_outline.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <tuple>
+
+namespace vuveza::gdi {
+namespace {
+
+std::string Lowered(const char* text) {
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+}
+
+// The families a Windows configuration names most, and the faces that keep their metrics.
+std::string FamilyFor(const char* faceName) {
+    struct Alias {
+        const char* windows;
+        const char* here;
+    };
+    static constexpr Alias aliases[] = {
+        {"", "DejaVu Sans"},
+        {"arial", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},
+    };
+    const std::string lowered = Lowered(faceName);
+    for (const Alias& alias : aliases) {
+        if (lowered == alias.windows)
+            return alias.here;
+    }
+    return faceName;
+}
+
+FcConfig* Config() {
+    static FcConfig* config = [] {
+        FcInit();
+        return FcConfigGetCurrent();
+    }();
+    return config;
+}
+
+std::optional<FaceLocation> Match(FcPattern* pattern, bool bold, bool italic, char32_t mustHave) {
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(Config(), pattern, &result);
+    FcPatternDestroy(pattern);
+    if (found == nullptr)
+        return std::nullopt;
+
+    std::optional<FaceLocation> location;
+    FcChar8* file = nullptr;
+    int index = 0;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    FcCharSet* charset = nullptr;
+    const bool covers =
+        mustHave == 0 || (FcPatternGetCharSet(found, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                          FcCharSetHasChar(charset, mustHave));
+    if (covers && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(found, FC_INDEX, 0, &index);
+        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+        location =
+            FaceLocation{reinterpret_cast<const char*>(file), index,
+                         bold && weight < FC_WEIGHT_DEMIBOLD, italic && slant == FC_SLANT_ROMAN};
+    }
+    FcPatternDestroy(found);
+    return location;
+}
+
+using NameKey = std::tuple<std::string, bool, bool>;
+std::map<NameKey, std::optional<FaceLocation>>& Resolved() {
+    static std::map<NameKey, std::optional<FaceLocation>> resolved;
+    return resolved;
+}
+using CharacterKey = std::tuple<char32_t, bool, bool>;
+std::map<CharacterKey, std::optional<FaceLocation>>& Fallbacks() {
+    static std::map<CharacterKey, std::optional<FaceLocation>> fallbacks;
+    return fallbacks;
+}
+
+} // namespace
+
+void FlushResolvedFaces() {
+    Resolved().clear();
+    Fallbacks().clear();
+}
+
+std::optional<FaceLocation> ResolveFace(const char* faceName, bool bold, bool italic) {
+    auto& resolved = Resolved();
+    NameKey key{Lowered(faceName), bold, italic};
+    if (const auto known = resolved.find(key); known != resolved.end())
+        return known->second;
+
+    FcPattern* pattern = FcPatternCreate();
+    const std::string family = FamilyFor(faceName);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    auto location = Match(pattern, bold, italic, 0);
+    resolved.emplace(std::move(key), location);
+    return location;
+}
+
+std::optional<FaceLocation> FallbackFaceFor(char32_t character, bool bold, bool italic) {
+    auto& fallbacks = Fallbacks();
+    const CharacterKey key{character, bold, italic};
+    if (const auto known = fallbacks.find(key); known != fallbacks.end())
+        return known->second;
+
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* charset = FcCharSetCreate();
+    FcCharSetAddChar(charset, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    FcCharSetDestroy(charset);
+    auto location = Match(pattern, bold, italic, character);
+    // Bounded by the characters that names actually use; a hostile stream of distinct
+    // characters must not grow it without end.
+    if (fallbacks.size() > 65536)
+        fallbacks.clear();
+    fallbacks.emplace(key, location);
+    return location;
+}
+
+} // namespace vuveza::gdi

@@ -1,0 +1,81 @@
+// Realised fonts by description. The fitting loop creates and deletes a font at every pixel of
+// height and re-measures every note, so a description seen before must realise for the price of
+// one lookup.
+#include "gdi_text_font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace vuveza::gdi {
+namespace {
+
+// What changes a realised font: face, height, weight class and slant. Everything else of a
+// LOGFONTA (width, escapement, charset, precision, quality) this stand-in does not use.
+std::string KeyOf(const LOGFONTA& logfont) {
+    std::string key;
+    key.reserve(LF_FACESIZE + 8);
+    for (int i = 0; i < LF_FACESIZE - 1 && logfont.lfFaceName[i] != '\0'; ++i)
+        key.push_back(
+            static_cast<char>(std::tolower(static_cast<unsigned char>(logfont.lfFaceName[i]))));
+    key.push_back('\0');
+    const LONG height = logfont.lfHeight;
+    key.append(reinterpret_cast<const char*>(&height), sizeof height);
+    key.push_back(logfont.lfWeight >= FW_SEMIBOLD ? 'b' : 'n');
+    key.push_back(logfont.lfItalic != 0 ? 'i' : 'r');
+    return key;
+}
+
+constexpr std::size_t kMaxRealisedFonts = 1024;
+constexpr std::size_t kMaxLinesPerFont = 1024;
+
+} // namespace
+
+const ShapedLine& TextFont::Line(std::u16string_view text) {
+    std::u16string key(text);
+    if (const auto known = lines_.find(key); known != lines_.end())
+        return known->second;
+    if (lines_.size() >= kMaxLinesPerFont)
+        lines_.clear();
+    ShapedLine line;
+    Shape(text, line);
+    return lines_.emplace(std::move(key), std::move(line)).first->second;
+}
+
+namespace {
+
+std::unordered_map<std::string, std::shared_ptr<TextFont>>& Realised() {
+    static std::unordered_map<std::string, std::shared_ptr<TextFont>> realised;
+    return realised;
+}
+
+} // namespace
+
+void FlushRealisedFonts() {
+    Realised().clear();
+}
+
+std::shared_ptr<TextFont> RealiseFont(const LOGFONTA& logfont) {
+    auto& realised = Realised();
+    std::string key = KeyOf(logfont);
+    if (const auto known = realised.find(key); known != realised.end())
+        return known->second;
+
+    char faceName[LF_FACESIZE];
+    std::memcpy(faceName, logfont.lfFaceName, LF_FACESIZE);
+    faceName[LF_FACESIZE - 1] = '\0';
+    std::shared_ptr<TextFont> font =
+        IsTestFaceName(faceName) ? MakeTestFace(logfont) : MakeOutlineFont(logfont);
+    if (font == nullptr)
+        return nullptr;
+    if (realised.size() >= kMaxRealisedFonts) {
+        // Keep what live font handles still hold; the rest is realised again when asked for.
+        std::erase_if(realised, [](const auto& entry) { return entry.second.use_count() == 1; });
+    }
+    realised.emplace(std::move(key), font);
+    return font;
+}
+
+} // namespace vuveza::gdi

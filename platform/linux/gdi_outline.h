@@ -1,0 +1,113 @@
+// Outline faces behind the GDI stand-in: where a face lives (fontconfig), the face file opened
+// once (FreeType + HarfBuzz), and the face at one size with its glyph cache. Internal to the
+// platform library; callers hold the GDI lock. Every cache here lives as long as the process:
+// the number of face files is small, and sizes come from the fitting loop's narrow range.
+#pragma once
+
+#include "gdi_text_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace vuveza::gdi {
+
+struct FaceLocation {
+    std::string file;
+    int index = 0;
+    // The face found lacks the weight or slant asked for, so it is synthesised.
+    bool synthesiseBold = false;
+    bool synthesiseItalic = false;
+};
+
+// The face for a LOGFONTA face name: empty means DejaVu Sans, the three classic Windows faces
+// map to their metric-compatible Liberation faces, anything else is what fontconfig substitutes.
+std::optional<FaceLocation> ResolveFace(const char* faceName, bool bold, bool italic);
+// A face that has the character, for text the requested face lacks.
+std::optional<FaceLocation> FallbackFaceFor(char32_t character, bool bold, bool italic);
+
+class FaceFile {
+public:
+    FaceFile(FT_Face face, hb_face_t* shapingFace);
+    FaceFile(const FaceFile&) = delete;
+    FaceFile& operator=(const FaceFile&) = delete;
+    ~FaceFile();
+
+    bool HasGlyph(char32_t character) const { return FT_Get_Char_Index(face_, character) != 0; }
+    FT_Face Face() const { return face_; }
+    hb_face_t* ShapingFace() const { return shapingFace_; }
+    int UnitsPerEm() const { return unitsPerEm_; }
+    // GDI's line metrics come from the OS/2 Windows ascent and descent.
+    int WinAscent() const { return winAscent_; }
+    int WinDescent() const { return winDescent_; }
+
+private:
+    FT_Face face_;
+    hb_face_t* shapingFace_;
+    int unitsPerEm_ = 1000;
+    int winAscent_ = 800;
+    int winDescent_ = 200;
+};
+
+FaceFile* OpenFaceFile(const std::string& file, int index);
+
+class SizedFace final : public GlyphSource {
+public:
+    SizedFace(FaceFile& file, FT_Size size, hb_font_t* font, int pixelsPerEm64, bool bold,
+              bool italic);
+    SizedFace(const SizedFace&) = delete;
+    SizedFace& operator=(const SizedFace&) = delete;
+    ~SizedFace() override;
+
+    FaceFile& File() const { return file_; }
+    hb_font_t* ShapingFont() const { return font_; }
+    int PixelsPerEm64() const { return pixelsPerEm64_; }
+    bool Bold() const { return bold_; }
+    bool Italic() const { return italic_; }
+    // Synthetic bold widens every glyph that advances, as GDI's does.
+    int BoldExtraAdvance() const { return boldExtra_; }
+    bool GlyphCoverage(std::uint32_t id, Coverage& coverage) override;
+    std::string Family() const override;
+    bool IsMissingGlyph(std::uint32_t id) const override { return id == 0; }
+
+private:
+    struct Glyph {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+    FaceFile& file_;
+    FT_Size size_;
+    hb_font_t* font_;
+    int pixelsPerEm64_;
+    bool bold_;
+    bool italic_;
+    FT_Pos boldStrength_ = 0;
+    int boldExtra_ = 0;
+    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+};
+
+SizedFace* GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic);
+
+// A LOGFONTA realised on outline faces: the primary face at its size and the fallbacks it
+// reaches for characters that face lacks, at the same em size.
+class OutlineFont final : public TextFont {
+public:
+    OutlineFont(SizedFace& primary, int ascent, int descent, bool bold, bool italic);
+    void Shape(std::u16string_view text, ShapedLine& line) override;
+
+private:
+    SizedFace* FaceFor(char32_t character);
+
+    SizedFace& primary_;
+    bool bold_;
+    bool italic_;
+};
+
+} // namespace vuveza::gdi

@@ -1,0 +1,229 @@
+// Outline faces: each face file opened once (FreeType for glyphs, HarfBuzz for shaping), each
+// size of it once, and each glyph rasterised once per size.
+#include "gdi_outline.h"
+
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace vuveza::gdi {
+namespace {
+
+FT_Library Library() {
+    static FT_Library library = [] {
+        FT_Library created = nullptr;
+        if (FT_Init_FreeType(&created) != 0)
+            created = nullptr;
+        return created;
+    }();
+    return library;
+}
+
+// A size's glyph cache is dropped when it grows past this many glyphs (a text of many distinct
+// CJK characters), so no input can make it grow without end.
+constexpr std::size_t kMaxGlyphsPerSize = 8192;
+
+int RoundedDiv(long long numerator, long long denominator) {
+    return static_cast<int>((numerator + denominator / 2) / denominator);
+}
+
+} // namespace
+
+FaceFile::FaceFile(FT_Face face, hb_face_t* shapingFace) : face_(face), shapingFace_(shapingFace) {
+    unitsPerEm_ = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+        winAscent_ = os2->usWinAscent;
+        winDescent_ = os2->usWinDescent;
+    } else if (face->ascender - face->descender > 0) {
+        winAscent_ = face->ascender;
+        winDescent_ = -face->descender;
+    } else {
+        winAscent_ = unitsPerEm_ * 4 / 5;
+        winDescent_ = unitsPerEm_ - winAscent_;
+    }
+}
+
+FaceFile::~FaceFile() {
+    hb_face_destroy(shapingFace_);
+    FT_Done_Face(face_);
+}
+
+namespace {
+using FileKey = std::pair<std::string, int>;
+std::map<FileKey, std::unique_ptr<FaceFile>>& Files() {
+    static std::map<FileKey, std::unique_ptr<FaceFile>> files;
+    return files;
+}
+using SizeKey = std::tuple<FaceFile*, int, bool, bool>;
+std::map<SizeKey, std::unique_ptr<SizedFace>>& Sizes() {
+    static std::map<SizeKey, std::unique_ptr<SizedFace>> sizes;
+    return sizes;
+}
+} // namespace
+
+void FlushOutlineCaches() {
+    Sizes().clear(); // sizes first: they belong to the files
+    Files().clear();
+}
+
+std::string SizedFace::Family() const {
+    return file_.Face()->family_name != nullptr ? file_.Face()->family_name : "";
+}
+
+FaceFile* OpenFaceFile(const std::string& file, int index) {
+    auto& files = Files();
+    FileKey key{file, index};
+    if (const auto open = files.find(key); open != files.end())
+        return open->second.get();
+
+    std::unique_ptr<FaceFile> opened;
+    FT_Face face = nullptr;
+    if (Library() != nullptr && FT_New_Face(Library(), file.c_str(), index, &face) == 0) {
+        if (FT_IS_SCALABLE(face)) {
+            hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
+            hb_face_t* shapingFace = hb_face_create(blob, static_cast<unsigned>(index));
+            hb_blob_destroy(blob);
+            opened = std::make_unique<FaceFile>(face, shapingFace);
+        } else {
+            FT_Done_Face(face);
+        }
+    }
+    FaceFile* result = opened.get();
+    files.emplace(std::move(key), std::move(opened)); // a file that fails stays failed
+    return result;
+}
+
+SizedFace::SizedFace(FaceFile& file, FT_Size size, hb_font_t* font, int pixelsPerEm64, bool bold,
+                     bool italic)
+    : file_(file), size_(size), font_(font), pixelsPerEm64_(pixelsPerEm64), bold_(bold),
+      italic_(italic) {
+    if (bold_) {
+        // FreeType's own emboldening strength: a 24th of the em.
+        boldStrength_ = std::max<FT_Pos>(pixelsPerEm64_ / 24, 16);
+        boldExtra_ = std::max(1, static_cast<int>((boldStrength_ + 32) >> 6));
+    }
+}
+
+SizedFace::~SizedFace() {
+    hb_font_destroy(font_);
+    FT_Done_Size(size_);
+}
+
+bool SizedFace::GlyphCoverage(std::uint32_t id, Coverage& coverage) {
+    auto cached = glyphs_.find(id);
+    if (cached == glyphs_.end()) {
+        if (glyphs_.size() >= kMaxGlyphsPerSize)
+            glyphs_.clear();
+        Glyph glyph;
+        FT_Face face = file_.Face();
+        FT_Activate_Size(size_);
+        if (FT_Load_Glyph(face, id, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0 &&
+            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            if (italic_)
+                FT_GlyphSlot_Oblique(face->glyph);
+            if (bold_)
+                FT_Outline_Embolden(&face->glyph->outline, boldStrength_);
+            if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+                const FT_Bitmap& bitmap = face->glyph->bitmap;
+                glyph.left = face->glyph->bitmap_left;
+                glyph.top = face->glyph->bitmap_top;
+                glyph.width = static_cast<int>(bitmap.width);
+                glyph.height = static_cast<int>(bitmap.rows);
+                glyph.pixels.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
+                for (int row = 0; row < glyph.height; ++row) {
+                    const unsigned char* source =
+                        bitmap.pitch >= 0
+                            ? bitmap.buffer + row * bitmap.pitch
+                            : bitmap.buffer + (glyph.height - 1 - row) * -bitmap.pitch;
+                    std::memcpy(glyph.pixels.data() + static_cast<std::size_t>(row) * glyph.width,
+                                source, static_cast<std::size_t>(glyph.width));
+                }
+            }
+        }
+        cached = glyphs_.emplace(id, std::move(glyph)).first;
+    }
+    const Glyph& glyph = cached->second;
+    if (glyph.pixels.empty())
+        return false;
+    coverage = {glyph.left, glyph.top, glyph.width, glyph.height, glyph.pixels.data()};
+    return true;
+}
+
+SizedFace* GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic) {
+    auto& sizes = Sizes();
+    const SizeKey key{&file, pixelsPerEm64, bold, italic};
+    if (const auto known = sizes.find(key); known != sizes.end())
+        return known->second.get();
+
+    FT_Size size = nullptr;
+    if (FT_New_Size(file.Face(), &size) != 0)
+        return nullptr;
+    FT_Activate_Size(size);
+    if (FT_Set_Char_Size(file.Face(), 0, pixelsPerEm64, 72, 72) != 0) {
+        FT_Done_Size(size);
+        return nullptr;
+    }
+    hb_font_t* font = hb_font_create(file.ShapingFace());
+    hb_ot_font_set_funcs(font);
+    // Scale in 26.6 pixels: HarfBuzz's positions come out in 64ths of a pixel.
+    hb_font_set_scale(font, pixelsPerEm64, pixelsPerEm64);
+    const unsigned ppem = static_cast<unsigned>((pixelsPerEm64 + 32) >> 6);
+    hb_font_set_ppem(font, ppem, ppem);
+    auto sized = std::make_unique<SizedFace>(file, size, font, pixelsPerEm64, bold, italic);
+    SizedFace* result = sized.get();
+    sizes.emplace(key, std::move(sized));
+    return result;
+}
+
+std::shared_ptr<TextFont> MakeOutlineFont(const LOGFONTA& logfont) {
+    const bool bold = logfont.lfWeight >= FW_SEMIBOLD;
+    const bool italic = logfont.lfItalic != 0;
+    char faceName[LF_FACESIZE];
+    std::memcpy(faceName, logfont.lfFaceName, LF_FACESIZE);
+    faceName[LF_FACESIZE - 1] = '\0';
+    const auto location = ResolveFace(faceName, bold, italic);
+    if (!location)
+        return nullptr;
+    FaceFile* file = OpenFaceFile(location->file, location->index);
+    if (file == nullptr)
+        return nullptr;
+
+    const long long winAscent = file->WinAscent();
+    const long long winDescent = file->WinDescent();
+    const long long unitsPerEm = file->UnitsPerEm();
+    int pixelsPerEm64;
+    int ascent;
+    int descent;
+    if (logfont.lfHeight < 0) {
+        // Character height: the em square in pixels.
+        const long long em =
+            std::min<long long>(-static_cast<long long>(logfont.lfHeight), kMaxPixelHeight);
+        pixelsPerEm64 = static_cast<int>(em * 64);
+        ascent = RoundedDiv(winAscent * em, unitsPerEm);
+        descent = RoundedDiv(winDescent * em, unitsPerEm);
+    } else {
+        // Cell height: ascent plus descent in pixels.
+        const long long cell = logfont.lfHeight == 0
+                                   ? kDefaultCellHeight
+                                   : std::min<long long>(logfont.lfHeight, kMaxPixelHeight);
+        pixelsPerEm64 = std::max(1, RoundedDiv(cell * 64 * unitsPerEm, winAscent + winDescent));
+        ascent = RoundedDiv(winAscent * cell, winAscent + winDescent);
+        descent = static_cast<int>(cell) - ascent;
+    }
+    SizedFace* primary =
+        GetSizedFace(*file, pixelsPerEm64, location->synthesiseBold, location->synthesiseItalic);
+    if (primary == nullptr)
+        return nullptr;
+    return std::make_shared<OutlineFont>(*primary, ascent, descent, bold, italic);
+}
+
+} // namespace vuveza::gdi

@@ -1,0 +1,206 @@
+// Measuring and drawing text. Both shape through the same cached lines, so what
+// GetTextExtentPoint32W and DT_CALCRECT report is exactly what DrawTextW inks.
+#include "gdi_objects.h"
+
+#include <algorithm>
+#include <string_view>
+
+using namespace vuveza::gdi;
+
+namespace {
+
+std::size_t LengthOf(LPCWSTR text, int count) {
+    if (count >= 0)
+        return static_cast<std::size_t>(count);
+    std::size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    return length;
+}
+
+// CR, LF and CR LF each end a line.
+std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
+    std::vector<std::u16string_view> lines;
+    if (text.empty())
+        return lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+bool IsEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+void Fill(const BitmapObject& target, const RECT& area, COLORREF color) {
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        std::uint8_t* pixel = target.Row(y) + static_cast<std::size_t>(area.left) * 3;
+        for (LONG x = area.left; x < area.right; ++x, pixel += 3) {
+            pixel[0] = GetBValue(color);
+            pixel[1] = GetGValue(color);
+            pixel[2] = GetRValue(color);
+        }
+    }
+}
+
+std::uint8_t Blend(std::uint8_t under, std::uint8_t over, unsigned coverage) {
+    return static_cast<std::uint8_t>((under * (255 - coverage) + over * coverage + 127) / 255);
+}
+
+void Ink(const BitmapObject& target, const Coverage& glyph, long originX, long originY,
+         const RECT& clip, COLORREF color) {
+    const long left = std::max<long>(originX, clip.left);
+    const long top = std::max<long>(originY, clip.top);
+    const long right = std::min<long>(originX + glyph.width, clip.right);
+    const long bottom = std::min<long>(originY + glyph.height, clip.bottom);
+    for (long y = top; y < bottom; ++y) {
+        const std::uint8_t* coverage =
+            glyph.pixels + static_cast<std::size_t>(y - originY) * glyph.width + (left - originX);
+        std::uint8_t* pixel = target.Row(static_cast<int>(y)) + static_cast<std::size_t>(left) * 3;
+        for (long x = left; x < right; ++x, ++coverage, pixel += 3) {
+            if (*coverage == 0)
+                continue;
+            pixel[0] = Blend(pixel[0], GetBValue(color), *coverage);
+            pixel[1] = Blend(pixel[1], GetGValue(color), *coverage);
+            pixel[2] = Blend(pixel[2], GetRValue(color), *coverage);
+        }
+    }
+}
+
+} // namespace
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
+    if (vuveza::fault::ShouldFail(vuveza::fault::Site::TextMeasure)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    if (size == nullptr || count < 0 || (text == nullptr && count > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto lock = Lock();
+    DcObject* context = Lookup<DcObject>(dc);
+    if (context == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    TextFont* font = SelectedFont(*context);
+    if (font == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    const std::u16string_view line(text == nullptr ? u"" : text, static_cast<std::size_t>(count));
+    size->cx = font->Line(line).width;
+    size->cy = font->CellHeight();
+    return TRUE;
+}
+
+int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
+    if ((format & DT_CALCRECT) != 0 &&
+        vuveza::fault::ShouldFail(vuveza::fault::Site::TextMeasure)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (rect == nullptr || (text == nullptr && count != 0) || count < -1) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const auto lock = Lock();
+    DcObject* context = Lookup<DcObject>(dc);
+    if (context == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    TextFont* font = SelectedFont(*context);
+    if (font == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const std::u16string_view all(text == nullptr ? u"" : text,
+                                  text == nullptr ? 0 : LengthOf(text, count));
+    std::vector<std::u16string_view> lines;
+    if ((format & DT_SINGLELINE) != 0) {
+        if (!all.empty())
+            lines.push_back(all);
+    } else {
+        lines = SplitLines(all);
+    }
+    const int cell = font->CellHeight();
+    const long long textHeight = static_cast<long long>(lines.size()) * cell;
+
+    if ((format & DT_CALCRECT) != 0) {
+        int widest = 0;
+        for (const auto line : lines)
+            widest = std::max(widest, font->Line(line).width);
+        rect->right = rect->left + widest;
+        rect->bottom = static_cast<LONG>(rect->top + textHeight);
+        return static_cast<int>(textHeight);
+    }
+
+    // Pixels exist only in a memory context holding a DIB section; the screen only measures.
+    BitmapObject* target = context->memory ? Lookup<BitmapObject>(context->bitmap) : nullptr;
+    if (target == nullptr || context->bitmap == StockBitmap() || lines.empty())
+        return static_cast<int>(textHeight);
+
+    RECT clip{0, 0, target->width, target->height};
+    if ((format & DT_NOCLIP) == 0)
+        clip = Intersect(clip, *rect);
+    if (context->clipped)
+        clip = Intersect(clip, context->clip);
+    if (IsEmpty(clip))
+        return static_cast<int>(textHeight);
+
+    long long top = rect->top;
+    if ((format & DT_SINGLELINE) != 0) {
+        if ((format & DT_BOTTOM) != 0)
+            top = static_cast<long long>(rect->bottom) - cell;
+        else if ((format & DT_VCENTER) != 0)
+            top = rect->top + (static_cast<long long>(rect->bottom) - rect->top - cell) / 2;
+    }
+    for (const auto text : lines) {
+        const ShapedLine& line = font->Line(text);
+        long long left = rect->left;
+        if ((format & DT_RIGHT) != 0)
+            left = static_cast<long long>(rect->right) - line.width;
+        else if ((format & DT_CENTER) != 0)
+            left = rect->left + (static_cast<long long>(rect->right) - rect->left - line.width) / 2;
+        if (context->backgroundMode == OPAQUE) {
+            const RECT box{
+                static_cast<LONG>(std::clamp<long long>(left, INT32_MIN, INT32_MAX)),
+                static_cast<LONG>(std::clamp<long long>(top, INT32_MIN, INT32_MAX)),
+                static_cast<LONG>(std::clamp<long long>(left + line.width, INT32_MIN, INT32_MAX)),
+                static_cast<LONG>(std::clamp<long long>(top + cell, INT32_MIN, INT32_MAX))};
+            const RECT filled = Intersect(box, clip);
+            if (!IsEmpty(filled))
+                Fill(*target, filled, context->backgroundColor);
+        }
+        const long long baseline = top + font->Ascent();
+        for (const PlacedGlyph& glyph : line.glyphs) {
+            Coverage coverage;
+            if (!glyph.source->GlyphCoverage(glyph.id, coverage))
+                continue;
+            const long long x = left + glyph.x + coverage.left;
+            const long long y = baseline + glyph.y - coverage.top;
+            if (x >= clip.right || y >= clip.bottom || x + coverage.width <= clip.left ||
+                y + coverage.height <= clip.top)
+                continue;
+            Ink(*target, coverage, static_cast<long>(x), static_cast<long>(y), clip,
+                context->textColor);
+        }
+        top += cell;
+    }
+    return static_cast<int>(textHeight);
+}

@@ -1,0 +1,126 @@
+// Drawing a note: on a host's device context, clipped, or into a pixel buffer of the box's size.
+// Every GDI object an operation creates or selects is deleted or selected out before it returns.
+#include "render/TgbDisplayNote.h"
+
+namespace ORN_image {
+
+namespace {
+
+// The clip a host had on its context, put back after drawing: selecting no clip afterwards
+// would throw the host's own clip away.
+class SavedClip {
+public:
+    explicit SavedClip(HDC dc) : dc_(dc), region_(CreateRectRgn(0, 0, 0, 0)) {
+        had_ = region_ != nullptr && GetClipRgn(dc_, region_) == 1;
+    }
+    SavedClip(const SavedClip&) = delete;
+    SavedClip& operator=(const SavedClip&) = delete;
+    ~SavedClip() {
+        SelectClipRgn(dc_, had_ ? region_ : nullptr);
+        if (region_ != nullptr)
+            DeleteObject(region_);
+    }
+
+private:
+    HDC dc_;
+    HRGN region_;
+    bool had_ = false;
+};
+
+} // namespace
+
+bool TgbDisplayNote::DrawAt(HDC dc, int x, int y) {
+    if (font_ == nullptr)
+        return true;
+    // A context that does not take the font (none, or not a context) draws nothing.
+    const HGDIOBJ previousFont = SelectObject(dc, font_);
+    if (previousFont == nullptr)
+        return false;
+    const COLORREF previousTextColor = SetTextColor(dc, textColor_);
+    COLORREF previousBackground = 0;
+    int previousMode;
+    if (transparent_) {
+        previousMode = SetBkMode(dc, TRANSPARENT);
+    } else {
+        previousBackground = SetBkColor(dc, backgroundColor_);
+        previousMode = SetBkMode(dc, OPAQUE);
+    }
+    RECT box{x, y, static_cast<LONG>(static_cast<long long>(x) + boxWidth_),
+             static_cast<LONG>(static_cast<long long>(y) + boxHeight_)};
+    DrawTextW(dc, AsWide(text_.c_str()), static_cast<int>(text_.size()), &box, 0);
+    if (previousMode != 0)
+        SetBkMode(dc, previousMode);
+    if (!transparent_)
+        SetBkColor(dc, previousBackground);
+    SetTextColor(dc, previousTextColor);
+    SelectObject(dc, previousFont);
+    return true;
+}
+
+bool TgbDisplayNote::DrawClipped(HDC dc, const RECT& clip, int) {
+    if (!shown_ || text_.empty())
+        return true;
+    const SavedClip saved(dc);
+    const HRGN region = CreateRectRgnIndirect(&clip);
+    // Unclipped drawing could paint over the host's image, so no region means no drawing.
+    if (region == nullptr)
+        return false;
+    const bool selected = SelectClipRgn(dc, region) != 0;
+    DeleteObject(region);
+    return selected && DrawAt(dc, boxX_, boxY_);
+}
+
+bool TgbDisplayNote::Draw(HDC dc, int reserved) {
+    return DrawClipped(dc, bounds_, reserved);
+}
+
+bool TgbDisplayNote::RenderToBuffer(void* destination, int) {
+    lastErrorText_.clear();
+    if (!shown_ || text_.empty())
+        return true;
+    deviceContext_ = GetDC(nullptr);
+    if (deviceContext_ == nullptr)
+        return false;
+    const HDC memory = CreateCompatibleDC(deviceContext_);
+    if (memory == nullptr) {
+        ReleaseDC(nullptr, deviceContext_);
+        deviceContext_ = nullptr;
+        return false;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = boxWidth_;
+    info.bmiHeader.biHeight = boxHeight_; // positive: rows stored bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP dib = CreateDIBSection(deviceContext_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib == nullptr || bits == nullptr) {
+        if (dib != nullptr)
+            DeleteObject(dib);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, deviceContext_);
+        deviceContext_ = nullptr;
+        return false;
+    }
+    const HGDIOBJ previousBitmap = SelectObject(memory, dib);
+    bool result = previousBitmap != nullptr && DrawAt(memory, 0, 0);
+    GdiFlush();
+    if (result) {
+        const std::size_t bytes = StrideOf(boxWidth_) * static_cast<std::size_t>(boxHeight_);
+        if (!vuveza::platform::CopyToCallerMemory(destination, bits, bytes)) {
+            lastErrorText_ = "Access violation";
+            result = false;
+        }
+    }
+    if (previousBitmap != nullptr)
+        SelectObject(memory, previousBitmap);
+    DeleteDC(memory);
+    DeleteObject(dib);
+    ReleaseDC(nullptr, deviceContext_);
+    deviceContext_ = nullptr;
+    return result;
+}
+
+} // namespace ORN_image

@@ -1,0 +1,36 @@
+// A display entity that draws one text in one font inside its box: the three drawing
+// operations shared by every note.
+#pragma once
+
+#include "render/TgbDisplayEntity.h"
+
+#include <string>
+
+namespace ORN_image {
+
+class TgbDisplayNote : public TgbDisplayEntity<iNOTE> {
+public:
+    bool DrawClipped(HDC dc, const RECT& clip, int reserved) override;
+    bool Draw(HDC dc, int reserved) override;
+    bool RenderToBuffer(void* destination, int reserved) override;
+
+    // Bytes in one row of RenderToBuffer's image: 3 per pixel, padded to 4.
+    static std::size_t StrideOf(int width) {
+        return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    }
+
+protected:
+    // Draws the text with the box's size at (x, y) of the context, in the note's colours and
+    // mode, and puts back what it changed on the context.
+    bool DrawAt(HDC dc, int x, int y);
+
+    int boxX_ = 0;
+    int boxY_ = 0;
+    int boxWidth_ = 0;
+    int boxHeight_ = 0;
+    COLORREF textColor_ = 0xFFFFFF;
+    HFONT font_ = nullptr;
+    std::u16string text_;
+};
+
+} // namespace ORN_image

@@ -1,0 +1,16 @@
+// Makes the display notes the text notes hand to a host's display list.
+#pragma once
+
+#include "vuveza/DisplayEntity.h"
+
+namespace ORN_image {
+
+class TgbNoteFactory {
+public:
+    // A new note on the heap showing text (NUL-terminated UTF-16) in its own copy of font,
+    // centred on (centreX, centreY): shown, opaque, white on black. Null when it cannot be
+    // made (no font, no text, no memory); never throws. The caller owns the note.
+    iNOTE* Create(HFONT font, const WCHAR* text, int centreX, int centreY) const noexcept;
+};
+
+} // namespace ORN_image
