@@ -41,11 +41,13 @@ class TempRegistry {
 public:
     TempRegistry() {
 #if !defined(_WIN32)
-        char pattern[] = "/tmp/vuveza-registry-XXXXXX";
-        if (const char* made = mkdtemp(pattern))
+        std::error_code error;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(error) / "vuveza-registry-XXXXXX").string();
+        if (const char* made = mkdtemp(pattern.data()))
             folder_ = made;
         else
-            ADD_FAILURE() << "cannot make a temporary folder";
+            ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
         if (const char* previous = std::getenv("VUVEZA_REGISTRY")) {
             hadPrevious_ = true;
             previous_ = previous;

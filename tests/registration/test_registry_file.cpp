@@ -1,5 +1,5 @@
 // The Linux registry as a file: what survives its text form, how handles answer, where the
-// file is, and what it takes to lose or damage it: many writers at once, a writer stopped
+// file is, and what it takes to lose or damage it: many registrations at once, a writer stopped
 // before it replaces the file, and files cut short or scribbled over.
 #include "registration/TempRegistry.h"
 
@@ -149,9 +149,11 @@ TEST(RegistryFile, LivesWhereTheEnvironmentSays) {
         saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
 }
 
-TEST(RegistryFile, ManyWritersAtOnceLoseNothing) {
+TEST(RegistryFile, ManyRegistrationsAtOnceLoseNothing) {
     TempRegistry registry;
-    constexpr int kWriters = 12, kKeysEach = 8;
+    // Writers of classes of their own, with the registration tool registering the component
+    // (and unregistering and registering it again) among them.
+    constexpr int kWriters = 8, kKeysEach = 6;
     std::vector<pid_t> children;
     for (int writer = 0; writer < kWriters; ++writer) {
         const pid_t child = fork();
@@ -165,6 +167,11 @@ TEST(RegistryFile, ManyWritersAtOnceLoseNothing) {
         }
         children.push_back(child);
     }
+    for (const char* arguments : {"/s", "/u /s", "/s"}) {
+        const std::string command =
+            std::string(VUVEZA_REGSVR_PATH) + " " + arguments + " " + VUVEZA_COMPONENT_PATH;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
     for (const pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -175,6 +182,11 @@ TEST(RegistryFile, ManyWritersAtOnceLoseNothing) {
             EXPECT_EQ(
                 ReadValue("Writer" + std::to_string(writer) + "\\Key" + std::to_string(key), "By"),
                 std::to_string(writer));
+    EXPECT_EQ(ReadValue("VUVEZA.VisualDICOMInfoObject.1\\CLSID"),
+              "{DEACFD15-D2D8-4170-81E8-DD7C626180EF}");
+    EXPECT_EQ(ReadValue("CLSID\\{DEACFD15-D2D8-4170-81E8-DD7C626180EF}\\InprocServer32",
+                        "ThreadingModel"),
+              "Apartment");
 }
 
 TEST(RegistryFile, AWriterStoppedBeforeReplacingLeavesTheOldFileWhole) {
