@@ -1,0 +1,269 @@
+// Builds the host objects from a DCMTK data set. Small values are copied; large ones stay in
+// the file behind a pool whose views are read with DcmElement::getPartialValue.
+#include "host/dataset/HostDataSetBuilder.h"
+
+#include <dcmtk/dcmdata/dcfcache.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dctk.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <vector>
+
+namespace vuveza::host {
+
+namespace {
+
+using namespace ORN_dicom;
+
+// Values longer than this stay in the file when DCMTK reads it; one byte below the pool limit.
+constexpr Uint32 kLoadedValueLimit = kLargeValueLength - 1;
+
+// A large value's storage: views of the element's bytes, read from the file on demand.
+class ElementPool final : public ORN_std::iMEMORY_POOL {
+public:
+    ElementPool(DcmElement& element, E_ByteOrder order, std::uint32_t size,
+                HostDataSet::PoolUse& use)
+        : element_(element), order_(order), size_(size), use_(use) {}
+    ~ElementPool() override {
+        for (std::uint8_t* view : views_)
+            delete[] view;
+        use_.liveViews -= static_cast<std::uint32_t>(views_.size());
+    }
+
+    bool CreatePool(std::uint64_t, const char*) override {
+        error_ = "a file's pool cannot be resized";
+        return false;
+    }
+    bool IsUsable() const override { return true; }
+    void* MapRange(std::uint64_t offset, std::uint32_t length) override {
+        ++use_.mapCalls;
+        if (length == 0 || offset >= size_ || length > size_ - offset) {
+            error_ = "range outside the value";
+            return nullptr;
+        }
+        auto* view = new std::uint8_t[length];
+        const OFCondition status =
+            element_.getPartialValue(view, static_cast<Uint32>(offset), length, &cache_, order_);
+        if (status.bad()) {
+            delete[] view;
+            error_ = status.text();
+            return nullptr;
+        }
+        views_.insert(view);
+        ++use_.liveViews;
+        if (length > use_.largestView)
+            use_.largestView = length;
+        return view;
+    }
+    iMEMORY_POOL& UnmapView(void*& view) override {
+        auto found = views_.find(static_cast<std::uint8_t*>(view));
+        if (found != views_.end()) {
+            delete[] * found;
+            views_.erase(found);
+            --use_.liveViews;
+        }
+        view = nullptr;
+        return *this;
+    }
+    iMEMORY_POOL& ReleaseView(void*& view) override { return UnmapView(view); }
+    std::uint64_t GetPoolSize() const override { return size_; }
+    const char* GetLastErrorText() const override { return error_.c_str(); }
+
+private:
+    DcmElement& element_;
+    E_ByteOrder order_;
+    std::uint32_t size_;
+    HostDataSet::PoolUse& use_;
+    DcmFileCache cache_;
+    std::set<std::uint8_t*> views_;
+    std::string error_;
+};
+
+enum class ValueKind { Characters, Bytes, Words, LongWords, None };
+
+// Each host data set owns the DCMTK file and everything built from it.
+class DcmtkHostDataSet final : public HostDataSet {
+public:
+    ~DcmtkHostDataSet() override {
+        // Values before the file they may still read from.
+        values_.clear();
+        dataSet_.elements.Clear();
+    }
+
+    TanDicomDataSet& DataSet() override { return dataSet_; }
+    DcmDataset& DicomDataset() override { return *file_.getDataset(); }
+    bool IsBigEndian() const override { return bigEndian_; }
+    PoolUse PoolStatistics() const override { return use_; }
+
+    bool Load(const std::string& path, std::string& error) {
+        const OFCondition status =
+            file_.loadFile(OFFilename(path.c_str()), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+        if (status.bad()) {
+            error = path + ": not a readable DICOM file (" + status.text() + ")";
+            return false;
+        }
+        DcmDataset& dataset = *file_.getDataset();
+        if (dataset.card() == 0) {
+            error = path + ": not a DICOM file (no data elements)";
+            return false;
+        }
+        bigEndian_ = DcmXfer(dataset.getOriginalXfer()).getByteOrder() == EBO_BigEndian;
+        for (unsigned long i = 0; i < dataset.card(); ++i) {
+            DcmElement* element = dataset.getElement(i);
+            if (element != nullptr && !AddElement(*element, error)) {
+                error = path + ": " + error;
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool AddElement(DcmElement& element, std::string& error) {
+        const DcmTagKey key = element.getTag();
+        const std::string vrName = DcmVR(element.getVR()).getValidVRName();
+        const std::uint16_t vr = vrName.size() >= 2 ? TanDicomVR::Code(vrName[0], vrName[1]) : 0;
+        TanValueBasis* value = nullptr;
+        if (!MakeValue(element, vrName, value, error))
+            return false;
+        tags_.push_back(std::make_unique<TanDicomTag>(
+            (static_cast<std::uint32_t>(key.getGroup()) << 16) | key.getElement()));
+        vrs_.push_back(std::make_unique<TanDicomVR>(vr));
+        headers_.push_back(std::make_unique<TanDicomElementHeader>(
+            TanDicomElementHeader{tags_.back().get(), vrs_.back().get()}));
+        slots_.push_back(std::make_unique<TanDicomValueSlot>(TanDicomValueSlot{value}));
+        elements_.push_back(std::make_unique<TanDicomElement>(
+            TanDicomElement{headers_.back().get(), slots_.back().get()}));
+        dataSet_.elements.Append(elements_.back().get());
+        return true;
+    }
+
+    static ValueKind BufferKind(const std::string& vr) {
+        if (vr == "SQ")
+            return ValueKind::None;
+        if (vr == "OB" || vr == "UN" || vr == "OD" || vr == "OV" || vr == "SV" || vr == "UV")
+            return ValueKind::Bytes;
+        if (vr == "OW")
+            return ValueKind::Words;
+        if (vr == "OL" || vr == "OF")
+            return ValueKind::LongWords;
+        return ValueKind::Characters;
+    }
+
+    template <typename T>
+    bool MakeNumbers(DcmElement& element, std::uint32_t length, TanValueBasis*& value,
+                     std::string& error) {
+        const std::uint32_t count = length / sizeof(T);
+        std::vector<std::uint8_t> bytes(count * sizeof(T));
+        if (!bytes.empty() && !Read(element, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                                    bigEndian_ ? EBO_BigEndian : EBO_LittleEndian, error))
+            return false;
+        if (bigEndian_)
+            value = Keep(std::make_unique<TanCVSingle<T, TanBEV>>(bytes.data(), count));
+        else
+            value = Keep(std::make_unique<TanCVSingle<T, TanLEV>>(bytes.data(), count));
+        return true;
+    }
+
+    bool MakeValue(DcmElement& element, const std::string& vr, TanValueBasis*& value,
+                   std::string& error) {
+        const Uint32 length = element.getLengthField();
+        if (vr == "US" || vr == "AT")
+            return MakeNumbers<std::uint16_t>(element, length, value, error);
+        if (vr == "SS")
+            return MakeNumbers<std::int16_t>(element, length, value, error);
+        if (vr == "UL")
+            return MakeNumbers<std::uint32_t>(element, length, value, error);
+        if (vr == "SL")
+            return MakeNumbers<std::int32_t>(element, length, value, error);
+        if (vr == "FL")
+            return MakeNumbers<float>(element, length, value, error);
+        if (vr == "FD")
+            return MakeNumbers<double>(element, length, value, error);
+        const ValueKind kind = BufferKind(vr);
+        // Sequences and encapsulated pixel data have no single run of bytes.
+        if (kind == ValueKind::None || length == DCM_UndefinedLength)
+            return true;
+        std::unique_ptr<TanValueBuffer> buffer;
+        switch (kind) {
+        case ValueKind::Characters:
+            buffer = std::make_unique<TanCharArray>();
+            break;
+        case ValueKind::Bytes:
+            buffer = std::make_unique<TanCVArray<std::uint8_t, TanLEV>>();
+            break;
+        case ValueKind::Words:
+            buffer = std::make_unique<TanCVArray<std::uint16_t, TanLEV>>();
+            break;
+        default:
+            buffer = std::make_unique<TanCVArray<std::uint32_t, TanLEV>>();
+            break;
+        }
+        if (length >= kLargeValueLength) {
+            buffer->AdoptPool(new ElementPool(element, EBO_LittleEndian, length, use_), length,
+                              nullptr);
+            // The first view: the value's first bytes, as a host maps them on reading.
+            void* first = buffer->pool->MapRange(0, 1);
+            buffer->data = static_cast<std::uint8_t*>(first);
+        } else if (length != 0) {
+            std::vector<std::uint8_t> bytes(length);
+            if (!Read(element, bytes.data(), length, EBO_LittleEndian, error))
+                return false;
+            buffer->AssignSmall(bytes.data(), length);
+        }
+        value = Keep(std::move(buffer));
+        return true;
+    }
+
+    static bool Read(DcmElement& element, std::uint8_t* into, std::uint32_t count,
+                     E_ByteOrder order, std::string& error) {
+        const OFCondition status = element.getPartialValue(into, 0, count, nullptr, order);
+        if (status.good())
+            return true;
+        const DcmTagKey key = element.getTag();
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "(%04X,%04X)", key.getGroup(), key.getElement());
+        error = std::string("value of ") + tag + " unreadable (" + status.text() + ")";
+        return false;
+    }
+
+    TanValueBasis* Keep(std::unique_ptr<TanValueBasis> value) {
+        values_.push_back(std::move(value));
+        return values_.back().get();
+    }
+
+    DcmFileFormat file_;
+    bool bigEndian_ = false;
+    PoolUse use_;
+    TanDicomDataSet dataSet_;
+    std::vector<std::unique_ptr<TanDicomTag>> tags_;
+    std::vector<std::unique_ptr<TanDicomVR>> vrs_;
+    std::vector<std::unique_ptr<TanDicomElementHeader>> headers_;
+    std::vector<std::unique_ptr<TanDicomValueSlot>> slots_;
+    std::vector<std::unique_ptr<TanDicomElement>> elements_;
+    std::vector<std::unique_ptr<TanValueBasis>> values_;
+};
+
+} // namespace
+
+std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::string* error) {
+    std::string reason;
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe) {
+        reason = path + ": cannot open (" + std::strerror(errno) + ")";
+    } else {
+        probe.close();
+        auto dataSet = std::make_unique<DcmtkHostDataSet>();
+        if (dataSet->Load(path, reason))
+            return dataSet;
+    }
+    if (error != nullptr)
+        *error = reason;
+    return nullptr;
+}
+
+} // namespace vuveza::host

@@ -1,0 +1,52 @@
+// A DICOM file as a host data set: the objects of include/vuveza/HostDataSet.h, built with
+// DCMTK, which the reference host hands to the component's Initialize.
+//
+//   std::string error;
+//   auto dataSet = vuveza::host::LoadHostDataSet(path, &error);
+//   if (!dataSet) { report(error); }
+//   info->Initialize(left, top, width, height, ini, dataSet->InitializeArgument());
+//
+// The top-level elements of the data set (not the file meta information) become elements in
+// tag order. Character VRs become TanCharArray with the stored bytes (padding included);
+// US/SS/UL/SL/FL/FD/AT become TanCVSingle with TanLEV or, for a big-endian file, TanBEV over the
+// file's byte order; OB/UN become TanCVArray<uint8_t>, OW TanCVArray<uint16_t>, OL/OF
+// TanCVArray<uint32_t> (little-endian, as those classes are); sequences and encapsulated pixel
+// data are present without a value. A value of 64 KiB or more stays in the file: its
+// iMEMORY_POOL maps the range asked for, piece by piece, and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vuveza/HostDataSet.h"
+
+class DcmDataset;
+
+namespace vuveza::host {
+
+class HostDataSet {
+public:
+    virtual ~HostDataSet() = default;
+
+    virtual ORN_dicom::TanDicomDataSet& DataSet() = 0;
+    // What Initialize takes as its data set argument.
+    void* InitializeArgument() { return &DataSet(); }
+    // The DCMTK data set the objects were built from (for rendering the image); owned here.
+    virtual DcmDataset& DicomDataset() = 0;
+    virtual bool IsBigEndian() const = 0;
+
+    // How the large values' pools have been used, summed over all of them.
+    struct PoolUse {
+        std::uint64_t mapCalls = 0;
+        std::uint32_t largestView = 0;
+        std::uint32_t liveViews = 0;
+    };
+    virtual PoolUse PoolStatistics() const = 0;
+};
+
+// The file at `path` as a host data set, or null with a one-line reason in *error (missing or
+// unreadable file, not DICOM, broken data).
+std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::string* error);
+
+} // namespace vuveza::host

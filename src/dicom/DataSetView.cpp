@@ -1,0 +1,57 @@
+// Lookup by tag and the accessors of an element, over the host's own objects.
+#include "dicom/DataSetView.h"
+
+#include "dicom/ValueClassIdentity.h"
+
+namespace ORN_dicom {
+
+namespace {
+
+// An element without header or tag object sorts first: it can never be the one wanted, and
+// treating it as smaller keeps the walk going instead of stopping on it.
+bool TagOf(const TanDicomElement* element, std::uint32_t& tag) {
+    if (element == nullptr || element->header == nullptr || element->header->tag == nullptr)
+        return false;
+    tag = element->header->tag->GetTag();
+    return true;
+}
+
+} // namespace
+
+const TanDicomElement* FindElement(const TanDicomElementList& elements, std::uint32_t tag) {
+    if (elements.begin == nullptr || elements.end < elements.begin)
+        return nullptr;
+    for (TanDicomElement** at = elements.begin; at != elements.end; ++at) {
+        std::uint32_t found = 0;
+        if (!TagOf(*at, found) || found < tag)
+            continue;
+        return found == tag ? *at : nullptr;
+    }
+    return nullptr;
+}
+
+TanValueBasis* ValueOf(const TanDicomValueSlot* slot) {
+    return slot != nullptr ? slot->value : nullptr;
+}
+
+TanValueBasis* ValueOf(const TanDicomElement& element) {
+    return ValueOf(element.slot);
+}
+
+std::uint32_t ValueLength(const TanDicomElement& element) {
+    const TanValueBasis* value = ValueOf(element);
+    return value != nullptr ? value->GetLength() : 0;
+}
+
+const std::uint8_t* ValueBytes(const TanDicomElement& element) {
+    TanValueBuffer* buffer = AsValueBuffer(ValueOf(element));
+    return buffer != nullptr ? buffer->GetRange(0, kWholeValue) : nullptr;
+}
+
+std::uint16_t VrOf(const TanDicomElement& element) {
+    if (element.header == nullptr || element.header->vr == nullptr)
+        return 0;
+    return element.header->vr->GetVR();
+}
+
+} // namespace ORN_dicom

@@ -1,0 +1,32 @@
+// Reading the host's data set in place: the lookup by tag and the length, bytes and VR of an
+// element. Nothing here changes or keeps anything of the host's.
+#pragma once
+
+#include <cstdint>
+
+#include "vuveza/HostDataSet.h"
+
+namespace ORN_dicom {
+
+inline constexpr std::uint32_t kTagSpecificCharacterSet = 0x00080005;
+inline constexpr std::uint32_t kTagModality = 0x00080060;
+
+// The element with `tag` in a list sorted by ascending tag, or null. Stops at the first tag
+// not below the wanted one, so an unsorted list gives wrong answers (the host keeps it sorted).
+const TanDicomElement* FindElement(const TanDicomElementList& elements, std::uint32_t tag);
+
+// The element's value object, or null (no slot, or an empty one).
+TanValueBasis* ValueOf(const TanDicomElement& element);
+TanValueBasis* ValueOf(const TanDicomValueSlot* slot);
+
+// GetLength of the element's value; 0 for an element without one.
+std::uint32_t ValueLength(const TanDicomElement& element);
+
+// All bytes of the value when it is a value buffer (one GetRange over the whole value), else
+// null. Valid until the next GetRange on that value.
+const std::uint8_t* ValueBytes(const TanDicomElement& element);
+
+// The element's VR code (first character in the low byte); 0 without a header or VR object.
+std::uint16_t VrOf(const TanDicomElement& element);
+
+} // namespace ORN_dicom

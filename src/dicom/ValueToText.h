@@ -1,0 +1,22 @@
+// Any value of the host data set as 8-bit text, chosen by the value's dynamic class (never by
+// the element's VR): numbers as backslash lists, byte arrays as hex lists, characters as their
+// stored bytes, trimmed. Never fails: an empty slot or an unknown class gives empty text.
+#pragma once
+
+#include <string>
+
+#include "vuveza/HostDataSet.h"
+
+namespace ORN_dicom {
+
+std::string ValueToText(const TanDicomValueSlot* slot);
+std::string ValueToText(const TanDicomElement& element);
+
+// A floating value as the decimal lists show it: 15 significant digits, plain or with "E",
+// `decimalSeparator` between the integer and fraction digits.
+std::string FormatFloatingValue(double value, char decimalSeparator);
+
+// Characters of code 32 or below removed at both ends.
+std::string TrimControlsAndBlanks(const std::string& text);
+
+} // namespace ORN_dicom

@@ -1,0 +1,241 @@
+// Display formatting by VR. The date and time parsers are forgiving about separators and
+// strict about ranges; the platform has the last word on what a valid date is.
+#include "screen/ValueDisplayFormatting.h"
+
+#include "dicom/DataSetView.h"
+#include "dicom/ValueToText.h"
+
+namespace ORN_image_impl {
+
+namespace {
+
+using ORN_dicom::TanDicomElement;
+using ORN_dicom::TanDicomVR;
+using ORN_string_utils::TextDelimiters;
+
+constexpr int kFormatBuffer = 128;
+
+enum class Treatment { Date, Time, DateTime, Text, PersonName, Default };
+
+struct VrTreatment {
+    char vr[3];
+    Treatment treatment;
+    TextDelimiters delimiters;
+};
+
+// UC holds text in the data set's character set like LO. LT, ST and UT are single-valued, so
+// a backslash in them is text, not a value separator.
+constexpr VrTreatment kTreatments[] = {
+    {"DA", Treatment::Date, TextDelimiters::Values},
+    {"TM", Treatment::Time, TextDelimiters::Values},
+    {"DT", Treatment::DateTime, TextDelimiters::Values},
+    {"SH", Treatment::Text, TextDelimiters::Values},
+    {"LO", Treatment::Text, TextDelimiters::Values},
+    {"UC", Treatment::Text, TextDelimiters::Values},
+    {"LT", Treatment::Text, TextDelimiters::Lines},
+    {"ST", Treatment::Text, TextDelimiters::Lines},
+    {"UT", Treatment::Text, TextDelimiters::Lines},
+    {"PN", Treatment::PersonName, TextDelimiters::PersonName},
+};
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A field: an optional sign, then digits; anything else is 0. The low 16 bits, unsigned.
+WORD FieldValue(const std::string& text) {
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    if (at == text.size())
+        return 0;
+    std::uint32_t value = 0;
+    for (; at < text.size(); ++at) {
+        if (!IsDigit(text[at]))
+            return 0;
+        value = value * 10 + static_cast<std::uint32_t>(text[at] - '0');
+    }
+    return static_cast<WORD>(negative ? 0u - value : value);
+}
+
+// Takes `count` characters as a field off the front of `text`, then every non-digit after it.
+WORD TakeField(std::string& text, std::size_t count) {
+    const WORD value = FieldValue(text.substr(0, count));
+    text.erase(0, count);
+    std::size_t skip = 0;
+    while (skip < text.size() && !IsDigit(text[skip]))
+        ++skip;
+    text.erase(0, skip);
+    return value;
+}
+
+std::string Trimmed(const std::string& text) {
+    return ORN_dicom::TrimControlsAndBlanks(text);
+}
+
+// The date's fields; `rest` gets what follows the two digits of the day.
+bool ParseDate(const std::string& text, SYSTEMTIME& date, std::string* rest) {
+    std::string remaining = Trimmed(text);
+    date = SYSTEMTIME{};
+    if (remaining.size() < 4)
+        return false;
+    date.wYear = TakeField(remaining, 4);
+    if (date.wYear == 0 || remaining.size() < 2)
+        return false;
+    date.wMonth = TakeField(remaining, 2);
+    if (date.wMonth == 0 || date.wMonth > 12 || remaining.size() < 2)
+        return false;
+    date.wDay = FieldValue(remaining.substr(0, 2));
+    if (date.wDay == 0)
+        return false;
+    if (rest != nullptr)
+        *rest = remaining.substr(2);
+    return true;
+}
+
+std::u16string CallFormatter(int (*format)(LCID, DWORD, const SYSTEMTIME*, LPCWSTR, LPWSTR, int),
+                             LCID locale, DWORD flags, const SYSTEMTIME& fields) {
+    WCHAR buffer[kFormatBuffer] = {};
+    const int written = format(locale, flags, &fields, nullptr, buffer, kFormatBuffer);
+    if (written <= 0)
+        return {};
+    return std::u16string(AsU16(buffer));
+}
+
+int DateFormatter(LCID l, DWORD f, const SYSTEMTIME* t, LPCWSTR p, LPWSTR b, int n) {
+    return GetDateFormatW(l, f, t, p, b, n);
+}
+
+int TimeFormatter(LCID l, DWORD f, const SYSTEMTIME* t, LPCWSTR p, LPWSTR b, int n) {
+    return GetTimeFormatW(l, f, t, p, b, n);
+}
+
+// The text up to the first "-", or else the first "+": a UTC offset or a range's second half.
+std::size_t OffsetStart(const std::string& text) {
+    const std::size_t minus = text.find('-');
+    return minus != std::string::npos ? minus : text.find('+');
+}
+
+} // namespace
+
+std::u16string AnsiToUtf16(const std::string& text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int needed = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    if (needed <= 0)
+        return {};
+    std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text.data(), size, AsWide(wide.data()), needed) != needed)
+        return {};
+    return wide;
+}
+
+std::u16string FormatDate(const std::string& text, LCID locale) {
+    SYSTEMTIME date;
+    if (!ParseDate(text, date, nullptr))
+        return {};
+    return CallFormatter(&DateFormatter, locale, DATE_SHORTDATE, date);
+}
+
+std::u16string FormatTime(const std::string& text, LCID locale) {
+    std::string remaining = text.substr(0, OffsetStart(text));
+    remaining = Trimmed(remaining);
+    if (remaining.size() < 2)
+        return {};
+    SYSTEMTIME time{};
+    time.wHour = TakeField(remaining, 2);
+    if (time.wHour > 24 || remaining.size() < 2)
+        return {};
+    time.wMinute = TakeField(remaining, 2);
+    if (time.wMinute > 59)
+        return {};
+    if (remaining.size() >= 2) {
+        time.wSecond = TakeField(remaining, 2);
+        if (time.wSecond > 59)
+            return {};
+        if (remaining.size() >= 3)
+            time.wMilliseconds = FieldValue(remaining.substr(0, 3));
+    }
+    // An hour of 24 passes here; the platform rejects it.
+    return CallFormatter(&TimeFormatter, locale, TIME_FORCE24HOURFORMAT, time);
+}
+
+std::u16string FormatDateTime(const std::string& text, LCID locale) {
+    const std::size_t offsetAt = OffsetStart(text);
+    const std::string offset = offsetAt != std::string::npos ? Trimmed(text.substr(offsetAt)) : "";
+    SYSTEMTIME date;
+    std::string timePart;
+    if (!ParseDate(text, date, &timePart))
+        return {};
+    std::u16string result = CallFormatter(&DateFormatter, locale, DATE_SHORTDATE, date);
+    if (result.empty())
+        return {};
+    const std::u16string following = FormatTime(timePart, locale) + AnsiToUtf16(offset);
+    if (!following.empty())
+        result += u' ' + following;
+    return result;
+}
+
+std::u16string DecodeText(const TanDicomElement& element, const std::string& characterSetName,
+                          TextDelimiters delimiters) {
+    std::uint32_t count = ORN_dicom::ValueLength(element);
+    if (count < 2)
+        return {};
+    const std::uint8_t* bytes = ORN_dicom::ValueBytes(element);
+    if (bytes == nullptr)
+        return {};
+    // DICOM pads text to an even length with one blank; only that one goes.
+    if (bytes[count - 1] == 0x20)
+        --count;
+    const std::uint32_t most = 0x7FFFFFFF;
+    std::u16string text = ORN_string_utils::TanDicomAnsiToUnicode().Decode(
+        characterSetName, bytes, static_cast<int>(count < most ? count : most), delimiters);
+    const std::size_t nul = text.find(u'\0');
+    if (nul != std::u16string::npos)
+        text.resize(nul);
+    return text;
+}
+
+std::u16string FormatPersonName(const TanDicomElement& element,
+                                const std::string& characterSetName) {
+    const std::u16string decoded =
+        DecodeText(element, characterSetName, TextDelimiters::PersonName);
+    std::u16string text;
+    text.reserve(decoded.size() + 8);
+    for (char16_t c : decoded) {
+        if (c == u'^')
+            text += u' ';
+        else if (c == u'=')
+            text += u" \\ ";
+        else
+            text += c;
+    }
+    return text;
+}
+
+std::u16string FormatElement(const TanDicomElement& element, const std::string& characterSetName) {
+    const std::uint16_t vr = ORN_dicom::VrOf(element);
+    for (const VrTreatment& entry : kTreatments) {
+        if (TanDicomVR::Code(entry.vr[0], entry.vr[1]) != vr)
+            continue;
+        switch (entry.treatment) {
+        case Treatment::Date:
+            return FormatDate(ORN_dicom::ValueToText(element));
+        case Treatment::Time:
+            return FormatTime(ORN_dicom::ValueToText(element));
+        case Treatment::DateTime:
+            return FormatDateTime(ORN_dicom::ValueToText(element));
+        case Treatment::Text:
+            return DecodeText(element, characterSetName, entry.delimiters);
+        case Treatment::PersonName:
+            return FormatPersonName(element, characterSetName);
+        case Treatment::Default:
+            break;
+        }
+    }
+    return AnsiToUtf16(Trimmed(ORN_dicom::ValueToText(element)));
+}
+
+} // namespace ORN_image_impl

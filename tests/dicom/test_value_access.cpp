@@ -1,0 +1,188 @@
+// The host data set view: lookup by tag, value slots, GetRange on small and pooled values, the
+// byte-order codecs and class identity by name.
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "DataSetFixture.h"
+#include "dicom/DataSetView.h"
+#include "dicom/ValueClassIdentity.h"
+#include "dicom/ValueToText.h"
+
+using namespace vuveza_test;
+
+TEST(FindElement, StopsAtTheFirstTagNotBelowTheWantedOne) {
+    TestDataSet empty;
+    EXPECT_EQ(FindElement(empty.Elements(), kTagModality), nullptr);
+
+    TestDataSet set;
+    TanDicomElement& charset = set.AddText(0x00080005, "CS", "ISO_IR 100");
+    TanDicomElement& modality = set.AddText(0x00080060, "CS", "CT");
+    TanDicomElement& name = set.AddText(0x00100010, "PN", "DOE^JOHN");
+    TanDicomElement& duplicate = set.AddText(0x00100010, "PN", "SECOND");
+    (void)duplicate;
+    const struct {
+        std::uint32_t tag;
+        const TanDicomElement* found;
+    } cases[] = {
+        {0x00080005, &charset}, {0x00080060, &modality}, {0x00080020, nullptr},
+        {0x00100010, &name},    {0x00100020, nullptr},   {0x00000000, nullptr},
+        {0xFFFFFFFF, nullptr},  {0x7FE00010, nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindElement(set.Elements(), c.tag), c.found) << std::hex << c.tag;
+}
+
+TEST(FindElement, ComparesTagsUnsigned) {
+    TestDataSet set;
+    set.AddText(0x00100010, "PN", "A");
+    TanDicomElement& high = set.AddText(0xFFFE0000, "UN", "B");
+    EXPECT_EQ(FindElement(set.Elements(), 0xFFFE0000), &high);
+    EXPECT_EQ(FindElement(set.Elements(), 0x80000000), nullptr);
+}
+
+TEST(ValueSlot, AnElementWithoutValueHasLengthZeroAndNoBytes) {
+    TestDataSet set;
+    TanDicomElement& element = set.Add(0x00100010, "PN", nullptr);
+    EXPECT_EQ(ValueLength(element), 0u);
+    EXPECT_EQ(ValueBytes(element), nullptr);
+    EXPECT_EQ(ValueToText(element), "");
+    TanDicomElement noSlot{element.header, nullptr};
+    EXPECT_EQ(ValueLength(noSlot), 0u);
+    EXPECT_EQ(ValueToText(noSlot), "");
+    EXPECT_EQ(VrOf(element), 0x4E50); // PN: first character in the low byte
+}
+
+TEST(GetRange, SmallValuesAnswerInPlaceAndRefuseRangesOutside) {
+    const std::string bytes(32, 'x');
+    auto value = BytesValue(bytes);
+    EXPECT_EQ(value->GetRange(0, kWholeValue), value->data);
+    EXPECT_EQ(value->GetRange(0, 32), value->data);
+    EXPECT_EQ(value->GetRange(31, 1), value->data + 31);
+    EXPECT_EQ(value->GetRange(5, kWholeValue), value->data + 5);
+    const struct {
+        std::uint32_t offset, length;
+    } refused[] = {
+        {32, 0},
+        {32, kWholeValue},
+        {0, 33},
+        {31, 2},
+        // offset + length wraps past 2^32 and would look small: still outside.
+        {0x10, 0xFFFFFFF8u},
+        {1, 0xFFFFFFFEu},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(value->GetRange(r.offset, r.length), nullptr) << r.offset << "+" << r.length;
+
+    TanCharArray empty;
+    EXPECT_EQ(empty.GetRange(0, kWholeValue), nullptr);
+}
+
+TEST(GetRange, LargeValuesMapOnlyTheRangeAskedFor) {
+    std::vector<std::uint8_t> bytes(70000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>('a' + i % 26);
+    RecordingPool* pool = nullptr;
+    auto value = PooledValue(bytes, pool);
+
+    const std::uint8_t* piece = value->GetRange(1000, 255);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(std::memcmp(piece, bytes.data() + 1000, 255), 0);
+    ASSERT_EQ(pool->maps.size(), 1u);
+    EXPECT_EQ(pool->maps[0], std::make_pair(std::uint64_t{1000}, 255u));
+
+    // To the end: the rest of the value, and the earlier view released first.
+    ASSERT_NE(value->GetRange(69990, kWholeValue), nullptr);
+    EXPECT_EQ(pool->maps.back(), std::make_pair(std::uint64_t{69990}, 10u));
+    EXPECT_EQ(pool->LiveViews(), 1u);
+
+    const std::size_t asked = pool->maps.size();
+    EXPECT_EQ(value->GetRange(69990, 20), nullptr);
+    EXPECT_EQ(value->GetRange(70000, 1), nullptr);
+    EXPECT_EQ(pool->maps.size(), asked); // refused before the pool is asked
+
+    pool->failMapping = true;
+    EXPECT_EQ(value->GetRange(0, 10), nullptr);
+    EXPECT_EQ(value->GetRange(0, 10), nullptr); // no view held: the pool is not asked again
+    EXPECT_EQ(pool->maps.size(), asked + 1);
+}
+
+TEST(GetRange, AnUnmappedLargeValueGivesNothingAndLeavesThePoolAlone) {
+    RecordingPool* pool = nullptr;
+    auto value = PooledValue(std::vector<std::uint8_t>(70000, 'a'), pool, false);
+    EXPECT_EQ(value->GetRange(0, 10), nullptr);
+    EXPECT_EQ(value->GetRange(0, kWholeValue), nullptr);
+    EXPECT_TRUE(pool->maps.empty());
+    {
+        TanDicomValueSlot slot{value.get()};
+        EXPECT_EQ(ValueToText(&slot), "");
+    }
+}
+
+TEST(ValueClasses, ByteOrderCodecsAndRangeCheckedFields) {
+    const std::uint8_t stored[] = {0x01, 0x02, 0x00, 0xFF};
+    TanCVSingle<std::uint16_t, TanBEV> big(stored, 2);
+    EXPECT_EQ(big.Value(0), 258);
+    EXPECT_EQ(big.Value(1), 255);
+    EXPECT_EQ(big.GetLength(), 4u);
+    TanCVSingle<std::uint16_t, TanLEV> little(stored, 2);
+    EXPECT_EQ(little.Value(0), 513);
+    try {
+        (void)big.Field(2);
+        ADD_FAILURE() << "no out_of_range";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "vector");
+    }
+
+    const std::uint8_t doubleBytes[] = {0x40, 0x00, 0, 0, 0, 0, 0, 0}; // 2.0 big-endian
+    EXPECT_EQ((TanCVSingle<double, TanBEV>(doubleBytes, 1).Value(0)), 2.0);
+    const std::uint8_t floatBytes[] = {0x3F, 0xC0, 0x00, 0x00}; // 1.5f big-endian
+    EXPECT_EQ((TanCVSingle<float, TanBEV>(floatBytes, 1).Value(0)), 1.5f);
+    static_assert(sizeof(TanVF<double, TanBEV>) == 8 && sizeof(TanVF<std::int16_t, TanLEV>) == 2);
+}
+
+TEST(ValueClasses, DestroyingAValueSetNotifiesTheNewLength) {
+    struct Listener {
+        std::uint32_t last = 99;
+        int calls = 0;
+        void Changed(std::uint32_t length) {
+            last = length;
+            ++calls;
+        }
+    } listener;
+    {
+        auto set = NumbersValue<std::uint16_t, TanLEV>({1, 2});
+        set->OnChange = TanLengthCallback::Bind<Listener, &Listener::Changed>(&listener);
+    }
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(listener.last, 0u);
+}
+
+namespace {
+class HostCharacters : public TanCharArray {
+    using TanCharArray::TanCharArray;
+};
+} // namespace
+
+// The host carries its own type records: same name, different address. Build such records by
+// hand and check that identity follows the name and the base chain.
+TEST(ValueClassIdentity, ComparesByNameAndWalksTheHostsBases) {
+    const std::type_info& buffer = typeid(TanValueBuffer);
+    const std::string charName = typeid(TanCharArray).name();
+    const abi::__si_class_type_info foreignChars(
+        charName.c_str(), dynamic_cast<const abi::__class_type_info*>(&buffer));
+    const abi::__si_class_type_info foreignDerived("N4host12PrivateCharsE", &foreignChars);
+    EXPECT_NE(&static_cast<const std::type_info&>(foreignChars), &typeid(TanCharArray));
+    EXPECT_TRUE(IsSameOrDerivedClass(foreignChars, typeid(TanCharArray)));
+    EXPECT_TRUE(IsSameOrDerivedClass(foreignDerived, typeid(TanCharArray)));
+    EXPECT_TRUE(IsSameOrDerivedClass(foreignDerived, typeid(TanValueBuffer)));
+    EXPECT_FALSE(IsSameOrDerivedClass(foreignDerived, typeid(TanCVArray<char, TanLEV>)));
+    EXPECT_FALSE(IsSameOrDerivedClass(typeid(int), typeid(int))); // not a class
+    EXPECT_FALSE(IsSameOrDerivedClass(typeid(TanCVSingle<std::uint16_t, TanLEV>),
+                                      typeid(TanCVSingle<std::uint16_t, TanBEV>)));
+
+    TestDataSet set;
+    TanDicomElement& derived = set.Add(0x00100010, "PN", std::make_unique<HostCharacters>("X ", 2));
+    EXPECT_EQ(ValueToText(derived), "X");
+}
