@@ -6,6 +6,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dctk.h>
 #include <dcmtk/dcmdata/dcxfer.h>
+#include <dcmtk/oflog/oflog.h>
 
 #include <cerrno>
 #include <cstring>
@@ -251,6 +252,12 @@ private:
 } // namespace
 
 std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::string* error) {
+    // Problems reach the caller as one line in *error, not as DCMTK's own log on stderr.
+    static const bool quiet = [] {
+        OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+        return true;
+    }();
+    (void)quiet;
     std::string reason;
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {

@@ -56,16 +56,31 @@ bool IsIsoLocale(const std::string& name) {
 }
 
 // Opened locales, kept for the life of the process (a handful of names at most).
+class LocaleCache {
+public:
+    ~LocaleCache() {
+        for (auto& [name, handle] : opened_)
+            if (handle != static_cast<locale_t>(nullptr))
+                freelocale(handle);
+    }
+    locale_t Open(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = opened_.find(name);
+        if (found != opened_.end())
+            return found->second;
+        locale_t handle = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(nullptr));
+        opened_.emplace(name, handle);
+        return handle;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, locale_t> opened_;
+};
+
 locale_t OpenLocale(const std::string& name) {
-    static std::mutex mutex;
-    static std::map<std::string, locale_t> opened;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = opened.find(name);
-    if (found != opened.end())
-        return found->second;
-    locale_t handle = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(nullptr));
-    opened.emplace(name, handle);
-    return handle;
+    static LocaleCache cache;
+    return cache.Open(name);
 }
 
 // The locale's text (in its own codeset) as UTF-16 through the code-page layer.
