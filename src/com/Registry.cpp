@@ -93,8 +93,14 @@ bool Join(char* buffer, int size, const char* first, const char* second) {
     return length >= 0 && length < size;
 }
 
+bool Named(const char* name) {
+    return name != nullptr && *name != '\0';
+}
+
+// The CLSID text and the key paths of the class; false when the ProgIDs are missing too.
 bool ClassKeysOf(REFCLSID clsid, ClassData& data) {
-    return ClsidToText(clsid, data.clsidText, kClsidTextSize) &&
+    return Named(data.versionIndependentProgId) && Named(data.progId) &&
+           ClsidToText(clsid, data.clsidText, kClsidTextSize) &&
            Join(data.classKey, kKeyPathSize, "CLSID", data.clsidText) &&
            Join(data.serverKey, kKeyPathSize, data.classKey, "InprocServer32");
 }
@@ -134,6 +140,9 @@ BOOL SetKeyAndValue(const char* key, const char* subkey, const char* value, cons
 }
 
 LONG DeleteKeyTree(HKEY parent, const char* name) {
+    // Opening no name opens parent itself: the loop below would empty it entirely.
+    if (name == nullptr || *name == '\0')
+        return ERROR_INVALID_PARAMETER;
     HKEY opened = nullptr;
     LONG result = RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &opened);
     if (result != ERROR_SUCCESS)
@@ -175,6 +184,8 @@ HRESULT RegisterServer(HMODULE module, REFCLSID clsid, const char* friendlyName,
 
 HRESULT UnregisterServer(REFCLSID clsid, const char* versionIndependentProgId, const char* progId) {
     ClassData data{};
+    data.versionIndependentProgId = versionIndependentProgId;
+    data.progId = progId;
     if (!ClassKeysOf(clsid, data))
         return SELFREG_E_CLASS;
     bool failed = false;

@@ -8,8 +8,8 @@
 namespace ORN_image_com_impl {
 
 // Writes every entry of the class under HKEY_CLASSES_ROOT, the server path taken from the
-// module. S_OK, or SELFREG_E_CLASS when the path or the CLSID text cannot be had or any key or
-// value cannot be written; in the last case the class's keys are removed again, so a failed
+// module. S_OK, or SELFREG_E_CLASS when the path, the CLSID text or a ProgID is missing, or any
+// key or value cannot be written; in the last case the class's keys are removed again, so a failed
 // registration leaves no half-registered class behind.
 HRESULT RegisterServer(HMODULE module, REFCLSID clsid, const char* friendlyName,
                        const char* versionIndependentProgId, const char* progId);
@@ -26,7 +26,8 @@ HRESULT UnregisterServer(REFCLSID clsid, const char* versionIndependentProgId, c
 BOOL SetKeyAndValue(const char* key, const char* subkey, const char* value, const char* valueName);
 
 // Deletes name below parent with all its subkeys, emptying it from the front. The platform's
-// error code: ERROR_FILE_NOT_FOUND when the key is not there.
+// error code: ERROR_FILE_NOT_FOUND when the key is not there, ERROR_INVALID_PARAMETER for no
+// name (which would otherwise empty parent itself).
 LONG DeleteKeyTree(HKEY parent, const char* name);
 
 // The CLSID in registry form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". False (and an empty

@@ -14,6 +14,8 @@
 #include <string>
 
 #if !defined(_WIN32)
+#include <unistd.h>
+
 #include <cstdlib>
 #endif
 
@@ -41,9 +43,14 @@ class TempRegistry {
 public:
     TempRegistry() {
 #if !defined(_WIN32)
+        // In memory where there is a tmpfs: every registry change is flushed to its disk, and
+        // a test makes hundreds of them.
         std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "vuveza-registry-XXXXXX").string();
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0
+                ? std::filesystem::path("/dev/shm")
+                : std::filesystem::temp_directory_path(error);
+        std::string pattern = (base / "vuveza-registry-XXXXXX").string();
         if (const char* made = mkdtemp(pattern.data()))
             folder_ = made;
         else

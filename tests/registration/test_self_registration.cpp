@@ -177,6 +177,14 @@ TEST_F(SelfRegistration, RefusesWhatItCannotDescribeAndWritesNothingThen) {
     EXPECT_FALSE(SetKeyAndValue(versionIndependentProgId.c_str(), longPath.c_str(), "x", nullptr));
     EXPECT_FALSE(KeyExists(versionIndependentProgId));
     EXPECT_FALSE(SetKeyAndValue(nullptr, "x", "x", nullptr));
+
+    // No name must never mean HKEY_CLASSES_ROOT itself: nothing beside is deleted.
+    ASSERT_TRUE(SetKeyAndValue(versionIndependentProgId.c_str(), nullptr, "stays", nullptr));
+    EXPECT_EQ(DeleteKeyTree(HKEY_CLASSES_ROOT, ""), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DeleteKeyTree(HKEY_CLASSES_ROOT, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(UnregisterServer(clsid, "", nullptr), SELFREG_E_CLASS);
+    EXPECT_EQ(RegisterServer(ThisModule(), clsid, kFriendly, nullptr, ""), SELFREG_E_CLASS);
+    EXPECT_EQ(ReadValue(versionIndependentProgId), "stays");
 }
 
 TEST_F(SelfRegistration, AnyFailedWriteFailsTheRegistrationAndLeavesNoHalfClass) {
