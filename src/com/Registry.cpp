@@ -97,7 +97,7 @@ bool Named(const char* name) {
     return name != nullptr && *name != '\0';
 }
 
-// The CLSID text and the key paths of the class; false when the ProgIDs are missing too.
+// The CLSID text and the class key paths; false when a ProgID is missing or a text does not fit.
 bool ClassKeysOf(REFCLSID clsid, ClassData& data) {
     return Named(data.versionIndependentProgId) && Named(data.progId) &&
            ClsidToText(clsid, data.clsidText, kClsidTextSize) &&
