@@ -62,19 +62,13 @@ std::optional<FaceLocation> Match(FcPattern* pattern, bool bold, bool italic, ch
     std::optional<FaceLocation> location;
     FcChar8* file = nullptr;
     int index = 0;
-    int weight = FC_WEIGHT_REGULAR;
-    int slant = FC_SLANT_ROMAN;
     FcCharSet* charset = nullptr;
     const bool covers =
         mustHave == 0 || (FcPatternGetCharSet(found, FC_CHARSET, 0, &charset) == FcResultMatch &&
                           FcCharSetHasChar(charset, mustHave));
     if (covers && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
         FcPatternGetInteger(found, FC_INDEX, 0, &index);
-        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(found, FC_SLANT, 0, &slant);
-        location =
-            FaceLocation{reinterpret_cast<const char*>(file), index,
-                         bold && weight < FC_WEIGHT_DEMIBOLD, italic && slant == FC_SLANT_ROMAN};
+        location = FaceLocation{reinterpret_cast<const char*>(file), index};
     }
     FcPatternDestroy(found);
     return location;

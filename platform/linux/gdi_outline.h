@@ -19,9 +19,6 @@ namespace vuveza::gdi {
 struct FaceLocation {
     std::string file;
     int index = 0;
-    // The face found lacks the weight or slant asked for, so it is synthesised.
-    bool synthesiseBold = false;
-    bool synthesiseItalic = false;
 };
 
 // The face for a LOGFONTA face name: empty means DejaVu Sans, the three classic Windows faces
@@ -44,6 +41,9 @@ public:
     // GDI's line metrics come from the OS/2 Windows ascent and descent.
     int WinAscent() const { return winAscent_; }
     int WinDescent() const { return winDescent_; }
+    // What the face itself is; a weight or slant it lacks is synthesised.
+    bool IsBold() const { return bold_; }
+    bool IsItalic() const { return italic_; }
 
 private:
     FT_Face face_;
@@ -51,6 +51,8 @@ private:
     int unitsPerEm_ = 1000;
     int winAscent_ = 800;
     int winDescent_ = 200;
+    bool bold_ = false;
+    bool italic_ = false;
 };
 
 FaceFile* OpenFaceFile(const std::string& file, int index);

@@ -40,6 +40,9 @@ int RoundedDiv(long long numerator, long long denominator) {
 FaceFile::FaceFile(FT_Face face, hb_face_t* shapingFace) : face_(face), shapingFace_(shapingFace) {
     unitsPerEm_ = face->units_per_EM > 0 ? face->units_per_EM : 1000;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    bold_ = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ||
+            (os2 != nullptr && os2->version != 0xFFFF && os2->usWeightClass >= 600);
+    italic_ = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
         winAscent_ = os2->usWinAscent;
         winDescent_ = os2->usWinDescent;
@@ -220,7 +223,7 @@ std::shared_ptr<TextFont> MakeOutlineFont(const LOGFONTA& logfont) {
         descent = static_cast<int>(cell) - ascent;
     }
     SizedFace* primary =
-        GetSizedFace(*file, pixelsPerEm64, location->synthesiseBold, location->synthesiseItalic);
+        GetSizedFace(*file, pixelsPerEm64, bold && !file->IsBold(), italic && !file->IsItalic());
     if (primary == nullptr)
         return nullptr;
     return std::make_shared<OutlineFont>(*primary, ascent, descent, bold, italic);

@@ -79,7 +79,7 @@ SizedFace* OutlineFont::FaceFor(char32_t character) {
         if (FaceFile* file = OpenFaceFile(location->file, location->index)) {
             // The fallback keeps the primary's em size and synthesises what its own file lacks.
             SizedFace* face = GetSizedFace(*file, primary_.PixelsPerEm64(),
-                                           location->synthesiseBold, location->synthesiseItalic);
+                                           bold_ && !file->IsBold(), italic_ && !file->IsItalic());
             if (face != nullptr)
                 return face;
         }

@@ -1,0 +1,202 @@
+// Real faces through fontconfig, FreeType, HarfBuzz and FriBidi: the patient names of pydicom's
+// character set samples show real glyphs from faces that have them, right-to-left text comes
+// out in visual order, and what is measured is what is drawn.
+#include "GdiTest.h"
+
+#include "platform/linux/gdi_inspection.h"
+
+#include <algorithm>
+#include <set>
+
+namespace vuveza::test {
+namespace {
+
+using vuveza::gdi::GlyphReport;
+using vuveza::gdi::InspectLine;
+
+struct Name {
+    const char* sample; // the pydicom file the name comes from
+    std::u16string text;
+    const char* faceOfTheScript; // the family that must draw the non-Latin characters, or null
+    bool rightToLeft;
+};
+
+const Name kNames[] = {
+    {"chrH31 (Japanese)",
+     u"Yamada^Tarou=\u5C71\u7530^\u592A\u90CE=\u3084\u307E\u3060^\u305F\u308D\u3046",
+     "WenQuanYi Micro Hei", false},
+    {"chrI2 (Korean)", u"Hong^Gildong=\u6D2A^\u5409\u6D1E=\uD64D^\uAE38\uB3D9",
+     "WenQuanYi Micro Hei", false},
+    {"chrX1 (Chinese)", u"Wang^XiaoDong=\u738B^\u5C0F\u6771", "WenQuanYi Micro Hei", false},
+    {"chrArab (Arabic)", u"\u0642\u0628\u0627\u0646\u064A^\u0644\u0646\u0632\u0627\u0631", nullptr,
+     true},
+    {"chrHbrw (Hebrew)", u"\u05E9\u05E8\u05D5\u05DF^\u05D3\u05D1\u05D5\u05E8\u05D4", nullptr, true},
+    {"chrGreek (Greek)", u"\u0394\u03B9\u03BF\u03BD\u03C5\u03C3\u03B9\u03BF\u03C2", "DejaVu Sans",
+     false},
+    {"chrRuss (Cyrillic)", u"\u041B\u044E\u043Ace\u043C\u0431yp\u0433", "DejaVu Sans", false},
+    {"Thai", u"\u0E2A\u0E21\u0E0A\u0E32\u0E22", nullptr, false},
+};
+
+int InkedPixels(const Surface& surface, COLORREF fill) {
+    int inked = 0;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x)
+            inked += surface.At(x, y) != fill;
+    return inked;
+}
+
+TEST(RealFonts, NamesShowRealGlyphsFromFacesThatHaveThem) {
+    Font font = MakeFont(-20, "");
+    Screen screen(font.get());
+    for (const Name& name : kNames) {
+        SCOPED_TRACE(name.sample);
+        const std::vector<GlyphReport> glyphs = InspectLine(screen.dc(), name.text);
+        ASSERT_FALSE(glyphs.empty());
+        std::set<std::string> families;
+        for (const GlyphReport& glyph : glyphs) {
+            EXPECT_FALSE(glyph.missing)
+                << "missing glyph for character " << glyph.cluster << " from " << glyph.family;
+            families.insert(glyph.family);
+        }
+        if (name.faceOfTheScript != nullptr) {
+            EXPECT_TRUE(families.count(name.faceOfTheScript)) << *families.begin();
+        }
+
+        // Coverage: a real name inks a fair share of its box (empty boxes or blanks would not).
+        const SIZE extent = screen.Extent(name.text);
+        Surface surface(extent.cx + 8, extent.cy + 8, RGB(0, 0, 0));
+        surface.Draw(font.get(), name.text, RECT{4, 4, extent.cx + 4, extent.cy + 4}, 0,
+                     RGB(255, 255, 255), TRANSPARENT);
+        EXPECT_GT(InkedPixels(surface, RGB(0, 0, 0)), extent.cx * extent.cy / 8);
+    }
+}
+
+TEST(RealFonts, RightToLeftRunsComeOutInVisualOrder) {
+    Font font = MakeFont(-20, "");
+    Screen screen(font.get());
+    for (const Name& name : kNames) {
+        if (!name.rightToLeft)
+            continue;
+        SCOPED_TRACE(name.sample);
+        const std::vector<GlyphReport> glyphs = InspectLine(screen.dc(), name.text);
+        // Left to right on screen is last to first in the text.
+        EXPECT_EQ(glyphs.front().cluster, name.text.size() - 1);
+        EXPECT_EQ(glyphs.back().cluster, 0u);
+        for (std::size_t i = 1; i < glyphs.size(); ++i)
+            EXPECT_LE(glyphs[i].cluster, glyphs[i - 1].cluster);
+    }
+    // In a left-to-right line the Hebrew run keeps its place and is reversed within itself.
+    const std::u16string mixed = u"ID 42 \u05E9\u05E8\u05D5\u05DF";
+    std::vector<std::uint32_t> clusters;
+    for (const GlyphReport& glyph : InspectLine(screen.dc(), mixed))
+        clusters.push_back(glyph.cluster);
+    EXPECT_EQ(clusters, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 9, 8, 7, 6}));
+}
+
+// Opaque drawing fills each line's box with the background: its width is the measured extent.
+// The ink is drawn in the surface's own colour, so ink reaching past the box leaves no trace and
+// every column of the box keeps some pure background.
+TEST(RealFonts, ExtentEqualsTheDrawnWidth) {
+    const COLORREF fill = RGB(0, 0, 0);
+    const COLORREF paper = RGB(0, 0, 255);
+    for (const char* face : {"", "Arial", "Times New Roman", "Courier New"}) {
+        for (const bool bold : {false, true}) {
+            Font font = MakeFont(-17, face, bold ? FW_BOLD : FW_NORMAL);
+            Screen screen(font.get());
+            for (const Name& name : kNames) {
+                SCOPED_TRACE(testing::Message() << face << (bold ? " bold " : " ") << name.sample);
+                const SIZE extent = screen.Extent(name.text);
+                EXPECT_EQ(screen.Block(name.text).cx, extent.cx);
+                Surface surface(extent.cx + 40, extent.cy, fill);
+                surface.Draw(font.get(), name.text, RECT{10, 0, extent.cx + 40, extent.cy}, 0, fill,
+                             OPAQUE, paper);
+                int left = surface.width();
+                int right = 0;
+                for (int x = 0; x < surface.width(); ++x) {
+                    for (int y = 0; y < extent.cy; ++y) {
+                        if (surface.At(x, y) == paper) {
+                            left = std::min(left, x);
+                            right = x + 1;
+                        }
+                    }
+                }
+                EXPECT_EQ(left, 10);
+                EXPECT_EQ(right - left, extent.cx);
+            }
+        }
+    }
+}
+
+TEST(RealFonts, FacesResolveAsOnWindows) {
+    const std::pair<const char*, const char*> faces[] = {
+        {"", "DejaVu Sans"},
+        {"Arial", "Liberation Sans"},
+        {"arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (const auto& [asked, resolved] : faces) {
+        SCOPED_TRACE(asked);
+        Font font = MakeFont(-12, asked);
+        Screen screen(font.get());
+        const auto glyphs = InspectLine(screen.dc(), u"A");
+        ASSERT_EQ(glyphs.size(), 1u);
+        EXPECT_EQ(glyphs[0].family, resolved);
+    }
+}
+
+TEST(RealFonts, HeightsWeightsAndShapingFollowGdi) {
+    for (const char* face : {"", "Arial"}) {
+        SCOPED_TRACE(face);
+        // A positive height is the cell, a negative one the em: the cell is taller than the em.
+        for (const int height : {9, 16, 23, 40}) {
+            Font cell = MakeFont(height, face);
+            Font em = MakeFont(-height, face);
+            EXPECT_EQ(Screen(cell.get()).Extent(u"x").cy, height);
+            EXPECT_GT(Screen(em.get()).Extent(u"x").cy, height);
+        }
+        Font standard = MakeFont(0, face);
+        EXPECT_EQ(Screen(standard.get()).Extent(u"x").cy, 16);
+
+        Font font = MakeFont(-30, face);
+        Screen screen(font.get());
+        // Kerning pulls A and V together; a combining accent takes no room of its own.
+        EXPECT_LT(screen.Extent(u"AV").cx, screen.Extent(u"A").cx + screen.Extent(u"V").cx);
+        EXPECT_EQ(screen.Extent(u"e\u0301").cx, screen.Extent(u"e").cx);
+    }
+    // Bold is wider: a real bold face, and a synthesised one for CJK (no bold face there).
+    for (const std::u16string text : {u"Bold text", u"\u5C71\u7530\u592A\u90CE"}) {
+        Font normal = MakeFont(-20, "", FW_NORMAL);
+        Font bold = MakeFont(-20, "", FW_BOLD);
+        EXPECT_GT(Screen(bold.get()).Extent(text).cx, Screen(normal.get()).Extent(text).cx);
+    }
+}
+
+// A picture of it all, for a person to look at: build/<preset>/png/real_fonts.png.
+TEST(RealFonts, WritesASampleImage) {
+    struct Line {
+        const char* face;
+        int weight;
+        std::u16string text;
+    };
+    std::vector<Line> lines;
+    for (const Name& name : kNames)
+        lines.push_back({"", FW_NORMAL, name.text});
+    lines.push_back({"Arial", FW_NORMAL, u"Arial: Patient^Name  AV Wa 1.25"});
+    lines.push_back({"Times New Roman", FW_NORMAL, u"Times New Roman: M\u00FCller^J\u00F6rg"});
+    lines.push_back({"Courier New", FW_BOLD, u"Courier New bold: WC 40 WW 400"});
+    lines.push_back({"", FW_NORMAL, u"Mixed: ID 42 \u05E9\u05E8\u05D5\u05DF / e\u0301 \u00E9"});
+    lines.push_back({kTestFace, FW_NORMAL, u"Test Box"});
+    Surface surface(420, 28 * static_cast<int>(lines.size()) + 8, RGB(40, 40, 40));
+    int y = 4;
+    for (const Line& line : lines) {
+        Font font = MakeFont(-20, line.face, line.weight);
+        surface.Draw(font.get(), line.text, RECT{6, y, 414, y + 28}, 0, RGB(255, 255, 255),
+                     TRANSPARENT);
+        y += 28;
+    }
+    WritePng(surface, "real_fonts");
+}
+
+} // namespace
+} // namespace vuveza::test
