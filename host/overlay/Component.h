@@ -1,0 +1,65 @@
+// The component as the tool holds it for a whole batch: the library loaded once, its class
+// factory kept, and one lock that makes every call into the component and GDI one at a time.
+#pragma once
+
+#include "platform/component_library.h"
+#include "vuveza/VisualDicomInfo.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace vuveza::overlay {
+
+// Releases a COM reference at scope end.
+template <typename T> class ComRef {
+public:
+    ComRef() = default;
+    explicit ComRef(T* object) : object_(object) {}
+    ~ComRef() {
+        if (object_)
+            object_->Release();
+    }
+    ComRef(ComRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    ComRef& operator=(ComRef&&) = delete;
+    T* operator->() const { return object_; }
+    T* get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    T* object_ = nullptr;
+};
+
+class Component {
+public:
+    // Loads the library at path; null and a message in *error when that fails.
+    static std::unique_ptr<Component> Open(const std::string& path, std::string* error);
+    ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // A new Info object, or null when the factory cannot make one. Call with Lock() held.
+    ComRef<ORN_image_com::IVisualDicomInfoEx1> CreateInfo() const;
+
+    // The component is apartment-threaded and its INI cache and the GDI stand-in are shared by
+    // all objects, so a parallel batch talks to it from one thread at a time.
+    std::unique_lock<std::mutex> Lock() const { return std::unique_lock(mutex_); }
+
+    const std::string& Path() const { return path_; }
+
+private:
+    Component() = default;
+
+    std::unique_ptr<platform::ComponentLibrary> library_;
+    IClassFactory* factory_ = nullptr;
+    std::string path_;
+    mutable std::mutex mutex_;
+};
+
+// Where the library sits beside the running tool: ../lib/libvuveza_info.so, both in the build
+// tree and in an installed prefix.
+std::string LibraryBesideTool();
+// The directory of the running executable, empty when it cannot be told.
+std::string ToolDirectory();
+
+} // namespace vuveza::overlay

@@ -1,0 +1,110 @@
+#include "DicomInput.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcrledrg.h>
+#include <dcmtk/dcmjpeg/djdecode.h>
+#include <dcmtk/dcmjpls/djdecode.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace vuveza::overlay {
+
+DicomInput::DicomInput() = default;
+DicomInput::~DicomInput() = default;
+DicomInput::DicomInput(DicomInput&&) noexcept = default;
+DicomInput& DicomInput::operator=(DicomInput&&) noexcept = default;
+
+namespace {
+
+// DCMTK reads a file without the "DICM" marker as a bare data set and will then make some sense
+// of almost any bytes. A bare data set starts with a low group (command, meta or identifying
+// attributes), in either byte order; anything else is not taken for DICOM.
+bool LooksLikeDicom(const std::array<unsigned char, 132>& head, std::size_t length) {
+    if (length >= 132 && std::memcmp(head.data() + 128, "DICM", 4) == 0)
+        return true;
+    if (length < 8)
+        return false;
+    const unsigned little = head[0] | (head[1] << 8);
+    const unsigned big = (head[0] << 8) | head[1];
+    const auto plausible = [](unsigned group) { return group <= 0x0010 && group % 2 == 0; };
+    return plausible(little) || plausible(big);
+}
+
+std::string CheckPath(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return error && error != std::errc::no_such_file_or_directory
+                   ? "cannot be read (" + error.message() + ")"
+                   : "no such file";
+    if (std::filesystem::is_directory(status))
+        return "is a directory, not a DICOM file";
+    if (!std::filesystem::is_regular_file(status))
+        return "is not a regular file";
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return std::string("cannot be read (") + std::strerror(errno) + ")";
+    std::array<unsigned char, 132> head{};
+    stream.read(reinterpret_cast<char*>(head.data()), head.size());
+    const auto length = static_cast<std::size_t>(stream.gcount());
+    if (length == 0)
+        return "is empty, not a DICOM file";
+    if (!LooksLikeDicom(head, length))
+        return "is not a DICOM file (no DICM marker and no DICOM element at its start)";
+    return {};
+}
+
+} // namespace
+
+void PrepareDicomToolkit() {
+    OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+    DJDecoderRegistration::registerCodecs();
+    DJLSDecoderRegistration::registerCodecs();
+    DcmRLEDecoderRegistration::registerCodecs();
+}
+
+std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason) {
+    if (*reason = CheckPath(path); !reason->empty())
+        return std::nullopt;
+    DicomInput input;
+    input.path = path;
+    input.file = std::make_unique<DcmFileFormat>();
+    const OFCondition loaded = input.file->loadFile(path.c_str());
+    if (loaded.bad()) {
+        *reason = std::string("is not a readable DICOM file (") + loaded.text() + ")";
+        return std::nullopt;
+    }
+    DcmDataset& data = *input.file->getDataset();
+    input.hasPixelData = data.tagExistsWithValue(DCM_PixelData);
+    Uint16 rows = 0, columns = 0;
+    if (data.findAndGetUint16(DCM_Rows, rows).good() &&
+        data.findAndGetUint16(DCM_Columns, columns).good()) {
+        input.rows = rows;
+        input.columns = columns;
+    }
+    Sint32 frames = 1;
+    if (data.findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
+        frames = 1;
+    input.frames = frames;
+    Float64 center = 0, width = 0;
+    if (data.findAndGetFloat64(DCM_WindowCenter, center, 0).good() &&
+        data.findAndGetFloat64(DCM_WindowWidth, width, 0).good() && width >= 1) {
+        input.windowCenter = center;
+        input.windowWidth = width;
+    }
+    OFString text;
+    if (data.findAndGetOFString(DCM_WindowCenterWidthExplanation, text, 0).good())
+        input.windowExplanation = text.c_str();
+    if (data.findAndGetOFString(DCM_Modality, text).good())
+        input.modality = text.c_str();
+    return input;
+}
+
+} // namespace vuveza::overlay

@@ -1,0 +1,37 @@
+// One input file as the tool reads it with DCMTK: the checks that turn a bad path into a clear
+// reason, and the few attributes the viewer notes and the view size need.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class DcmFileFormat;
+
+namespace vuveza::overlay {
+
+struct DicomInput {
+    std::string path;
+    std::unique_ptr<DcmFileFormat> file;
+    bool hasPixelData = false;
+    int columns = 0, rows = 0; // 0 when the file has no image
+    long frames = 0;
+    std::optional<double> windowCenter, windowWidth; // the first window the file gives
+    std::string windowExplanation;
+    std::string modality;
+
+    DicomInput();
+    ~DicomInput();
+    DicomInput(DicomInput&&) noexcept;
+    DicomInput& operator=(DicomInput&&) noexcept;
+};
+
+// Reads the file; nothing and the reason ("no such file", "not a DICOM file (...)", ...) when
+// it cannot.
+std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason);
+
+// DCMTK's one-time set-up for a batch: its logger silenced (the tool reports one line per file)
+// and the decoders of compressed pixel data registered.
+void PrepareDicomToolkit();
+
+} // namespace vuveza::overlay

@@ -1,0 +1,305 @@
+// Parsing is table-driven so that every option has one line that names it, says whether it takes
+// a value and stores it; the help text below documents the same table.
+#include "Options.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+
+namespace vuveza::overlay {
+namespace {
+
+std::optional<long> ParseWhole(std::string_view text) {
+    long value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || last != end)
+        return std::nullopt;
+    return value;
+}
+
+// Numbers on the command line are read with a decimal point whatever the locale says: a script
+// that works in one shell must work in the next.
+std::optional<double> ParseNumber(std::string_view text) {
+    double value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || last != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+using Store = std::function<std::string(Options&, const std::string&)>;
+
+struct OptionSpec {
+    const char* shortName; // may be null
+    const char* longName;
+    bool takesValue;
+    Store store;
+};
+
+std::string NeedsWhole(const char* name, const std::string& text, long low, long high, long* out) {
+    const auto value = ParseWhole(text);
+    if (!value || *value < low || *value > high)
+        return std::string(name) + " wants a whole number from " + std::to_string(low) + " to " +
+               std::to_string(high) + ", not \"" + text + "\"";
+    *out = *value;
+    return {};
+}
+
+std::string StoreNumber(const char* name, const std::string& text, std::optional<double>* out) {
+    const auto value = ParseNumber(text);
+    if (!value)
+        return std::string(name) + " wants a number, not \"" + text + "\"";
+    *out = *value;
+    return {};
+}
+
+std::string StoreSize(Options& options, const std::string& text) {
+    const auto cross = text.find_first_of("xX");
+    const auto width = ParseWhole(std::string_view(text).substr(0, cross));
+    const auto height = cross == std::string::npos
+                            ? std::nullopt
+                            : ParseWhole(std::string_view(text).substr(cross + 1));
+    // 16384 keeps a 24-bit view well below what a 32-bit size can address.
+    if (!width || !height || *width < 1 || *height < 1 || *width > 16384 || *height > 16384)
+        return "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + text + "\"";
+    options.width = static_cast<int>(*width);
+    options.height = static_cast<int>(*height);
+    return {};
+}
+
+std::string StoreZoom(Options& options, const std::string& text) {
+    const bool percent = !text.empty() && text.back() == '%';
+    const auto value = ParseNumber(percent ? text.substr(0, text.size() - 1) : text);
+    if (!value || *value <= 0)
+        return "--zoom wants a positive factor (1.5) or percentage (150%), not \"" + text + "\"";
+    options.zoom = percent ? *value / 100 : *value;
+    return {};
+}
+
+const std::vector<OptionSpec>& Table() {
+    static const std::vector<OptionSpec> table = {
+        {"-o", "--output", true,
+         [](Options& o, const std::string& v) {
+             o.outputFile = v;
+             return std::string();
+         }},
+        {"-d", "--output-dir", true,
+         [](Options& o, const std::string& v) {
+             o.outputDirectory = v;
+             return std::string();
+         }},
+        {nullptr, "--notes", false,
+         [](Options& o, const std::string&) {
+             o.notes = true;
+             return std::string();
+         }},
+        {nullptr, "--lint", false,
+         [](Options& o, const std::string&) {
+             o.lint = true;
+             return std::string();
+         }},
+        {nullptr, "--ini", true,
+         [](Options& o, const std::string& v) {
+             o.ini = v;
+             return std::string();
+         }},
+        {nullptr, "--component", true,
+         [](Options& o, const std::string& v) {
+             o.component = v;
+             return std::string();
+         }},
+        {nullptr, "--registered", false,
+         [](Options& o, const std::string&) {
+             o.registered = true;
+             return std::string();
+         }},
+        {nullptr, "--size", true, StoreSize},
+        {nullptr, "--zoom", true, StoreZoom},
+        {nullptr, "--wc", true,
+         [](Options& o, const std::string& v) { return StoreNumber("--wc", v, &o.windowCenter); }},
+        {nullptr, "--ww", true,
+         [](Options& o, const std::string& v) {
+             auto error = StoreNumber("--ww", v, &o.windowWidth);
+             if (error.empty() && *o.windowWidth < 1)
+                 error = "--ww wants a window width of at least 1, not \"" + v + "\"";
+             return error;
+         }},
+        {nullptr, "--ps", true,
+         [](Options& o, const std::string& v) {
+             o.presentationState = v;
+             return std::string();
+         }},
+        {nullptr, "--voi", true,
+         [](Options& o, const std::string& v) {
+             o.voi = v;
+             return std::string();
+         }},
+        {nullptr, "--frame", true,
+         [](Options& o, const std::string& v) {
+             long frame = 0;
+             auto error = NeedsWhole("--frame", v, 1, 1 << 30, &frame);
+             o.frame = static_cast<int>(frame);
+             return error;
+         }},
+        {"-j", "--jobs", true,
+         [](Options& o, const std::string& v) {
+             long jobs = 0;
+             auto error = NeedsWhole("--jobs", v, 1, 1024, &jobs);
+             o.jobs = static_cast<int>(jobs);
+             return error;
+         }},
+        {nullptr, "--png-level", true,
+         [](Options& o, const std::string& v) {
+             long level = 0;
+             auto error = NeedsWhole("--png-level", v, 0, 9, &level);
+             o.png.level = static_cast<int>(level);
+             return error;
+         }},
+        {nullptr, "--png-filter", true,
+         [](Options& o, const std::string& v) {
+             for (const char* name : {"none", "sub", "up", "avg", "paeth", "all"})
+                 if (v == name) {
+                     o.png.filter = v;
+                     return std::string();
+                 }
+             return "--png-filter wants none, sub, up, avg, paeth or all, not \"" + v + "\"";
+         }},
+        {"-h", "--help", false,
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+        {nullptr, "--version", false,
+         [](Options& o, const std::string&) {
+             o.version = true;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+const OptionSpec* Find(std::string_view name) {
+    for (const auto& spec : Table())
+        if ((spec.shortName && name == spec.shortName) || name == spec.longName)
+            return &spec;
+    return nullptr;
+}
+
+std::string CheckCombination(const Options& o) {
+    if (o.help || o.version)
+        return {};
+    if (!o.outputFile.empty() && !o.outputDirectory.empty())
+        return "-o and -d exclude each other: -o writes one file, -d a folder of them";
+    if (!o.WantsImage() && !o.notes && !o.lint)
+        return "nothing to do: give -o OUT.png, -d DIR, --notes or --lint (see --help)";
+    if (o.files.empty() && !(o.lint && !o.WantsImage() && !o.notes))
+        return "no DICOM file given (see --help)";
+    if (!o.outputFile.empty() && o.files.size() != 1)
+        return "-o writes one image but " + std::to_string(o.files.size()) +
+               " files were given; use -d DIR for many";
+    if (o.registered && !o.component.empty())
+        return "--registered and --component exclude each other";
+    return {};
+}
+
+} // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+    ParsedOptions parsed;
+    Options& options = parsed.options;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (onlyFiles || argument.size() < 2 || argument[0] != '-') {
+            options.files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        std::string name = argument;
+        std::optional<std::string> value;
+        if (const auto equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        const OptionSpec* spec = Find(name);
+        if (spec == nullptr) {
+            parsed.error = "unknown option \"" + name + "\" (see --help)";
+            return parsed;
+        }
+        if (spec->takesValue && !value) {
+            if (i + 1 == arguments.size()) {
+                parsed.error = name + " needs a value (see --help)";
+                return parsed;
+            }
+            value = arguments[++i];
+        } else if (!spec->takesValue && value) {
+            parsed.error = name + " takes no value";
+            return parsed;
+        }
+        if (auto error = spec->store(options, value.value_or(std::string())); !error.empty()) {
+            parsed.error = std::move(error);
+            return parsed;
+        }
+    }
+    parsed.error = CheckCombination(options);
+    return parsed;
+}
+
+const char* HelpText() {
+    return R"(usage: vuveza-overlay [options] FILE...
+
+Draws the DICOM information overlay of each FILE with the VUVEZA Visual DICOM Info component,
+as a viewer would, and writes the images, the notes or an explanation of the configuration.
+
+What to write (at least one):
+  -o, --output OUT.png   the image of the one FILE with its overlay, as a 24-bit PNG
+  -d, --output-dir DIR   one PNG per FILE into DIR (made if missing), named after the FILE
+                         (NAME.dcm gives NAME.png; a name that repeats gets _2, _3, ...)
+      --notes            one JSON object per FILE on standard output (UTF-8): file, status,
+                         visible, fontHeight, the notes of each corner (TLC, TRC, BLC, BRC, top
+                         to bottom) and the five viewer notes (Zoom, PS, VOI, WC, WW)
+      --lint             explain the configuration as the component reads it, for the
+                         modalities of the FILEs or, without FILEs, for all
+
+The overlay:
+      --ini FILE         the INI configuration (default: the installed default.ini)
+      --size WxH         the display rectangle in pixels (default: the image size; 512x512
+                         for --notes and --lint on a file without an image)
+      --zoom Z           the zoom note, a factor (1.5) or percentage (150%); default: the
+                         scale at which the image fits into the display rectangle
+      --wc C, --ww W     window centre and width, for the picture and the WC/WW notes;
+                         default: the file's first window, else the window of the full range
+      --ps TEXT          the PS note (default empty)
+      --voi TEXT         the VOI note (default: the file's window explanation, if any)
+      --frame N          the frame of a multi-frame image, from 1 (default 1)
+
+The component:
+      --component PATH   load the component library from PATH (default: the library installed
+                         beside this tool, ../lib/libvuveza_info.so)
+      --registered       load the component through its registration (vuveza-regsvr)
+
+The batch:
+  -j, --jobs N           files processed in parallel (default: the number of cores); output and
+                         messages keep the order of the FILEs
+      --png-level N      zlib level 0-9 (default 1: about as small as 6 here at a third of the time)
+      --png-filter F     none, sub, up, avg, paeth or all (default sub)
+  -h, --help             this text
+      --version          the version
+
+A FILE that cannot be read, is not DICOM, or has no image when an image is asked for gives one
+line on standard error naming it and the reason, and the batch goes on; the exit status is 1
+when any FILE failed and 2 for a bad command line. A progress bar is shown on a terminal; a
+summary line ends every batch.
+)";
+}
+
+} // namespace vuveza::overlay

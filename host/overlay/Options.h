@@ -1,0 +1,45 @@
+// The command line of vuveza-overlay: what the user asked for, checked before any file is read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vuveza::overlay {
+
+struct PngSettings {
+    int level = 1;              // zlib level; see PngWriter.h for why 1
+    std::string filter = "sub"; // none, sub, up, avg, paeth or all
+};
+
+struct Options {
+    std::vector<std::string> files;
+    std::string outputFile;      // -o: one input
+    std::string outputDirectory; // -d: many inputs
+    bool notes = false;
+    bool lint = false;
+    std::string ini;         // empty: the installed default configuration
+    std::string component;   // empty: the library beside the tool
+    bool registered = false; // load through the registration instead of a path
+    std::optional<int> width, height;
+    std::optional<double> zoom;
+    std::optional<double> windowCenter, windowWidth;
+    std::optional<std::string> presentationState, voi;
+    int frame = 1; // 1-based, as DICOM counts frames
+    int jobs = 0;  // 0: the number of cores
+    PngSettings png;
+    bool help = false;
+    bool version = false;
+
+    bool WantsImage() const { return !outputFile.empty() || !outputDirectory.empty(); }
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error; // one line, empty when the command line is sound
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+const char* HelpText();
+
+} // namespace vuveza::overlay

@@ -1,0 +1,200 @@
+#include "OverlayJob.h"
+
+#include "DicomInput.h"
+#include "HostDataSetSource.h"
+#include "HostDisplayList.h"
+#include "ImageRender.h"
+#include "OverlayDrawing.h"
+#include "PngWriter.h"
+#include "Utf.h"
+
+#include <nlohmann/json.hpp>
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace vuveza::overlay {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Info = ORN_image_com::IVisualDicomInfoEx1;
+
+std::string Dump(const Json& json) {
+    // File names and note texts may hold bytes that are not UTF-8; they are replaced, not fatal.
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// The component formats WC and WW with the user's decimal separator, read from the environment
+// as a POSIX program reads it; the JSON shows the texts as they are drawn.
+const std::string& DecimalSeparator() {
+    static const std::string separator = [] {
+        locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+        if (locale == static_cast<locale_t>(nullptr))
+            return std::string(".");
+        std::string radix = nl_langinfo_l(RADIXCHAR, locale);
+        freelocale(locale);
+        return radix.empty() ? std::string(".") : radix;
+    }();
+    return separator;
+}
+
+std::string TwoDecimals(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string result = text;
+    if (const auto point = result.find('.'); point != std::string::npos)
+        result.replace(point, 1, DecimalSeparator());
+    return result;
+}
+
+std::string Text(const WCHAR* text) {
+    return text ? Utf16ToUtf8(AsU16(text)) : std::string();
+}
+
+// What the viewer sets on the five notes at the bottom of the bottom-left corner.
+struct ViewerValues {
+    std::optional<double> zoom, center, width;
+    std::u16string presentationState, voi;
+};
+
+void SetViewerNotes(Info& info, const ViewerValues& values) {
+    if (values.zoom)
+        info.SetZoom(*values.zoom);
+    info.SetPS(AsWide(values.presentationState.c_str()));
+    info.SetVOI(AsWide(values.voi.c_str()));
+    if (values.center)
+        info.SetWC(*values.center);
+    if (values.width)
+        info.SetWW(*values.width);
+}
+
+int FontHeight(Info& info) {
+    LOGFONTA font{};
+    HFONT handle = info.GetFont();
+    if (handle == nullptr || GetObjectA(reinterpret_cast<HGDIOBJ>(handle), sizeof font, &font) == 0)
+        return 0;
+    return std::abs(static_cast<int>(font.lfHeight));
+}
+
+Json Corner(int count, const WCHAR* (Info::*text)(int), Info& info) {
+    Json notes = Json::array();
+    for (int i = 0; i < count; ++i)
+        notes.push_back(Text((info.*text)(i)));
+    return notes;
+}
+
+std::string NotesJson(Info& info, const std::string& file, const ViewerValues& values) {
+    Json json;
+    json["file"] = file;
+    json["status"] = "ok";
+    json["visible"] = info.IsVisible() != 0;
+    json["fontHeight"] = FontHeight(info);
+    json["corners"]["TLC"] = Corner(info.GetCountTLC(), &Info::GetNoteTextTLC, info);
+    json["corners"]["TRC"] = Corner(info.GetCountTRC(), &Info::GetNoteTextTRC, info);
+    json["corners"]["BLC"] = Corner(info.GetCountBLC(), &Info::GetNoteTextBLC, info);
+    json["corners"]["BRC"] = Corner(info.GetCountBRC(), &Info::GetNoteTextBRC, info);
+    // The viewer notes have no text read-back; their texts follow from the values read back,
+    // formatted as the notes format them ("#" and "%" for the zoom, "0.00" for WC and WW).
+    const double zoom = info.GetZoom();
+    Json& viewer = json["viewer"];
+    viewer["Zoom"] = values.zoom && zoom != 0 ? std::to_string(std::lround(zoom * 100)) + "%" : "";
+    viewer["PS"] = Text(info.GetPS());
+    viewer["VOI"] = Text(info.GetVOI());
+    viewer["WC"] = values.center ? TwoDecimals(info.GetWC()) : "";
+    viewer["WW"] = values.width ? TwoDecimals(info.GetWW()) : "";
+    return Dump(json);
+}
+
+} // namespace
+
+OverlayJob::OverlayJob(const Options& options, const Component& component, std::string ini)
+    : options_(options), component_(component), ini_(std::move(ini)) {}
+
+FileReport OverlayJob::Process(const std::string& file, const std::string& output) const {
+    FileReport report;
+    const auto fail = [&](const std::string& reason, const std::string& status = "error") {
+        report.ok = false;
+        report.message = file + ": " + reason + "\n";
+        if (options_.notes) {
+            Json json;
+            json["file"] = file;
+            json["status"] = status;
+            json["error"] = reason;
+            report.notes = Dump(json);
+        }
+        return report;
+    };
+
+    std::string reason;
+    auto input = ReadDicom(file, &reason);
+    if (!input)
+        return fail(reason);
+    const bool wantsImage = !output.empty();
+    if (wantsImage && !input->hasPixelData)
+        return fail("has no pixel data, so there is no image to write");
+    const bool hasImage = input->hasPixelData && input->columns > 0 && input->rows > 0;
+    const int width = options_.width.value_or(hasImage ? input->columns : 512);
+    const int height = options_.height.value_or(hasImage ? input->rows : 512);
+
+    const WindowRequest request{options_.windowCenter, options_.windowWidth};
+    ViewImage view;
+    std::optional<Window> window;
+    if (wantsImage) {
+        view.Resize(width, height);
+        if (!RenderImage(*input, options_.frame, request, view, &window, &reason))
+            return fail(reason);
+    } else {
+        window = ChooseWindow(*input, options_.frame, request);
+    }
+
+    auto dataSet = HostDataSetSource::Build(*input, &reason);
+    if (!dataSet)
+        return fail(reason);
+
+    ViewerValues values;
+    values.zoom = options_.zoom;
+    if (!values.zoom && hasImage)
+        values.zoom = FitScale(width, height, input->columns, input->rows);
+    values.center = window ? std::optional(window->center) : request.center;
+    values.width = window ? std::optional(window->width) : request.width;
+    values.presentationState = Utf8ToUtf16(options_.presentationState.value_or(""));
+    values.voi = Utf8ToUtf16(options_.voi.value_or(input->windowExplanation));
+
+    {
+        const auto lock = component_.Lock();
+        // The Info object is released before the list it feeds: its notes take their display
+        // notes back out of the list while they go.
+        HostDisplayList list;
+        ORN_image::iDISPLAY_LIST* holder = &list;
+        const auto info = component_.CreateInfo();
+        if (!info)
+            return fail("the component made no Info object");
+        if (!info->Initialize(0, 0, width, height, ini_.c_str(), dataSet->Get())) {
+            const std::string status = info->GetStatusText();
+            return fail("the component could not build the overlay (" + status + ")", status);
+        }
+        if (!info->Attach(&holder))
+            return fail(std::string("the overlay could not be attached (") + info->GetStatusText() +
+                            ")",
+                        info->GetStatusText());
+        SetViewerNotes(*info.get(), values);
+        if (options_.notes)
+            report.notes = NotesJson(*info.get(), file, values);
+        if (wantsImage && !DrawOverlay(list, view, &reason))
+            return fail(reason);
+        info->Detach();
+    }
+
+    if (wantsImage) {
+        if (!WritePng(view, output, options_.png, &reason))
+            return fail(reason);
+        report.written = true;
+    }
+    return report;
+}
+
+} // namespace vuveza::overlay

@@ -1,0 +1,141 @@
+// vuveza-overlay: the reference host. It drives the Visual DICOM Info component exactly as a
+// viewer does and writes what the viewer would show: PNGs with the overlay, the notes as JSON.
+#include "Batch.h"
+#include "Component.h"
+#include "DicomInput.h"
+#include "Options.h"
+#include "OutputNames.h"
+#include "OverlayJob.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef VUVEZA_VERSION
+#define VUVEZA_VERSION "unknown"
+#endif
+
+namespace {
+
+using namespace vuveza::overlay;
+
+constexpr int kFileFailed = 1;
+constexpr int kUsage = 2;
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "vuveza-overlay: %s\n", message.c_str());
+    return kUsage;
+}
+
+std::string DefaultIni() {
+    const auto directory = ToolDirectory();
+    return (std::filesystem::path(directory.empty() ? "." : directory) / ".." / "share" / "vuveza" /
+            "default.ini")
+        .lexically_normal()
+        .string();
+}
+
+// A missing or unreadable configuration is a mistake in the command, not in one file: the
+// component would quietly build the five viewer notes and nothing else.
+std::string CheckIni(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return "configuration " + path + ": no such file";
+    if (!std::filesystem::is_regular_file(status))
+        return "configuration " + path + ": not a regular file";
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+        std::fclose(file);
+    else
+        return "configuration " + path + ": cannot be read";
+    return {};
+}
+
+int Run(const Options& options) {
+    const std::string ini = options.ini.empty() ? DefaultIni() : options.ini;
+    if (auto error = CheckIni(ini); !error.empty())
+        return Usage(error);
+
+    std::string error;
+    const std::string library = options.component.empty() ? LibraryBesideTool() : options.component;
+    const auto component = Component::Open(library, &error);
+    if (!component)
+        return Usage("component " + error);
+
+    if (!options.outputDirectory.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(options.outputDirectory, made);
+        if (!std::filesystem::is_directory(options.outputDirectory))
+            return Usage("cannot make the output folder " + options.outputDirectory +
+                         (made ? " (" + made.message() + ")" : ""));
+    }
+
+    PrepareDicomToolkit();
+    const auto outputs = OutputNames(options);
+    const OverlayJob job(options, *component, ini);
+    const int threads = options.jobs > 0
+                            ? options.jobs
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    const auto started = std::chrono::steady_clock::now();
+    Progress progress(options.files.size());
+    std::size_t failed = 0, written = 0;
+    RunInOrder(
+        options.files.size(), threads,
+        [&](std::size_t index) {
+            try {
+                return job.Process(options.files[index], outputs[index]);
+            } catch (const std::exception& exception) {
+                FileReport report;
+                report.ok = false;
+                report.message = options.files[index] + ": failed (" + exception.what() + ")\n";
+                return report;
+            }
+        },
+        [&](std::size_t, FileReport& report) {
+            if (!report.notes.empty())
+                std::fputs(report.notes.c_str(), stdout);
+            if (!report.message.empty())
+                progress.Print("vuveza-overlay: " + report.message);
+            failed += report.ok ? 0 : 1;
+            written += report.written ? 1 : 0;
+            progress.Advance();
+        });
+    progress.Finish();
+    std::fflush(stdout);
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::size_t total = options.files.size();
+    std::fprintf(stderr, "vuveza-overlay: %zu file%s, %zu ok, %zu failed", total,
+                 total == 1 ? "" : "s", total - failed, failed);
+    if (options.WantsImage())
+        std::fprintf(stderr, ", %zu PNG%s written", written, written == 1 ? "" : "s");
+    std::fprintf(stderr, " (%.2f s)\n", seconds);
+    return failed ? kFileFailed : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty())
+        return Usage(parsed.error);
+    if (parsed.options.help) {
+        std::fputs(HelpText(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("vuveza-overlay %s\n", VUVEZA_VERSION);
+        return 0;
+    }
+    try {
+        return Run(parsed.options);
+    } catch (const std::exception& exception) {
+        return Usage(std::string("stopped: ") + exception.what());
+    }
+}
