@@ -1,0 +1,54 @@
+// The PNG encoder settings of vuveza-overlay, measured: zlib level x row filter on the picture a
+// batch writes (CT_small scaled to 512 x 512). The counter "bytes" is the file size, so time and
+// size can be weighed together.
+#include "DicomInput.h"
+#include "ImageRender.h"
+#include "PngWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* kSample = "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm";
+
+const vuveza::overlay::ViewImage& Picture() {
+    static const vuveza::overlay::ViewImage view = [] {
+        vuveza::overlay::PrepareDicomToolkit();
+        std::string reason;
+        auto input = vuveza::overlay::ReadDicom(kSample, &reason);
+        vuveza::overlay::ViewImage image;
+        image.Resize(512, 512);
+        std::optional<vuveza::overlay::Window> window;
+        if (!input || !vuveza::overlay::RenderImage(*input, 1, {}, image, &window, &reason))
+            image.width = 0;
+        return image;
+    }();
+    return view;
+}
+
+void EncodePng(benchmark::State& state) {
+    const char* filters[] = {"none", "sub", "up", "avg", "paeth", "all"};
+    vuveza::overlay::PngSettings settings;
+    settings.level = static_cast<int>(state.range(0));
+    settings.filter = filters[state.range(1)];
+    if (Picture().width == 0) {
+        state.SkipWithError("CT_small.dcm (python3-pydicom) is needed");
+        return;
+    }
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vuveza-bench-png.png").string();
+    std::string reason;
+    for (auto _ : state)
+        if (!vuveza::overlay::WritePng(Picture(), path, settings, &reason))
+            state.SkipWithError(reason.c_str());
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.SetLabel(std::string("level ") + std::to_string(settings.level) + ", " + settings.filter);
+}
+BENCHMARK(EncodePng)->ArgsProduct({{0, 1, 2, 3, 6, 9}, {0, 1, 2, 4, 5}})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+# What `cmake --install` puts into a prefix on Linux: the tools, the component with the platform
+# library it runs on, the headers a host compiles against, the shipped configuration, and the
+# files find_package(vuveza) and pkg-config read. Headers go below include/vuveza so that the
+# generic folder name "platform" does not land in the prefix's include root.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(VUVEZA_INSTALL_HEADERS ${CMAKE_INSTALL_INCLUDEDIR}/vuveza)
+set(VUVEZA_INSTALL_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/vuveza)
+set(VUVEZA_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/vuveza)
+
+# Installed binaries find their neighbours relative to themselves, wherever the prefix is.
+set_target_properties(vuveza_info vuveza_platform PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS vuveza_info vuveza_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+foreach(tool vuveza-overlay vuveza-probe vuveza-regsvr)
+  if(TARGET ${tool})
+    set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vuveza DESTINATION ${VUVEZA_INSTALL_HEADERS}
+        FILES_MATCHING PATTERN "*.h")
+# The platform headers the public ones include, and the loader a host uses; not the backends.
+install(FILES ${PROJECT_SOURCE_DIR}/platform/win32.h ${PROJECT_SOURCE_DIR}/platform/portable.h
+              ${PROJECT_SOURCE_DIR}/platform/fault_injection.h
+              ${PROJECT_SOURCE_DIR}/platform/guid_text.h
+              ${PROJECT_SOURCE_DIR}/platform/component_library.h
+        DESTINATION ${VUVEZA_INSTALL_HEADERS}/platform)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/linux DESTINATION ${VUVEZA_INSTALL_HEADERS}/platform
+        FILES_MATCHING PATTERN "*.h")
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/config/default.ini)
+  install(FILES ${PROJECT_SOURCE_DIR}/config/default.ini DESTINATION ${VUVEZA_INSTALL_DATA})
+endif()
+
+# Both files locate the prefix relative to themselves, so an installed tree can be moved and
+# `cmake --install --prefix` needs no reconfiguration.
+file(RELATIVE_PATH VUVEZA_CONFIG_TO_PREFIX /prefix/${VUVEZA_INSTALL_CMAKE} /prefix)
+file(RELATIVE_PATH VUVEZA_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/install/vuvezaConfig.cmake.in
+               ${CMAKE_BINARY_DIR}/install/vuvezaConfig.cmake @ONLY)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/install/vuvezaConfigVersion.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/install/vuvezaConfig.cmake
+              ${CMAKE_BINARY_DIR}/install/vuvezaConfigVersion.cmake
+        DESTINATION ${VUVEZA_INSTALL_CMAKE})
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/install/vuveza.pc.in ${CMAKE_BINARY_DIR}/install/vuveza.pc
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/install/vuveza.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
