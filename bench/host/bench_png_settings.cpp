@@ -47,7 +47,9 @@ void EncodePng(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.SetLabel(std::string("level ") + std::to_string(settings.level) + ", " + settings.filter);
 }
-BENCHMARK(EncodePng)->ArgsProduct({{0, 1, 2, 3, 6, 9}, {0, 1, 2, 4, 5}})->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodePng)
+    ->ArgsProduct({{0, 1, 2, 3, 6, 9}, {0, 1, 2, 4, 5}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

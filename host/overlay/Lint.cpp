@@ -40,14 +40,14 @@ std::string TagText(std::uint32_t tag) {
 
 // The keys the component reads; anything else in a section is a typo or a note to oneself.
 const std::set<std::string>& KnownKeys(bool general) {
-    static const std::set<std::string> entry = {"modality",   "numberoftags", "tag",
-                                                "descriptor", "defaultvalue", "location",
+    static const std::set<std::string> entry = {"modality",     "numberoftags", "tag",
+                                                "descriptor",   "defaultvalue", "location",
                                                 "sameposition", "mpr"};
     static const std::set<std::string> settings = [] {
         std::set<std::string> keys = entry;
-        for (const char* key : {"minfontheight", "maxfontheight", "fontweight", "fontname",
-                                "fontcolor", "spacebetweenrows", "spacebetweencolumns",
-                                "spacebetweennotes", "description"})
+        for (const char* key :
+             {"minfontheight", "maxfontheight", "fontweight", "fontname", "fontcolor",
+              "spacebetweenrows", "spacebetweencolumns", "spacebetweennotes", "description"})
             keys.insert(key);
         return keys;
     }();
@@ -172,8 +172,8 @@ public:
             }
             for (const auto& entry : section_.entries)
                 if (const auto index = TagIndex(entry.key); index && *index >= std::max(n, 0))
-                    Problem(entry.line, entry.key + " is not read: NumberOfTags is " +
-                                            std::to_string(n));
+                    Problem(entry.line,
+                            entry.key + " is not read: NumberOfTags is " + std::to_string(n));
         } else if (const auto tag = Integer("Tag", 0); tag != 0) {
             yield.tags.push_back(static_cast<std::uint32_t>(tag));
         } else {
@@ -224,7 +224,8 @@ private:
 };
 
 std::string Describe(const Yield& yield) {
-    std::string text = yield.modality ? "for Modality " + Quoted(*yield.modality) : "for every Modality";
+    std::string text =
+        yield.modality ? "for Modality " + Quoted(*yield.modality) : "for every Modality";
     if (yield.corner.empty())
         return text + ": nothing (" + yield.why + ")";
     text += ": a note in " + yield.corner;

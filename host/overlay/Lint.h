@@ -12,8 +12,8 @@
 namespace vuveza::overlay {
 
 struct LintReport {
-    std::string text;  // for standard output
-    int problems = 0;  // lines that say something reads differently from how it looks
+    std::string text; // for standard output
+    int problems = 0; // lines that say something reads differently from how it looks
 };
 
 // modalities: the Modality values of the files given (in first-seen order), or empty for an

@@ -290,8 +290,10 @@ The component:
 The batch:
   -j, --jobs N           files processed in parallel (default: the number of cores); output and
                          messages keep the order of the FILEs
-      --png-level N      zlib level 0-9 (default 1: about as small as 6 here at a third of the time)
-      --png-filter F     none, sub, up, avg, paeth or all (default sub)
+      --png-level N      zlib level 0-9 (default 1: a third of the time of zlib's usual 6, for
+                         files about 1.5 times as large)
+      --png-filter F     row filter: none, sub, up, avg, paeth or all (default up, the smallest
+                         at level 1 for scaled-up medical images)
   -h, --help             this text
       --version          the version
 

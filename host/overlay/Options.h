@@ -8,8 +8,8 @@
 namespace vuveza::overlay {
 
 struct PngSettings {
-    int level = 1;              // zlib level; see PngWriter.h for why 1
-    std::string filter = "sub"; // none, sub, up, avg, paeth or all
+    int level = 1;             // zlib level; see PngWriter.h for why 1
+    std::string filter = "up"; // none, sub, up, avg, paeth or all
 };
 
 struct Options {

@@ -1,7 +1,7 @@
-// Writes a view image as a 24-bit PNG with libpng. The encoder settings are the batch's main
-// cost; the defaults come from measuring 512 x 512 overlays of CT and MR images (bench/host):
-// zlib level 1 with the "sub" filter is within a few percent of the default level's size at a
-// fraction of its time.
+// Writes a view image as a 24-bit PNG with libpng. Encoding is the main cost of a batch; the
+// defaults come from bench/host/bench_png_settings (CT_small at 512 x 512): zlib level 1 with the
+// "up" filter takes a third of the time of level 6 for a file about 1.5 times as large, and
+// "up" is the smallest filter at that level because scaled-up images repeat from row to row.
 #pragma once
 
 #include "ImageRender.h"

@@ -3,14 +3,18 @@
 #include "Batch.h"
 #include "Component.h"
 #include "DicomInput.h"
+#include "Lint.h"
 #include "Options.h"
 #include "OutputNames.h"
 #include "OverlayJob.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,10 +59,41 @@ std::string CheckIni(const std::string& path) {
     return {};
 }
 
+// --lint: the configuration for the modalities of the files, or for all when none is given.
+// Returns the number of files that could not be read.
+std::size_t Lint(const Options& options, const std::string& ini) {
+    std::ifstream stream(ini, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    std::vector<std::string> modalities;
+    std::size_t failed = 0;
+    for (const auto& file : options.files) {
+        std::string reason;
+        const auto input = ReadDicom(file, &reason);
+        if (!input) {
+            std::fprintf(stderr, "vuveza-overlay: %s: %s\n", file.c_str(), reason.c_str());
+            ++failed;
+        } else if (std::find(modalities.begin(), modalities.end(), input->modality) ==
+                   modalities.end()) {
+            modalities.push_back(input->modality);
+        }
+    }
+    const auto report = LintConfiguration(vuveza::IniFile::Parse(text.str()), ini, modalities);
+    std::fputs(report.text.c_str(), stdout);
+    return failed;
+}
+
 int Run(const Options& options) {
     const std::string ini = options.ini.empty() ? DefaultIni() : options.ini;
     if (auto error = CheckIni(ini); !error.empty())
         return Usage(error);
+
+    PrepareDicomToolkit();
+    if (options.lint) {
+        const std::size_t failed = Lint(options, ini);
+        if (!options.notes && !options.WantsImage())
+            return failed ? kFileFailed : 0;
+    }
 
     std::string error;
     const std::string library = options.component.empty() ? LibraryBesideTool() : options.component;
@@ -74,7 +109,6 @@ int Run(const Options& options) {
                          (made ? " (" + made.message() + ")" : ""));
     }
 
-    PrepareDicomToolkit();
     const auto outputs = OutputNames(options);
     const OverlayJob job(options, *component, ini);
     const int threads = options.jobs > 0

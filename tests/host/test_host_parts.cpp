@@ -17,7 +17,8 @@ using vuveza::overlay::HostDisplayList;
 // An entity that logs what happens to it, so the test sees drawing order and destruction.
 class LoggingEntity final : public ORN_image::iDISPLAY_ENTITY {
 public:
-    LoggingEntity(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    LoggingEntity(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name)), log_(log) {}
     ~LoggingEntity() override { log_.push_back("delete " + name_); }
     bool DrawClipped(HDC, const RECT& clip, int) override {
         log_.push_back("draw " + name_ + " " + std::to_string(clip.right) + "x" +
@@ -83,9 +84,10 @@ TEST(HostDisplayList, RefusesWhatWouldLoseOrDoubleOwnAnEntity) {
 
 TEST(OverlayOptions, ReadsAFullCommandLine) {
     const auto parsed = vuveza::overlay::ParseOptions(
-        {"--size", "640x480", "--zoom=150%", "--wc", "-600.5", "--ww", "1500", "--ps", "PS 1",
-         "--voi", "LUNG", "--frame", "2", "-j", "3", "--png-level", "6", "--png-filter", "paeth",
-         "--ini", "a.ini", "-d", "out", "--notes", "a.dcm", "--", "-b.dcm"});
+        {"--size", "640x480",     "--zoom=150%", "--wc",         "-600.5",  "--ww",  "1500",
+         "--ps",   "PS 1",        "--voi",       "LUNG",         "--frame", "2",     "-j",
+         "3",      "--png-level", "6",           "--png-filter", "paeth",   "--ini", "a.ini",
+         "-d",     "out",         "--notes",     "a.dcm",        "--",      "-b.dcm"});
     ASSERT_EQ(parsed.error, "");
     const auto& o = parsed.options;
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.dcm", "-b.dcm"}));
@@ -158,10 +160,15 @@ TEST(OverlayOutputNames, FollowTheInputsAndNeverCollide) {
 TEST(OverlayUtf, RoundTripsAndReplacesWhatIsMalformed) {
     using vuveza::overlay::Utf16ToUtf8;
     using vuveza::overlay::Utf8ToUtf16;
-    EXPECT_EQ(Utf8ToUtf16("W\xC3\xA4ng \xE7\x8E\x8B \xF0\x9F\x98\x80"), u"W\u00E4ng \u738B \U0001F600");
-    EXPECT_EQ(Utf16ToUtf8(u"W\u00E4ng \u738B \U0001F600"), "W\xC3\xA4ng \xE7\x8E\x8B \xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b\xC3"), u"a\uFFFDb\uFFFD");        // stray and cut bytes
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"); // overlong, surrogate
+    EXPECT_EQ(Utf8ToUtf16("W\xC3\xA4ng \xE7\x8E\x8B \xF0\x9F\x98\x80"),
+              u"W\u00E4ng \u738B \U0001F600");
+    EXPECT_EQ(Utf16ToUtf8(u"W\u00E4ng \u738B \U0001F600"),
+              "W\xC3\xA4ng \xE7\x8E\x8B \xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b\xC3"),
+              u"a\uFFFDb\uFFFD"); // stray and cut bytes
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF\xED\xA0\x80"),
+              u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"); // overlong, surrogate
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
