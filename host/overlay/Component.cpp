@@ -1,5 +1,6 @@
 #include "Component.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -15,8 +16,31 @@ std::unique_ptr<Component> Component::Open(const std::string& path, std::string*
         component->library_->GetClassObject(CLSID_VisualDicomInfoObject, IID_IClassFactory,
                                             reinterpret_cast<void**>(&component->factory_));
     if (FAILED(result) || component->factory_ == nullptr) {
-        *error = path + ": the library offers no Visual DICOM Info class (DllGetClassObject gave " +
-                 platform::GuidToText(CLSID_VisualDicomInfoObject) + " no factory)";
+        *error = path + ": DllGetClassObject gives no factory for the Visual DICOM Info class " +
+                 platform::GuidToText(CLSID_VisualDicomInfoObject);
+        component->factory_ = nullptr;
+        return nullptr;
+    }
+    return component;
+}
+
+std::unique_ptr<Component> Component::OpenRegistered(std::string* error) {
+    std::unique_ptr<Component> component(new Component());
+    component->path_ = kVisualDicomInfoProgID;
+    const std::string progId = kVisualDicomInfoProgID;
+    const std::u16string wideProgId(progId.begin(), progId.end());
+    CLSID clsid{};
+    HRESULT result = CLSIDFromProgID(AsWide(wideProgId.c_str()), &clsid);
+    if (SUCCEEDED(result))
+        result = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                  reinterpret_cast<void**>(&component->factory_));
+    if (FAILED(result) || component->factory_ == nullptr) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+        const std::string detail = platform::LastRegistryError();
+        *error = progId + " is not usable through the registry " + platform::RegistryFilePath() +
+                 " (" + code + (detail.empty() ? std::string() : ": " + detail) +
+                 "); register it with vuveza-regsvr or give --component PATH";
         component->factory_ = nullptr;
         return nullptr;
     }
@@ -26,6 +50,8 @@ std::unique_ptr<Component> Component::Open(const std::string& path, std::string*
 Component::~Component() {
     if (factory_)
         factory_->Release();
+    if (!library_)
+        CoFreeUnusedLibraries();
 }
 
 ComRef<ORN_image_com::IVisualDicomInfoEx1> Component::CreateInfo() const {

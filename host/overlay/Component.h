@@ -34,6 +34,9 @@ class Component {
 public:
     // Loads the library at path; null and a message in *error when that fails.
     static std::unique_ptr<Component> Open(const std::string& path, std::string* error);
+    // Finds the component through its registration (ProgID -> CLSID -> InprocServer32), as a
+    // viewer that has it registered does.
+    static std::unique_ptr<Component> OpenRegistered(std::string* error);
     ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -45,6 +48,7 @@ public:
     // all objects, so a parallel batch talks to it from one thread at a time.
     std::unique_lock<std::mutex> Lock() const { return std::unique_lock(mutex_); }
 
+    // The library's path, or the ProgID it was found by.
     const std::string& Path() const { return path_; }
 
 private:

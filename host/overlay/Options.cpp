@@ -284,8 +284,10 @@ The overlay:
 
 The component:
       --component PATH   load the component library from PATH (default: the library installed
-                         beside this tool, ../lib/libvuveza_info.so)
-      --registered       load the component through its registration (vuveza-regsvr)
+                         beside this tool, ../lib/libvuveza_info.so, or the registered one
+                         when there is none)
+      --registered       load the component through its registration (vuveza-regsvr, in
+                         $VUVEZA_REGISTRY or the user's data directory)
 
 The batch:
   -j, --jobs N           files processed in parallel (default: the number of cores); output and

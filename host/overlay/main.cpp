@@ -95,9 +95,17 @@ int Run(const Options& options) {
             return failed ? kFileFailed : 0;
     }
 
+    // An explicit path wins; then the registration when asked for; then the library beside
+    // the tool, and the registration only when there is none.
     std::string error;
-    const std::string library = options.component.empty() ? LibraryBesideTool() : options.component;
-    const auto component = Component::Open(library, &error);
+    std::unique_ptr<Component> component;
+    const std::string beside = LibraryBesideTool();
+    if (!options.component.empty())
+        component = Component::Open(options.component, &error);
+    else if (options.registered || !std::filesystem::exists(beside))
+        component = Component::OpenRegistered(&error);
+    else
+        component = Component::Open(beside, &error);
     if (!component)
         return Usage("component " + error);
 

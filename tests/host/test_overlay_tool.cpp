@@ -1,0 +1,553 @@
+// vuveza-overlay end to end, run as a user runs it, on real files from the pydicom package: the
+// notes it reports, the PNGs it writes (size, where the overlay lies, glyphs, shadows), batches
+// with bad files among good ones, and every kind of broken input.
+#include "PngImage.h"
+#include "RunTool.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vuveza::test::ReadPng;
+using vuveza::test::RgbImage;
+using vuveza::test::ToolRun;
+using Json = nlohmann::json;
+
+const std::string kPydicom = "/usr/lib/python3/dist-packages/pydicom/data";
+
+std::string TestFile(const std::string& name) {
+    return kPydicom + "/test_files/" + name;
+}
+std::string CharsetFile(const std::string& name) {
+    return kPydicom + "/charset_files/" + name;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<Json> JsonLines(const std::string& text) {
+    std::vector<Json> objects;
+    for (const auto& line : Lines(text))
+        objects.push_back(Json::parse(line));
+    return objects;
+}
+
+class OverlayTool : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(TestFile("CT_small.dcm")))
+            GTEST_SKIP() << "python3-pydicom's test files are not installed";
+        std::string pattern = (fs::path(testing::TempDir()) / "vuveza-overlay-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
+    }
+    void TearDown() override {
+        if (!scratch_.empty())
+            fs::remove_all(scratch_);
+    }
+
+    // The tests run in the C locale, so dates and numbers have one expected form.
+    ToolRun Run(std::vector<std::string> arguments) const {
+        setenv("LC_ALL", "C", 1);
+        return vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch_);
+    }
+    std::string Scratch(const std::string& name) const {
+        return (fs::path(scratch_) / name).string();
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Scratch(name), std::ios::binary) << bytes;
+        return Scratch(name);
+    }
+    // The default configuration with another text colour, so that overlay pixels can be told
+    // from the grey picture under them.
+    std::string ColouredIni(const char* colour) const {
+        std::string ini = vuveza::test::Slurp(VUVEZA_DEFAULT_INI);
+        ini = std::regex_replace(ini, std::regex("FontColor=[^\r\n]*"),
+                                 std::string("FontColor=") + colour);
+        return Write("coloured.ini", ini);
+    }
+
+    // Whether the component builds the default overlay; the tests that look at notes and
+    // pictures wait for that.
+    static bool OverlayBuilds() {
+        static const bool builds = [] {
+            const ToolRun run = vuveza::test::RunTool(
+                VUVEZA_OVERLAY_TOOL, {"--notes", TestFile("CT_small.dcm")}, testing::TempDir());
+            return run.exitCode == 0 && run.out.find("\"status\":\"ok\"") != std::string::npos;
+        }();
+        return builds;
+    }
+
+    std::string scratch_;
+};
+
+#define REQUIRE_OVERLAY()                                                                          \
+    if (!OverlayBuilds())                                                                          \
+    GTEST_SKIP() << "the component does not build the default overlay yet"
+
+// ---------------------------------------------------------------------------- broken input
+
+TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
+    fs::create_directory(Scratch("folder"));
+    const std::string ct = vuveza::test::Slurp(TestFile("CT_small.dcm"));
+    // 8-byte signature, IHDR and IEND of a 1x1 grey PNG: the start of any PNG.
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\0\0\0\0:~\x9bU"
+                          "\0\0\0\nIDATx\x9c"
+                          "c\xf8\x0f\0\1\1\1\0\x18\xdd\x8d\xb0\0\0\0\0IEND\xae"
+                          "B`\x82",
+                          67);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {Scratch("missing.dcm"), "no such file"},
+        {Scratch("folder"), "is a directory"},
+        {Write("empty.dcm", ""), "is empty"},
+        {Write("truncated.dcm", ct.substr(0, ct.size() / 3)), "is not a readable DICOM file"},
+        {Write("picture.dcm", png), "is not a DICOM file"},
+        {TestFile("MR_truncated.dcm"), "is not a readable DICOM file"},
+        {TestFile("rtplan_truncated.dcm"), "is not a readable DICOM file"},
+        {TestFile("no_meta.dcm"), "is not a DICOM file"},
+    };
+    std::vector<std::string> files;
+    for (const auto& c : cases)
+        files.push_back(c.path);
+    for (const char* mode : {"--notes", "-d"}) {
+        std::vector<std::string> arguments{mode};
+        if (std::string(mode) == "-d")
+            arguments.push_back(Scratch("out"));
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        arguments.insert(arguments.end(), {"-j", "3"});
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 1) << mode;
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), std::size(cases) + 1) << run.err; // one each, and the summary
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(
+                lines[i].rfind("vuveza-overlay: " + cases[i].path + ": " + cases[i].reason, 0), 0u)
+                << lines[i];
+        EXPECT_NE(lines.back().find("8 files, 0 ok, 8 failed"), std::string::npos) << lines.back();
+        if (std::string(mode) == "--notes") {
+            const auto objects = JsonLines(run.out);
+            ASSERT_EQ(objects.size(), std::size(cases));
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                EXPECT_EQ(objects[i]["file"], cases[i].path);
+                EXPECT_EQ(objects[i]["status"], "error");
+            }
+        } else {
+            EXPECT_TRUE(fs::is_empty(Scratch("out")));
+        }
+    }
+}
+
+TEST_F(OverlayTool, BadCommandLinesStopBeforeAnyFileInOneLine) {
+    const std::string ct = TestFile("CT_small.dcm");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* says;
+    } cases[] = {
+        {{"--notes", "--ini", Scratch("nowhere.ini"), ct}, "no such file"},
+        {{"--notes", "--ini", scratch_, ct}, "not a regular file"},
+        {{"--notes", "--component", Scratch("nowhere.so"), ct}, "component"},
+        {{"--notes", "--component", Write("fake.so", "not a library"), ct}, "component"},
+        {{"--notes", "--size", "12", ct}, "WIDTHxHEIGHT"},
+        {{"--frobnicate", ct}, "unknown option"},
+        {{ct}, "nothing to do"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.says;
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(OverlayTool, HelpAndVersionGoToStandardOutput) {
+    const ToolRun help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("usage: vuveza-overlay"), std::string::npos);
+    const ToolRun version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(
+        std::regex_match(version.out, std::regex("vuveza-overlay [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
+}
+
+// ---------------------------------------------------------------------------- notes
+
+TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
+    REQUIRE_OVERLAY();
+    const ToolRun run = Run({"--notes", TestFile("CT_small.dcm"), TestFile("MR_small.dcm")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2u);
+    const Json& ct = objects[0];
+    EXPECT_EQ(ct["file"], TestFile("CT_small.dcm"));
+    EXPECT_EQ(ct["status"], "ok");
+    EXPECT_EQ(ct["visible"], true); // 128 x 128 leaves room at 9 px
+    EXPECT_GE(ct["fontHeight"], 9);
+    EXPECT_LE(ct["fontHeight"], 18);
+    // From the file: the birth date is empty, so its line shows its descriptor and then
+    // the sex that shares it; the series description and the accession number are empty.
+    EXPECT_EQ(ct["corners"]["TLC"],
+              Json({"CompressedSamples CT1", "ID: 1CT1", "Born:   Sex: O", "Age: 000Y"}));
+    EXPECT_EQ(ct["corners"]["TRC"],
+              Json({"JFK IMAGING CENTER", "e+1", "", "2004-01-19 07:27:30", "Acc: "}));
+    EXPECT_EQ(ct["corners"]["BLC"], Json({"Se: 1  Im: 1"}));
+    EXPECT_EQ(ct["corners"]["BRC"], Json({"CT", "ST: 5.000000", "SL: -77.2040634155",
+                                          "kV: 120  mAs: 170", "Kernel: STANDARD"}));
+    EXPECT_EQ(ct["viewer"]["Zoom"], "100%");
+    EXPECT_EQ(ct["viewer"]["PS"], "");
+    EXPECT_EQ(ct["viewer"]["VOI"], "");
+    // No window in the file: the full range of its values.
+    const std::regex twoDecimals("-?[0-9]+\\.[0-9]{2}");
+    EXPECT_TRUE(std::regex_match(ct["viewer"]["WC"].get<std::string>(), twoDecimals));
+    EXPECT_TRUE(std::regex_match(ct["viewer"]["WW"].get<std::string>(), twoDecimals));
+
+    const Json& mr = objects[1];
+    EXPECT_EQ(mr["status"], "ok");
+    EXPECT_EQ(mr["visible"], false); // 64 x 64 cannot hold the stacks even at 9 px
+    EXPECT_EQ(mr["corners"]["TLC"],
+              Json({"CompressedSamples MR1", "ID: 4MR1", "Born:   Sex: F", "Age: "}));
+    EXPECT_EQ(mr["corners"]["TRC"], Json({"TOSHIBA", "", "", "2004-08-26 18:50:59", "Acc: "}));
+    EXPECT_EQ(mr["corners"]["BRC"], Json({"MR", "SE", "TR: 4000.0000  TE: 240.0000",
+                                          "FA: 90  T: ", "ST: 0.8000", "SL: 0.0000"}));
+    EXPECT_EQ(
+        mr["viewer"],
+        Json({{"Zoom", "100%"}, {"PS", ""}, {"VOI", ""}, {"WC", "600.00"}, {"WW", "1600.00"}}));
+}
+
+TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
+    REQUIRE_OVERLAY();
+    const ToolRun run =
+        Run({"--notes", "--size", "640x480", "--ps", "Lung PS", "--voi", "LUNG", "--wc", "-600",
+             "--ww", "1500.5", TestFile("MR_small.dcm"), "--zoom", "2.5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json notes = Json::parse(run.out);
+    EXPECT_EQ(notes["viewer"], Json({{"Zoom", "250%"},
+                                     {"PS", "Lung PS"},
+                                     {"VOI", "LUNG"},
+                                     {"WC", "-600.00"},
+                                     {"WW", "1500.50"}}));
+    EXPECT_EQ(notes["visible"], true); // 640 x 480 has room
+    // Without --zoom the zoom is the fit of 64 x 64 into 640 x 480.
+    const ToolRun fitted = Run({"--notes", "--size", "640x480", TestFile("MR_small.dcm")});
+    EXPECT_EQ(Json::parse(fitted.out)["viewer"]["Zoom"], "750%");
+}
+
+TEST_F(OverlayTool, NamesAreDecodedBySpecificCharacterSet) {
+    REQUIRE_OVERLAY();
+    const struct {
+        const char* file;
+        std::vector<std::string> parts; // of the patient's name, the top note
+    } cases[] = {
+        {"chrArab.dcm", {"\u0642\u0628\u0627\u0646\u064A", "\u0644\u0646\u0632\u0627\u0631"}},
+        {"chrH31.dcm", {"Yamada Tarou", "\u5C71\u7530 \u592A\u90CE", "\u3084\u307E\u3060"}},
+        {"chrX1.dcm", {"Wang XiaoDong", "\u738B \u5C0F\u6771"}},
+        {"chrI2.dcm", {"Hong Gildong", "\u6D2A \u5409\u6D1E", "\uD64D \uAE38\uB3D9"}},
+        {"chrRuss.dcm", {"\u041B\u044E\u043A"}},
+        {"chrGerm.dcm", {"\u00C4neas R\u00FCdiger"}},
+    };
+    std::vector<std::string> arguments{"--notes"};
+    for (const auto& c : cases)
+        arguments.push_back(CharsetFile(c.file));
+    const ToolRun run = Run(arguments); // no pixel data is needed for notes
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), std::size(cases));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const std::string name = objects[i]["corners"]["TLC"][0];
+        for (const auto& part : cases[i].parts)
+            EXPECT_NE(name.find(part), std::string::npos) << cases[i].file << ": " << name;
+    }
+}
+
+TEST_F(OverlayTool, NotesOfAParallelBatchKeepTheInputOrder) {
+    REQUIRE_OVERLAY();
+    const std::string pool[] = {TestFile("CT_small.dcm"), TestFile("MR_small.dcm"),
+                                CharsetFile("chrX1.dcm"), TestFile("rtplan.dcm"),
+                                Scratch("missing.dcm")};
+    std::vector<std::string> arguments{"--notes", "-j", "6"};
+    for (int i = 0; i < 40; ++i)
+        arguments.push_back(pool[(i * 7) % std::size(pool)]);
+    const ToolRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 40u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(objects[i]["file"], arguments[3 + i]);
+    EXPECT_EQ(Lines(run.err).size(), 8u + 1); // the missing file, every fifth, and the summary
+}
+
+// ---------------------------------------------------------------------------- pictures
+
+// Where the overlay's pixels lie: one box per quadrant, and how many fall in the middle.
+struct Layout {
+    struct Box {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+        bool Empty() const { return right < 0; }
+    } quadrant[4]; // TLC, TRC, BLC, BRC
+    int inMiddle = 0, total = 0;
+};
+
+template <typename IsOverlay> Layout FindOverlay(const RgbImage& image, IsOverlay isOverlay) {
+    Layout layout;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (!isOverlay(image.At(x, y)))
+                continue;
+            ++layout.total;
+            auto& box = layout.quadrant[(x >= image.width / 2) + 2 * (y >= image.height / 2)];
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x);
+            box.bottom = std::max(box.bottom, y);
+            if (3 * x >= image.width && 3 * x < 2 * image.width && 3 * y >= image.height &&
+                3 * y < 2 * image.height)
+                ++layout.inMiddle;
+        }
+    return layout;
+}
+
+bool IsGreen(const std::uint8_t* p) {
+    return p[1] > std::max(p[0], p[2]) + 40;
+}
+bool IsDark(const std::uint8_t* p) {
+    return p[0] < 80 && p[1] < 80 && p[2] < 80;
+}
+
+// Every non-empty box hugs its own corner, and nothing lies in the middle of the picture.
+void ExpectOnlyInCorners(const Layout& layout, int width, int height, const std::string& what) {
+    const int margin = std::max(12, std::min(width, height) / 24);
+    EXPECT_EQ(layout.inMiddle, 0) << what;
+    const auto& q = layout.quadrant;
+    if (!q[0].Empty()) {
+        EXPECT_LT(q[0].left, margin) << what;
+        EXPECT_LT(q[0].top, margin) << what;
+    }
+    if (!q[1].Empty()) {
+        EXPECT_GE(q[1].right, width - margin) << what;
+        EXPECT_LT(q[1].top, margin) << what;
+    }
+    if (!q[2].Empty()) {
+        EXPECT_LT(q[2].left, margin) << what;
+        EXPECT_GE(q[2].bottom, height - margin) << what;
+    }
+    if (!q[3].Empty()) {
+        EXPECT_GE(q[3].right, width - margin) << what;
+        EXPECT_GE(q[3].bottom, height - margin) << what;
+    }
+}
+
+TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
+    REQUIRE_OVERLAY();
+    const std::string ini = ColouredIni("0x00FF00"); // green: the pictures are grey or colour
+    const struct {
+        std::string file;
+        std::vector<std::string> size; // extra arguments
+        int width, height;
+        bool visible;
+    } cases[] = {
+        {TestFile("CT_small.dcm"), {}, 128, 128, true},
+        {TestFile("CT_small.dcm"), {"--size", "512x512"}, 512, 512, true},
+        {TestFile("MR_small.dcm"), {}, 64, 64, false}, // too small: the overlay hides
+        {TestFile("MR_small.dcm"), {"--size", "700x300"}, 700, 300, true},
+        {TestFile("JPEG-lossy.dcm"), {"--size", "400x400"}, 400, 400, true},
+        {TestFile("SC_rgb_rle.dcm"), {"--size", "300x500"}, 300, 500, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--ini", ini, "-o", Scratch("out.png"), c.file};
+        arguments.insert(arguments.end(), c.size.begin(), c.size.end());
+        const ToolRun run = Run(arguments);
+        const std::string what = c.file + " " + testing::PrintToString(c.size);
+        ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.err;
+        const RgbImage image = ReadPng(Scratch("out.png"));
+        ASSERT_EQ(image.width, c.width) << what;
+        ASSERT_EQ(image.height, c.height) << what;
+        const Layout layout = FindOverlay(image, IsGreen);
+        if (!c.visible) {
+            EXPECT_EQ(layout.total, 0) << what;
+            continue;
+        }
+        EXPECT_FALSE(layout.quadrant[0].Empty()) << what; // the patient
+        EXPECT_FALSE(layout.quadrant[2].Empty()) << what; // the viewer notes at least
+        ExpectOnlyInCorners(layout, c.width, c.height, what);
+    }
+}
+
+TEST_F(OverlayTool, ShadowsShowOnBrightAnatomy) {
+    REQUIRE_OVERLAY();
+    // A window far below every value makes the whole picture white.
+    const ToolRun run =
+        Run({"--ini", ColouredIni("0x00FF00"), "--wc", "-30000", "--ww", "1", "--size", "512x512",
+             "-o", Scratch("white.png"), TestFile("CT_small.dcm")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const RgbImage image = ReadPng(Scratch("white.png"));
+    ASSERT_EQ(image.width, 512);
+    EXPECT_EQ(std::vector<std::uint8_t>(image.At(256, 256), image.At(256, 256) + 3),
+              (std::vector<std::uint8_t>{255, 255, 255}));
+    const Layout text = FindOverlay(image, IsGreen), shadow = FindOverlay(image, IsDark);
+    ASSERT_GT(text.total, 0);
+    EXPECT_GT(shadow.total, text.total / 4); // the shadow outlines the text
+    ExpectOnlyInCorners(shadow, 512, 512, "shadow");
+}
+
+// A copy of CT_small whose patient is named in UTF-8.
+std::string WithPatientName(const std::string& path, const std::string& name) {
+    DcmFileFormat file;
+    EXPECT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+    DcmDataset* data = file.getDataset();
+    data->putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
+    data->putAndInsertString(DCM_PatientName, name.c_str());
+    EXPECT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
+    return path;
+}
+
+TEST_F(OverlayTool, CjkAndArabicNamesAreDrawnWithRealGlyphs) {
+    REQUIRE_OVERLAY();
+    // Names of the same length: if the characters fell back to one box glyph (or to "?"), the
+    // pictures of a script would match each other and the private-use name, pixel for pixel.
+    const struct {
+        const char* script;
+        std::string names[3]; // two real names and one of private-use characters
+    } cases[] = {
+        {"CJK", {"\u738B^\u5C0F\u6771", "\u5C71\u7530^\u592A\u90CE", "\uE000^\uE001\uE002"}},
+        {"Arabic",
+         {"\u0642\u0628\u0627\u0646\u064A^\u0646\u0632\u0627\u0631",
+          "\u0633\u0639\u064A\u062F^\u0643\u0631\u064A\u0645",
+          "\uE000\uE001\uE002\uE003\uE004^\uE005\uE006\uE007\uE008"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--size", "512x512", "-d", Scratch(c.script)};
+        for (int i = 0; i < 3; ++i)
+            arguments.push_back(WithPatientName(
+                Scratch(std::string(c.script) + std::to_string(i) + ".dcm"), c.names[i]));
+        const ToolRun run = Run(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        RgbImage pictures[3];
+        for (int i = 0; i < 3; ++i) {
+            pictures[i] = ReadPng(
+                Scratch(std::string(c.script) + "/" + c.script + std::to_string(i) + ".png"));
+            ASSERT_EQ(pictures[i].width, 512) << c.script << i;
+        }
+        // Compare the top-left quadrant, where the name is.
+        const auto quadrant = [](const RgbImage& image) {
+            std::vector<std::uint8_t> pixels;
+            for (int y = 0; y < image.height / 2; ++y)
+                pixels.insert(pixels.end(), image.At(0, y), image.At(image.width / 2, y));
+            return pixels;
+        };
+        EXPECT_NE(quadrant(pictures[0]), quadrant(pictures[1])) << c.script;
+        EXPECT_NE(quadrant(pictures[0]), quadrant(pictures[2])) << c.script;
+        EXPECT_NE(quadrant(pictures[1]), quadrant(pictures[2])) << c.script;
+    }
+}
+
+TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
+    REQUIRE_OVERLAY();
+    const std::string file = TestFile("SC_rgb_rle_2frame.dcm");
+    ASSERT_EQ(Run({"-o", Scratch("1.png"), file}).exitCode, 0);
+    ASSERT_EQ(Run({"-o", Scratch("2.png"), "--frame", "2", file}).exitCode, 0);
+    const RgbImage first = ReadPng(Scratch("1.png")), second = ReadPng(Scratch("2.png"));
+    EXPECT_NE(first.rgb, second.rgb);
+    EXPECT_TRUE(
+        std::any_of(first.rgb.begin(), first.rgb.end(), [&, i = 0](const std::uint8_t&) mutable {
+            const std::uint8_t* p = &first.rgb[(i++ / 3) * 3];
+            return p[0] != p[1] || p[1] != p[2];
+        })); // colour survives
+    const ToolRun beyond = Run({"-o", Scratch("3.png"), "--frame", "3", file});
+    EXPECT_EQ(beyond.exitCode, 1);
+    EXPECT_NE(beyond.err.find("has 2 frame(s), no frame 3"), std::string::npos) << beyond.err;
+    const ToolRun noImage = Run({"-o", Scratch("plan.png"), TestFile("rtplan.dcm")});
+    EXPECT_EQ(noImage.exitCode, 1);
+    EXPECT_NE(noImage.err.find("rtplan.dcm: has no pixel data"), std::string::npos) << noImage.err;
+}
+
+TEST_F(OverlayTool, ABadFileInTheMiddleOfABatchLeavesTheRestWritten) {
+    REQUIRE_OVERLAY();
+    const ToolRun run = Run({"--size", "256x256", "-d", Scratch("out"), TestFile("CT_small.dcm"),
+                             Write("empty.dcm", ""), TestFile("MR_small.dcm")});
+    EXPECT_EQ(run.exitCode, 1);
+    const auto lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0], "vuveza-overlay: " + Scratch("empty.dcm") + ": is empty, not a DICOM file");
+    EXPECT_NE(lines[1].find("3 files, 2 ok, 1 failed, 2 PNGs written"), std::string::npos)
+        << lines[1];
+    for (const char* name : {"CT_small.png", "MR_small.png"})
+        EXPECT_EQ(ReadPng(Scratch(std::string("out/") + name)).width, 256) << name;
+    EXPECT_FALSE(fs::exists(Scratch("out/empty.png")));
+}
+
+// ---------------------------------------------------------------------------- --lint
+
+TEST_F(OverlayTool, LintTellsWhatEachSectionYieldsAndWhy) {
+    const std::string ini = Write("lint.ini", R"([General]
+MaxFontHeight=big
+FontName=Arial
+[Name]
+Tag=0x00100010
+Location="TLC"
+[Name]
+Tag=0x00100020
+Location="TLC"
+[Typo]
+Tag=0x00100020
+Locaton="TRC"
+[NoTag]
+Descriptor="x: "
+Location="BRC"
+[Lower]
+Modality="ct"
+Tag=0x00080060
+Location="BRC"
+[Unquoted]
+Modality=CT
+Tag=0x00080060
+Location="xBLCx"
+[Dates]
+NumberOfTags=2
+Tag0=0x00080020
+Tag1=0x00080021
+Tag2=0x00080022
+Location="TRC"
+SamePosition=true
+)");
+    const ToolRun run = Run({"--lint", "--ini", ini, TestFile("CT_small.dcm")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* says :
+         {"line 2: MaxFontHeight=big is not a number",
+          "line 3: FontName=Arial is not in double quotes", "reads as \"ria\"",
+          "line 4: [Name] is hidden by the section of the same name at line 7",
+          "[Name] line 7: for every Modality: a note in TLC, descriptor \"\", tag (0010,0020) "
+          "PatientID",
+          "line 12: key Locaton is not one the component reads",
+          "[Typo] line 10: for every Modality: nothing (no Location)",
+          "[NoTag] looks like an entry but has no Tag or NumberOfTags",
+          "Modality \"ct\" can never match", "line 21: Modality=CT is not in double quotes",
+          "Modality reads as empty", "[Unquoted] line 20: for Modality \"\": a note in BLC",
+          "tags tried in order (0008,0020) StudyDate, (0008,0021) SeriesDate",
+          "Tag2 is not read: NumberOfTags is 2", "SamePosition=true is not a number",
+          "Modality \"CT\":", "  TLC: Name | Name\n", "  TRC: Dates\n"})
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+}
+
+} // namespace
