@@ -1,8 +1,8 @@
 #include "DicomInput.h"
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
@@ -75,13 +75,17 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
         return std::nullopt;
     DicomInput input;
     input.path = path;
-    input.file = std::make_unique<DcmFileFormat>();
-    const OFCondition loaded = input.file->loadFile(path.c_str());
-    if (loaded.bad()) {
-        *reason = std::string("is not a readable DICOM file (") + loaded.text() + ")";
+    std::string error;
+    input.hostData = vuveza::host::LoadHostDataSet(path, &error);
+    if (!input.hostData) {
+        // The builder names the file first; the tool's lines already do.
+        if (error.starts_with(path + ": "))
+            error.erase(0, path.size() + 2);
+        *reason = error.starts_with("not ") ? "is " + error : error;
         return std::nullopt;
     }
-    DcmDataset& data = *input.file->getDataset();
+    input.dataset = &input.hostData->DicomDataset();
+    DcmDataset& data = *input.dataset;
     input.hasPixelData = data.tagExistsWithValue(DCM_PixelData);
     Uint16 rows = 0, columns = 0;
     if (data.findAndGetUint16(DCM_Rows, rows).good() &&

@@ -1,18 +1,22 @@
-// One input file as the tool reads it with DCMTK: the checks that turn a bad path into a clear
-// reason, and the few attributes the viewer notes and the view size need.
+// One input file as the tool reads it: the checks that turn a bad path into a clear reason, the
+// host data set the component reads, and the few attributes the viewer notes and the view size
+// need, taken from the DCMTK data set the host data set was built from.
 #pragma once
+
+#include "HostDataSetBuilder.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class DcmFileFormat;
+class DcmDataset;
 
 namespace vuveza::overlay {
 
 struct DicomInput {
     std::string path;
-    std::unique_ptr<DcmFileFormat> file;
+    std::unique_ptr<vuveza::host::HostDataSet> hostData;
+    DcmDataset* dataset = nullptr; // owned by hostData
     bool hasPixelData = false;
     int columns = 0, rows = 0; // 0 when the file has no image
     long frames = 0;

@@ -1,7 +1,7 @@
 #include "ImageRender.h"
 
 #include <dcmtk/config/osconfig.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
@@ -37,8 +37,7 @@ std::unique_ptr<DicomImage> OpenFrame(const DicomInput& input, int frame, std::s
             "has " + std::to_string(input.frames) + " frame(s), no frame " + std::to_string(frame);
         return nullptr;
     }
-    DcmDataset* data = input.file->getDataset();
-    auto image = std::make_unique<DicomImage>(input.file.get(), data->getOriginalXfer(),
+    auto image = std::make_unique<DicomImage>(input.dataset, input.dataset->getOriginalXfer(),
                                               CIF_UsePartialAccessToPixelData,
                                               static_cast<unsigned long>(frame - 1), 1);
     if (image->getStatus() != EIS_Normal) {

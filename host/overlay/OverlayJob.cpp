@@ -1,7 +1,6 @@
 #include "OverlayJob.h"
 
 #include "DicomInput.h"
-#include "HostDataSetSource.h"
 #include "HostDisplayList.h"
 #include "ImageRender.h"
 #include "OverlayDrawing.h"
@@ -151,10 +150,6 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
         window = ChooseWindow(*input, options_.frame, request);
     }
 
-    auto dataSet = HostDataSetSource::Build(*input, &reason);
-    if (!dataSet)
-        return fail(reason);
-
     ViewerValues values;
     values.zoom = options_.zoom;
     if (!values.zoom && hasImage)
@@ -173,7 +168,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
         const auto info = component_.CreateInfo();
         if (!info)
             return fail("the component made no Info object");
-        if (!info->Initialize(0, 0, width, height, ini_.c_str(), dataSet->Get())) {
+        if (!info->Initialize(0, 0, width, height, ini_.c_str(),
+                              input->hostData->InitializeArgument())) {
             const std::string status = info->GetStatusText();
             return fail("the component could not build the overlay (" + status + ")", status);
         }
