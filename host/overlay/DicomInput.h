@@ -3,7 +3,7 @@
 // need, taken from the DCMTK data set the host data set was built from.
 #pragma once
 
-#include "HostDataSetBuilder.h"
+#include "host/dataset/HostDataSetBuilder.h"
 
 #include <memory>
 #include <optional>
