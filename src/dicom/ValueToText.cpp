@@ -74,13 +74,15 @@ std::string CharacterText(TanValueBasis* value) {
     return TrimControlsAndBlanks(text);
 }
 
+// Asks for no more than is shown, so a pooled pixel array maps 70 bytes, not megabytes.
 std::string ByteText(TanValueBuffer* buffer, std::uint32_t most) {
     std::uint32_t length = buffer->GetLength();
     if (length == 0)
         return {};
-    if (length > most)
+    const bool whole = length <= most;
+    if (!whole)
         length = most;
-    const std::uint8_t* bytes = buffer->GetRange(0, kWholeValue);
+    const std::uint8_t* bytes = buffer->GetRange(0, whole ? kWholeValue : length);
     if (bytes == nullptr)
         return {};
     return TrimControlsAndBlanks(std::string(reinterpret_cast<const char*>(bytes), length));

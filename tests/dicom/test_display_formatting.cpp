@@ -297,3 +297,27 @@ TEST(Nls, InvalidDatesAndTimesFailAsOnWindows) {
     EXPECT_EQ(GetDateFormatW(kUsEnglish, DATE_SHORTDATE, &fine, nullptr, out, 5), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
+
+// Run by the ctest entry UserLocale.German, which makes the user German: LC_ALL on Linux,
+// VUVEZA_WINE_LC_ALL for the wine wrapper. Everything here goes through LOCALE_USER_DEFAULT.
+TEST(UserLocale, GermanUserSeesGermanDatesTimesAndNumbers) {
+    if (std::getenv("VUVEZA_EXPECT_GERMAN_USER") == nullptr)
+        GTEST_SKIP() << "run through the ctest entry UserLocale.German";
+    TestDataSet set;
+    const struct {
+        const char* vr;
+        std::string bytes;
+        std::u16string expected;
+    } cases[] = {
+        {"DA", "20041017", u"17.10.2004"},
+        {"TM", "143005.123", u"14:30:05"},
+        {"DT", "20041017143005+0100", u"17.10.2004 14:30:05+0100"},
+        {"DA", "20040230", u""},
+        {"TM", "240000", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatElement(set.AddText(0x00080020, c.vr, c.bytes), "ISO_IR 6"), c.expected)
+            << c.vr << " " << c.bytes;
+    TanDicomElement& spacing = set.Add(0x00280030, "FD", NumbersValue<double, TanLEV>({0.5, 0.25}));
+    EXPECT_EQ(FormatElement(spacing, "ISO_IR 6"), u"0,5\\0,25");
+}

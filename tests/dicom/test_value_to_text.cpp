@@ -170,6 +170,8 @@ TEST(ValueToText, LargeByteArraysMapOnceAndShowTheirStart) {
         PooledValue<TanCVArray<std::uint8_t, TanLEV>>(std::vector<std::uint8_t>(70000, 'B'), pool);
     TanDicomValueSlot slot{value.get()};
     EXPECT_EQ(ValueToText(&slot), std::string(70, 'B'));
+    ASSERT_EQ(pool->maps.size(), 1u);
+    EXPECT_EQ(pool->maps[0].second, 70u);
 
     RecordingPool* words = nullptr;
     auto pixels = PooledValue<TanCVArray<std::uint16_t, TanLEV>>(
