@@ -183,8 +183,8 @@ private:
 std::u16string DecodeInState(const T_code_state& state, const std::uint8_t* start,
                              const std::uint8_t* end) {
     RunDecoder decoder;
-    const UINT g1Page =
-        state.g1 != nullptr ? TanDicomAnsiToUnicode::CodePageOfTerm(state.g1->term) : 0;
+    const UINT g1Page = state.g1 != nullptr ? TanDicomAnsiToUnicode::CodePageOfTerm(state.g1->term)
+                                            : state.plainCodePage;
     // 7-bit single bytes ride along in the code page of G1: every page used here keeps ASCII.
     const UINT sevenBitPage = g1Page;
     for (const std::uint8_t* at = start; at < end;) {
@@ -281,6 +281,8 @@ T_code_state TanDicomAnsiToUnicode::InitialState(const std::string& firstTerm) {
     T_code_state state;
     state.g0 = FindEscapeSequence("ISO 2022 IR 6");
     const std::string spelling = CodeExtensionSpelling(firstTerm);
+    if (FindEscapeSequence(spelling) == nullptr)
+        state.plainCodePage = CodePageOfTerm(firstTerm);
     for (const T_escape_sequence& entry : escapeSequences) {
         // A two-byte G0 set as value 1 would turn plain ASCII into pairs; DICOM never starts
         // a value in one, so it only takes effect through its escape sequence.

@@ -39,6 +39,9 @@ struct T_escape_sequence {
 struct T_code_state {
     const T_escape_sequence* g0 = nullptr;
     const T_escape_sequence* g1 = nullptr;
+    // While G1 is none: the code page of a value 1 without escape sequences (ISO_IR 192, GBK),
+    // else 0, the default code page.
+    UINT plainCodePage = 0;
     bool operator==(const T_code_state&) const = default;
 };
 

@@ -52,6 +52,8 @@ TEST(CharacterSets, WorkedExamples) {
         {"two terms drop padding", "\\ISO 2022 IR 100", std::string(" A\0 ", 4), u"A"},
         {"only padding keeps its last byte", "\\ISO 2022 IR 100", "   ", u" "},
         {"empty charset value", "", "Ab\xE9", u"Abé"},
+        {"value 1 without escapes keeps its page", "ISO_IR 192\\ISO 2022 IR 100",
+         "\xC3\xA9\x1B-A\xE9", u"éé"},
         {"Cyrillic", "ISO_IR 144",
          "\xBB\xEE\xDA"
          "ce"

@@ -205,8 +205,16 @@ TEST(CodePages, MultiByteToWideCharSemantics) {
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 
     EXPECT_EQ(GetACP(), 1252u);
-    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x80", 1, out, 16), 1);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x80\x81", 2, out, 16), 2);
     EXPECT_EQ(out[0], 0x20AC); // the euro sign of 1252
+    EXPECT_EQ(out[1], 0x0081); // a byte 1252 leaves undefined passes through
+
+    char bytes[16] = {};
+    BOOL usedDefault = FALSE;
+    EXPECT_EQ(WideCharToMultiByte(28591, 0, AsWide(u"Mü山"), 3, bytes, 16, nullptr, &usedDefault),
+              3);
+    EXPECT_EQ(std::string(bytes, 3), "M\xFC?");
+    EXPECT_TRUE(usedDefault);
 
     WCHAR decimal[8] = {};
     ASSERT_EQ(GetLocaleInfoW(kGerman, LOCALE_SDECIMAL, decimal, 8), 2);
@@ -223,6 +231,28 @@ TEST(CodePages, AsianPagesTheDecoderUses) {
     } cases[] = {
         {932, "\xB1\x82\xA0", u"ｱあ"},       {936, "\xD5\xC5", u"张"}, {949, "\xB1\xE6", u"길"},
         {20932, "\xBB\xB3\x8E\xB1", u"山ｱ"}, {874, "\xA1", u"ก"},
+    };
+    for (const auto& c : cases) {
+        WCHAR out[16] = {};
+        const int n = MultiByteToWideChar(c.codePage, 0, c.bytes.data(),
+                                          static_cast<int>(c.bytes.size()), out, 16);
+        EXPECT_EQ(std::u16string(AsU16(out), n > 0 ? n : 0), c.expected) << c.codePage;
+    }
+}
+
+// The ISO 2022 code pages Windows has and wine lacks; the decoder itself does not need them.
+TEST(CodePages, Iso2022PagesOnTheStandIn) {
+    if (!kLinuxStandIn)
+        GTEST_SKIP() << "wine has no ISO 2022 code pages";
+    const struct {
+        UINT codePage;
+        std::string bytes;
+        std::u16string expected;
+    } cases[] = {
+        {50220, "A\x1B$B;3\x1B(BB", u"A山B"},
+        {50221, "\x1B(I\x31\x1B(B", u"ｱ"},
+        {50225, "\x1B$)C\x0E\x31\x66\x0F", u"길"},
+        {54936, "\x95\x32\x82\x36", u"\U00020000"},
     };
     for (const auto& c : cases) {
         WCHAR out[16] = {};
