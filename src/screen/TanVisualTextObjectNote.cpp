@@ -1,0 +1,318 @@
+// Text notes: measuring, corner anchoring and keeping the two display notes in the host's list.
+#include "screen/TanVisualTextObjectNote.h"
+
+#include "render/TgbNoteFactory.h"
+#include "screen/Coordinates.h"
+#include "screen/GdiText.h"
+
+#include <stdexcept>
+
+namespace ORN_image_impl {
+
+using ORN_image::iDISPLAY_LIST;
+using ORN_image::iNOTE;
+
+namespace {
+
+const char16_t* OrEmpty(const char16_t* text) {
+    return text != nullptr ? text : u"";
+}
+
+POINT At(int x, std::int64_t dx, int y, std::int64_t dy) {
+    return POINT{WrappingAdd(x, dx), WrappingAdd(y, dy)};
+}
+
+} // namespace
+
+TanVisualTextObjectNote::TanVisualTextObjectNote(std::unique_ptr<vton_callback_interface> callback,
+                                                 COLORREF color, const HFONT* font, bool visible,
+                                                 const char16_t* descriptor,
+                                                 const char16_t* delimiter)
+    : descriptor_(OrEmpty(descriptor)), delimiter_(OrEmpty(delimiter)),
+      font_(font != nullptr ? *font : nullptr), visible_(visible), color_(color),
+      callback_(std::move(callback)) {
+    // A note that cannot be measured yet still exists; its size stays 0 until it can.
+    Measure();
+}
+
+TanVisualTextObjectNote::~TanVisualTextObjectNote() {
+    if (holder_ != nullptr) {
+        HandBack(text_);
+        HandBack(shadow_);
+    }
+}
+
+POINT TanVisualTextObjectNote::TextCenter() const {
+    return POINT{anchorX_, anchorY_};
+}
+POINT TanVisualTextObjectNote::ShadowCenter() const {
+    return At(anchorX_, 1, anchorY_, 1);
+}
+POINT TanVisualTextObjectNoteTLC::TextCenter() const {
+    return At(anchorX_, halfWidth_, anchorY_, halfHeight_);
+}
+POINT TanVisualTextObjectNoteTLC::ShadowCenter() const {
+    return At(anchorX_, halfWidth_ + 1LL, anchorY_, halfHeight_ + 1LL);
+}
+POINT TanVisualTextObjectNoteTRC::TextCenter() const {
+    return At(anchorX_, -halfWidth_ - 1LL, anchorY_, halfHeight_);
+}
+POINT TanVisualTextObjectNoteTRC::ShadowCenter() const {
+    return At(anchorX_, -halfWidth_, anchorY_, halfHeight_ + 1LL);
+}
+POINT TanVisualTextObjectNoteBLC::TextCenter() const {
+    return At(anchorX_, halfWidth_, anchorY_, -halfHeight_ - 1LL);
+}
+POINT TanVisualTextObjectNoteBLC::ShadowCenter() const {
+    return At(anchorX_, halfWidth_ + 1LL, anchorY_, -halfHeight_);
+}
+POINT TanVisualTextObjectNoteBRC::TextCenter() const {
+    return At(anchorX_, -halfWidth_ - 1LL, anchorY_, -halfHeight_ - 1LL);
+}
+POINT TanVisualTextObjectNoteBRC::ShadowCenter() const {
+    return At(anchorX_, -halfWidth_, anchorY_, -halfHeight_);
+}
+
+bool TanVisualTextObjectNote::I_VNoteIsEmpty() const {
+    return descriptor_.empty() && value_.empty();
+}
+bool TanVisualTextObjectNote::I_VNoteIsVisible() const {
+    return visible_;
+}
+void TanVisualTextObjectNote::I_VNoteSetVisible(bool visible) {
+    visible_ = visible;
+    ApplyShownState();
+}
+int TanVisualTextObjectNote::I_VNoteGetWidth() const {
+    return 2 * halfWidth_;
+}
+int TanVisualTextObjectNote::I_VNoteGetHeight() const {
+    return 2 * halfHeight_;
+}
+COLORREF TanVisualTextObjectNote::I_VNoteGetColor() const {
+    return color_;
+}
+void TanVisualTextObjectNote::I_VNoteSetColor(COLORREF color) {
+    if (color == color_)
+        return;
+    color_ = color;
+    if (text_ != nullptr)
+        text_->SetColor(color);
+}
+HFONT* TanVisualTextObjectNote::I_VNoteGetFont() {
+    return &font_;
+}
+
+void TanVisualTextObjectNote::I_VNoteSetFont(const HFONT* font) {
+    HFONT requested = font != nullptr ? *font : nullptr;
+    if (SameFont(requested, font_)) {
+        // Nothing to measure or redraw, but the owner may delete the handle we hold as soon
+        // as every note has the new one: keep the live handle, never a stale one.
+        font_ = requested;
+        return;
+    }
+    font_ = requested;
+    if (!(Measure() && RefreshEntities()))
+        throw std::runtime_error("TanVisualTextObjectNote::I_VNoteSetFont(...) error");
+    callback_->Invoke();
+}
+
+const char16_t* TanVisualTextObjectNote::I_VNoteGetDescriptor() const {
+    return descriptor_.c_str();
+}
+void TanVisualTextObjectNote::I_VNoteSetDescriptor(const char16_t* text) {
+    SetOneText(descriptor_, text, "TanVisualTextObjectNote::I_VNoteSetDescriptor(...) error");
+}
+const char16_t* TanVisualTextObjectNote::I_VNoteGetDelimiter() const {
+    return delimiter_.c_str();
+}
+void TanVisualTextObjectNote::I_VNoteSetDelimiter(const char16_t* text) {
+    SetOneText(delimiter_, text, "TanVisualTextObjectNote::I_VNoteSetDelimiter(...) error");
+}
+const char16_t* TanVisualTextObjectNote::I_VNoteGetValue() const {
+    return value_.c_str();
+}
+void TanVisualTextObjectNote::I_VNoteSetValue(const char16_t* text) {
+    SetOneText(value_, text, "TanVisualTextObjectNote::I_VNoteSetValue(...) error");
+}
+int TanVisualTextObjectNote::I_VNoteGetMPR() const {
+    return mpr_;
+}
+void TanVisualTextObjectNote::I_VNoteSetMPR(int mpr) {
+    mpr_ = mpr;
+}
+
+void TanVisualTextObjectNote::SetOneText(std::u16string& field, const char16_t* text,
+                                         const char* failure) {
+    const char16_t* wanted = OrEmpty(text);
+    if (field == wanted)
+        return;
+    field = wanted;
+    if (!(Measure() && RefreshEntities()))
+        throw std::runtime_error(failure);
+    ApplyShownState();
+    callback_->Invoke();
+}
+
+bool TanVisualTextObjectNote::I_VNoteSetAll(COLORREF color, const HFONT* font, bool visible,
+                                            const char16_t* descriptor, const char16_t* delimiter,
+                                            const char16_t* value) {
+    try {
+        HFONT requested = font != nullptr ? *font : nullptr;
+        const bool unchanged = color == color_ && descriptor_ == OrEmpty(descriptor) &&
+                               delimiter_ == OrEmpty(delimiter) && value_ == OrEmpty(value) &&
+                               SameFont(requested, font_);
+        bool succeeded = true;
+        if (unchanged) {
+            font_ = requested;
+        } else {
+            color_ = color;
+            font_ = requested;
+            descriptor_ = OrEmpty(descriptor);
+            delimiter_ = OrEmpty(delimiter);
+            value_ = OrEmpty(value);
+            succeeded = Measure() && RefreshEntities();
+        }
+        visible_ = visible;
+        ApplyShownState();
+        callback_->Invoke();
+        return succeeded;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TanVisualTextObjectNote::I_VNoteSetEntry(int mpr, bool visible, const char16_t* descriptor,
+                                              const char16_t* value) {
+    try {
+        bool succeeded = true;
+        if (descriptor_ != OrEmpty(descriptor) || value_ != OrEmpty(value)) {
+            descriptor_ = OrEmpty(descriptor);
+            value_ = OrEmpty(value);
+            succeeded = Measure() && RefreshEntities();
+        }
+        visible_ = visible;
+        ApplyShownState();
+        mpr_ = mpr;
+        callback_->Invoke();
+        return succeeded;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TanVisualTextObjectNote::I_VNoteMoveBy(int dx, int dy) {
+    anchorX_ = WrappingAdd(anchorX_, dx);
+    anchorY_ = WrappingAdd(anchorY_, dy);
+    try {
+        if (text_ != nullptr)
+            text_->MoveBy(dx, dy);
+        if (shadow_ != nullptr)
+            shadow_->MoveBy(dx, dy);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TanVisualTextObjectNote::I_VNoteMoveTo(int x, int y) {
+    return I_VNoteMoveBy(WrapToInt(static_cast<std::int64_t>(x) - anchorX_),
+                         WrapToInt(static_cast<std::int64_t>(y) - anchorY_));
+}
+
+bool TanVisualTextObjectNote::I_VNoteAttach(iDISPLAY_LIST** holder) {
+    if (holder == holder_)
+        return true;
+    bool succeeded = true;
+    try {
+        if (holder_ != nullptr) {
+            // The old list keeps whatever it did not take back: it owns what it accepted.
+            succeeded = HandBack(text_);
+            if (succeeded)
+                succeeded = HandBack(shadow_);
+            text_ = nullptr;
+            shadow_ = nullptr;
+        }
+        holder_ = holder;
+        if (succeeded && holder != nullptr)
+            succeeded = AddEntity(shadow_, true) && AddEntity(text_, false);
+    } catch (...) {
+        holder_ = holder;
+        succeeded = false;
+    }
+    return succeeded;
+}
+
+bool TanVisualTextObjectNote::Measure() {
+    const std::u16string text = Text();
+    SIZE size{};
+    if (!MeasureLine(font_, text.c_str(), static_cast<int>(text.size()), size))
+        return false;
+    halfWidth_ = size.cx / 2;
+    halfHeight_ = size.cy / 2;
+    return true;
+}
+
+void TanVisualTextObjectNote::ApplyShownState() {
+    const bool shown = ShownState();
+    if (text_ != nullptr)
+        text_->SetShown(shown);
+    if (shadow_ != nullptr)
+        shadow_->SetShown(shown);
+}
+
+iNOTE* TanVisualTextObjectNote::CreateEntity(bool shadow) const {
+    const std::u16string text = Text();
+    const POINT center = shadow ? ShadowCenter() : TextCenter();
+    iNOTE* entity =
+        ORN_image::TgbNoteFactory().Create(font_, AsWide(text.c_str()), center.x, center.y);
+    if (entity == nullptr)
+        return nullptr;
+    entity->SetColor(shadow ? 0 : color_);
+    entity->SetShown(ShownState());
+    entity->SetTransparent(true);
+    return entity;
+}
+
+bool TanVisualTextObjectNote::RefreshEntity(iNOTE*& current, bool shadow) {
+    if (holder_ == nullptr)
+        return true;
+    iNOTE* fresh = CreateEntity(shadow);
+    if (fresh == nullptr)
+        return false;
+    iDISPLAY_LIST* list = List();
+    if (list != nullptr && list->ReplaceEntity(fresh, current)) {
+        current = fresh;
+        return true;
+    }
+    delete fresh;
+    return false;
+}
+
+bool TanVisualTextObjectNote::RefreshEntities() {
+    return RefreshEntity(shadow_, true) && RefreshEntity(text_, false);
+}
+
+bool TanVisualTextObjectNote::AddEntity(iNOTE*& slot, bool shadow) {
+    iNOTE* fresh = CreateEntity(shadow);
+    if (fresh == nullptr)
+        return false;
+    iDISPLAY_LIST* list = List();
+    if (list != nullptr && list->ReplaceEntity(fresh, nullptr)) {
+        slot = fresh;
+        return true;
+    }
+    delete fresh;
+    return false;
+}
+
+bool TanVisualTextObjectNote::HandBack(iNOTE*& entity) {
+    if (entity == nullptr)
+        return true;
+    iDISPLAY_LIST* list = List();
+    const bool taken = list != nullptr && list->ReplaceEntity(nullptr, entity);
+    entity = nullptr;
+    return taken;
+}
+
+} // namespace ORN_image_impl

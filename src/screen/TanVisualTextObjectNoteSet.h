@@ -1,0 +1,287 @@
+// The corner note sets: the notes of one corner, stacked one per line from a corner point with
+// a fixed gap, downward from a top corner and upward to a bottom corner.
+#pragma once
+
+#include "screen/Coordinates.h"
+#include "screen/TanVisualTextObjectNote.h"
+#include "screen/VisualNoteSet.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace ORN_image_impl {
+
+// Corner codes and the note class each corner creates.
+template <int tCorner> struct CornerNote;
+template <> struct CornerNote<2> { using type = TanVisualTextObjectNoteTLC; };
+template <> struct CornerNote<3> { using type = TanVisualTextObjectNoteTRC; };
+template <> struct CornerNote<4> { using type = TanVisualTextObjectNoteBLC; };
+template <> struct CornerNote<5> { using type = TanVisualTextObjectNoteBRC; };
+
+// tA is the allocator family of the note container (rebound to what the container holds).
+// Indices outside the documented ranges are handled safely: AddNote appends, RemoveNote does
+// nothing, Front and Back on an empty set raise std::out_of_range("deque") like At.
+template <int tCorner, class tA>
+class TanVisualTextObjectNoteSetBasis : public ORN_image::iVISUAL_NOTE_SET {
+public:
+    using Note = typename CornerNote<tCorner>::type;
+
+    TanVisualTextObjectNoteSetBasis(int x, int y, int spacing, bool visible, COLORREF color,
+                                    const HFONT* font, const char16_t* delimiter, int count)
+        : x_(x), y_(y), spacing_(spacing), delimiter_(delimiter != nullptr ? delimiter : u""),
+          font_(font != nullptr ? *font : nullptr), visible_(visible), color_(color) {
+        for (int i = 0; i < count; ++i)
+            notes_.push_back(NewNote());
+    }
+    TanVisualTextObjectNoteSetBasis(const TanVisualTextObjectNoteSetBasis&) = delete;
+    TanVisualTextObjectNoteSetBasis& operator=(const TanVisualTextObjectNoteSetBasis&) = delete;
+    ~TanVisualTextObjectNoteSetBasis() override = default;
+
+    // Puts every note where the corner wants it; called back by the notes after every change
+    // of their size.
+    virtual void Relayout() = 0;
+
+    // For tests and owners that need the concrete note.
+    Note& NoteAt(int index) { return *notes_.at(CheckedIndex(index)); }
+    int Spacing() const { return spacing_; }
+
+protected:
+    int I_VNoteSetGetX() const override { return x_; }
+    void I_VNoteSetSetX(int x) override {
+        x_ = x;
+        Relayout();
+    }
+    int I_VNoteSetGetY() const override { return y_; }
+    void I_VNoteSetSetY(int y) override {
+        y_ = y;
+        Relayout();
+    }
+    void I_VNoteSetMoveX(int dx) override {
+        x_ = WrappingAdd(x_, dx);
+        Relayout();
+    }
+    void I_VNoteSetMoveY(int dy) override {
+        y_ = WrappingAdd(y_, dy);
+        Relayout();
+    }
+    void I_VNoteSetMoveBy(int dx, int dy) override {
+        x_ = WrappingAdd(x_, dx);
+        y_ = WrappingAdd(y_, dy);
+        Relayout();
+    }
+    int I_VNoteSetGetWidth() const override {
+        int widest = 0;
+        for (const auto& note : notes_)
+            widest = std::max(widest, note->GetWidth());
+        return widest;
+    }
+    int I_VNoteSetGetHeight() const override {
+        if (notes_.empty())
+            return 0;
+        std::int64_t height =
+            static_cast<std::int64_t>(spacing_) * (std::int64_t(notes_.size()) - 1);
+        for (const auto& note : notes_)
+            height += note->GetHeight();
+        return SaturateToInt(height);
+    }
+    bool I_VNoteSetIsVisible() const override {
+        return std::any_of(notes_.begin(), notes_.end(),
+                           [](const auto& note) { return note->IsVisible(); });
+    }
+    void I_VNoteSetSetVisible(bool visible) override {
+        visible_ = visible;
+        for (auto& note : notes_)
+            note->SetVisible(visible);
+    }
+    void I_VNoteSetSetColor(COLORREF color) override {
+        color_ = color;
+        for (auto& note : notes_)
+            note->SetColor(color);
+    }
+    void I_VNoteSetSetFont(const HFONT* font) override {
+        font_ = font != nullptr ? *font : nullptr;
+        for (auto& note : notes_)
+            note->SetFont(&font_);
+    }
+    void I_VNoteSetSetDelimiter(const char16_t* delimiter) override {
+        delimiter_ = delimiter != nullptr ? delimiter : u"";
+        for (auto& note : notes_)
+            note->SetDelimiter(delimiter_.c_str());
+    }
+    bool I_VNoteSetSetAll(COLORREF color, int spacing, const HFONT* font,
+                          const char16_t* delimiter) override {
+        color_ = color;
+        font_ = font != nullptr ? *font : nullptr;
+        delimiter_ = delimiter != nullptr ? delimiter : u"";
+        for (auto& note : notes_) {
+            note->SetColor(color_);
+            note->SetFont(&font_);
+            note->SetDelimiter(delimiter_.c_str());
+        }
+        if (spacing != spacing_) {
+            spacing_ = spacing;
+            Relayout();
+        }
+        return true;
+    }
+    bool I_VNoteSetAttach(ORN_image::iDISPLAY_LIST** holder) override {
+        if (holder == holder_)
+            return true;
+        holder_ = holder;
+        bool all = true;
+        for (auto& note : notes_)
+            all = note->Attach(holder) && all;
+        return all;
+    }
+    bool I_VNoteSetIsEmpty() const override { return notes_.empty(); }
+    int I_VNoteSetGetCount() const override { return static_cast<int>(notes_.size()); }
+    ORN_image::iVISUAL_NOTE& I_VNoteSetAt(int index) override {
+        return *notes_.at(CheckedIndex(index));
+    }
+    const ORN_image::iVISUAL_NOTE& I_VNoteSetAt(int index) const override {
+        return *notes_.at(CheckedIndex(index));
+    }
+    ORN_image::iVISUAL_NOTE& I_VNoteSetFront() override { return I_VNoteSetAt(0); }
+    const ORN_image::iVISUAL_NOTE& I_VNoteSetFront() const override { return I_VNoteSetAt(0); }
+    ORN_image::iVISUAL_NOTE& I_VNoteSetBack() override {
+        return I_VNoteSetAt(I_VNoteSetGetCount() - 1);
+    }
+    const ORN_image::iVISUAL_NOTE& I_VNoteSetBack() const override {
+        return I_VNoteSetAt(I_VNoteSetGetCount() - 1);
+    }
+    ORN_image::iVISUAL_NOTE& I_VNoteSetAddNote(int index) override {
+        auto note = NewNote();
+        Note& added = *note;
+        if (index < 0 || index >= I_VNoteSetGetCount())
+            notes_.push_back(std::move(note));
+        else
+            notes_.insert(notes_.begin() + index, std::move(note));
+        Relayout();
+        if (holder_ != nullptr)
+            added.Attach(holder_);
+        return added;
+    }
+    void I_VNoteSetRemoveNote(int index) override {
+        if (notes_.empty())
+            return;
+        if (index == -1)
+            notes_.pop_back();
+        else if (index >= 0 && index < I_VNoteSetGetCount())
+            notes_.erase(notes_.begin() + index);
+        else
+            return;
+        Relayout();
+    }
+    void I_VNoteSetResize(int count) override {
+        if (count < 1) {
+            notes_.clear();
+            return;
+        }
+        while (I_VNoteSetGetCount() > count)
+            notes_.pop_back();
+        while (I_VNoteSetGetCount() < count)
+            notes_.push_back(NewNote());
+        Relayout();
+        if (holder_ != nullptr)
+            for (auto& note : notes_)
+                note->Attach(holder_);
+    }
+    void I_VNoteSetClear() override { notes_.clear(); }
+
+    // Stacks the notes from the corner point: top corners in list order, bottom corners from
+    // the last note up. Hidden and empty notes keep their line.
+    void StackDown() {
+        std::int64_t offset = 0;
+        for (auto& note : notes_) {
+            note->MoveTo(x_, WrappingAdd(y_, offset));
+            offset += static_cast<std::int64_t>(note->GetHeight()) + spacing_;
+        }
+    }
+    void StackUp() {
+        std::int64_t offset = 0;
+        for (auto it = notes_.rbegin(); it != notes_.rend(); ++it) {
+            (*it)->MoveTo(x_, WrappingAdd(y_, -offset));
+            offset += static_cast<std::int64_t>((*it)->GetHeight()) + spacing_;
+        }
+    }
+
+private:
+    using NotePtr = std::unique_ptr<Note>;
+    using Container =
+        std::deque<NotePtr, typename std::allocator_traits<tA>::template rebind_alloc<NotePtr>>;
+
+    NotePtr NewNote() {
+        return std::make_unique<Note>(static_cast<TanVisualTextObjectNoteSetBasis*>(this),
+                                      &TanVisualTextObjectNoteSetBasis::Relayout, color_, &font_,
+                                      visible_, nullptr, delimiter_.c_str());
+    }
+    typename Container::size_type CheckedIndex(int index) const {
+        if (index < 0 || index >= I_VNoteSetGetCount())
+            throw std::out_of_range("deque");
+        return static_cast<typename Container::size_type>(index);
+    }
+
+    Container notes_;
+    int x_;
+    int y_;
+    int spacing_;
+    std::u16string delimiter_;
+    ORN_image::iDISPLAY_LIST** holder_ = nullptr;
+    HFONT font_;
+    bool visible_;
+    COLORREF color_;
+};
+
+template <class tA>
+class TanVisualTextObjectSetTLCImpl final : public TanVisualTextObjectNoteSetBasis<2, tA> {
+public:
+    TanVisualTextObjectSetTLCImpl(int x, int y, int spacing, bool visible, COLORREF color,
+                                  const HFONT* font, const char16_t* delimiter, int count)
+        : TanVisualTextObjectNoteSetBasis<2, tA>(x, y, spacing, visible, color, font, delimiter,
+                                                 count) {
+        Relayout();
+    }
+    void Relayout() override { this->StackDown(); }
+};
+
+template <class tA>
+class TanVisualTextObjectSetTRCImpl final : public TanVisualTextObjectNoteSetBasis<3, tA> {
+public:
+    TanVisualTextObjectSetTRCImpl(int x, int y, int spacing, bool visible, COLORREF color,
+                                  const HFONT* font, const char16_t* delimiter, int count)
+        : TanVisualTextObjectNoteSetBasis<3, tA>(x, y, spacing, visible, color, font, delimiter,
+                                                 count) {
+        Relayout();
+    }
+    void Relayout() override { this->StackDown(); }
+};
+
+template <class tA>
+class TanVisualTextObjectSetBLCImpl final : public TanVisualTextObjectNoteSetBasis<4, tA> {
+public:
+    TanVisualTextObjectSetBLCImpl(int x, int y, int spacing, bool visible, COLORREF color,
+                                  const HFONT* font, const char16_t* delimiter, int count)
+        : TanVisualTextObjectNoteSetBasis<4, tA>(x, y, spacing, visible, color, font, delimiter,
+                                                 count) {
+        Relayout();
+    }
+    void Relayout() override { this->StackUp(); }
+};
+
+template <class tA>
+class TanVisualTextObjectSetBRCImpl final : public TanVisualTextObjectNoteSetBasis<5, tA> {
+public:
+    TanVisualTextObjectSetBRCImpl(int x, int y, int spacing, bool visible, COLORREF color,
+                                  const HFONT* font, const char16_t* delimiter, int count)
+        : TanVisualTextObjectNoteSetBasis<5, tA>(x, y, spacing, visible, color, font, delimiter,
+                                                 count) {
+        Relayout();
+    }
+    void Relayout() override { this->StackUp(); }
+};
+
+} // namespace ORN_image_impl
