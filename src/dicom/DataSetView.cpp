@@ -48,6 +48,13 @@ const std::uint8_t* ValueBytes(const TanDicomElement& element) {
     return buffer != nullptr ? buffer->GetRange(0, kWholeValue) : nullptr;
 }
 
+const std::uint8_t* ValueBytes(const TanDicomElement& element, std::uint32_t count) {
+    TanValueBuffer* buffer = AsValueBuffer(ValueOf(element));
+    if (buffer == nullptr || count == 0 || count == kWholeValue)
+        return nullptr;
+    return buffer->GetRange(0, count);
+}
+
 std::uint16_t VrOf(const TanDicomElement& element) {
     if (element.header == nullptr || element.header->vr == nullptr)
         return 0;

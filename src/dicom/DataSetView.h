@@ -23,8 +23,11 @@ TanValueBasis* ValueOf(const TanDicomValueSlot* slot);
 std::uint32_t ValueLength(const TanDicomElement& element);
 
 // All bytes of the value when it is a value buffer (one GetRange over the whole value), else
-// null. Valid until the next GetRange on that value.
+// null. Valid until the next GetRange on that value. With `count`, exactly that many bytes
+// from the start, or null when the buffer does not hold them (a GetLength that claims more
+// than the buffer has never leads past its bytes).
 const std::uint8_t* ValueBytes(const TanDicomElement& element);
+const std::uint8_t* ValueBytes(const TanDicomElement& element, std::uint32_t count);
 
 // The element's VR code (first character in the low byte); 0 without a header or VR object.
 std::uint16_t VrOf(const TanDicomElement& element);

@@ -79,10 +79,10 @@ std::string ByteText(TanValueBuffer* buffer, std::uint32_t most) {
     std::uint32_t length = buffer->GetLength();
     if (length == 0)
         return {};
-    const bool whole = length <= most;
-    if (!whole)
+    if (length > most)
         length = most;
-    const std::uint8_t* bytes = buffer->GetRange(0, whole ? kWholeValue : length);
+    // Exactly the bytes to be shown: null when GetLength claims more than the buffer holds.
+    const std::uint8_t* bytes = buffer->GetRange(0, length);
     if (bytes == nullptr)
         return {};
     return TrimControlsAndBlanks(std::string(reinterpret_cast<const char*>(bytes), length));

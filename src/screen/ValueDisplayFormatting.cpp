@@ -183,7 +183,7 @@ std::u16string DecodeText(const TanDicomElement& element, const std::string& cha
     std::uint32_t count = ORN_dicom::ValueLength(element);
     if (count < 2)
         return {};
-    const std::uint8_t* bytes = ORN_dicom::ValueBytes(element);
+    const std::uint8_t* bytes = ORN_dicom::ValueBytes(element, count);
     if (bytes == nullptr)
         return {};
     // DICOM pads text to an even length with one blank; only that one goes.

@@ -8,6 +8,7 @@
 
 #include "DataSetFixture.h"
 #include "dicom/ValueToText.h"
+#include "screen/ValueDisplayFormatting.h"
 
 using namespace vuveza_test;
 
@@ -187,4 +188,27 @@ TEST(FormatFloatingValue, UsesTheGivenDecimalSeparator) {
     EXPECT_EQ(FormatFloatingValue(-1234.25, ','), "-1234,25");
     EXPECT_EQ(FormatFloatingValue(2.5e-9, ','), "2,5E-9");
     EXPECT_EQ(FormatFloatingValue(0.0001, '.'), "0.0001");
+}
+
+namespace {
+// A host class whose GetLength claims more bytes than its buffer holds.
+class OverstatedCharacters : public TanCharArray {
+public:
+    using TanCharArray::TanCharArray;
+    std::uint32_t GetLength() const override { return 1000; }
+};
+class OverstatedBytes : public TanCVArray<std::uint8_t, TanLEV> {
+public:
+    using TanCVArray::TanCVArray;
+    std::uint32_t GetLength() const override { return 60; }
+};
+} // namespace
+
+TEST(ValueToText, ALengthThatDisagreesWithTheBytesGivesEmptyTextNotAnOverread) {
+    EXPECT_EQ(Text(std::make_unique<OverstatedCharacters>("ABCDEFGHIJ", 10)), "");
+    EXPECT_EQ(Text(std::make_unique<OverstatedBytes>("ABCDEFGHIJ", 10)), "");
+    TestDataSet set;
+    TanDicomElement& name =
+        set.Add(0x00100010, "PN", std::make_unique<OverstatedCharacters>("DOE^JOHN", 8));
+    EXPECT_EQ(ORN_image_impl::FormatElement(name, "ISO_IR 100"), u"");
 }
