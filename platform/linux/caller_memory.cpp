@@ -2,6 +2,7 @@
 // EFAULT instead of raising a signal. Where a seccomp profile forbids the call, the range is
 // checked against the process's own mappings before a plain copy.
 #include "platform/caller_memory.h"
+#include "writable_mappings.h"
 
 #include <sys/uio.h>
 #include <unistd.h>
@@ -41,6 +42,13 @@ bool RangeIsWritable(std::uintptr_t begin, std::uintptr_t end) {
 
 } // namespace
 
+bool MappingsAllowWriting(const void* begin, std::size_t bytes) {
+    const auto first = reinterpret_cast<std::uintptr_t>(begin);
+    if (begin == nullptr || first + bytes < first)
+        return false;
+    return bytes == 0 || RangeIsWritable(first, first + bytes);
+}
+
 bool CopyToCallerMemory(void* destination, const void* source, std::size_t bytes) {
     if (bytes == 0)
         return true;
@@ -54,7 +62,7 @@ bool CopyToCallerMemory(void* destination, const void* source, std::size_t bytes
         return static_cast<std::size_t>(written) == bytes;
     if (errno != ENOSYS && errno != EPERM)
         return false;
-    if (!RangeIsWritable(begin, begin + bytes))
+    if (!MappingsAllowWriting(destination, bytes))
         return false;
     std::memcpy(destination, source, bytes);
     return true;
