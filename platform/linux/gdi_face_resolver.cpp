@@ -35,7 +35,18 @@ std::string FamilyFor(const char* faceName) {
         if (lowered == alias.windows)
             return alias.here;
     }
-    return faceName;
+    // Face names are ANSI text, fontconfig wants UTF-8: bytes above 0x7F are taken as Latin-1,
+    // which always gives valid UTF-8 and covers the accented letters of Western face names.
+    std::string utf8;
+    for (const unsigned char c : std::string_view(faceName)) {
+        if (c < 0x80) {
+            utf8.push_back(static_cast<char>(c));
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return utf8;
 }
 
 FcConfig* Config() {

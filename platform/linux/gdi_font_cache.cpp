@@ -30,10 +30,17 @@ std::string KeyOf(const LOGFONTA& logfont) {
 
 constexpr std::size_t kMaxRealisedFonts = 1024;
 constexpr std::size_t kMaxLinesPerFont = 1024;
+// Notes are short; a longer line is shaped each time rather than held, so the cache stays small
+// whatever a host passes.
+constexpr std::size_t kMaxCachedLineLength = 512;
 
 } // namespace
 
 const ShapedLine& TextFont::Line(std::u16string_view text) {
+    if (text.size() > kMaxCachedLineLength) {
+        Shape(text, uncached_);
+        return uncached_;
+    }
     std::u16string key(text);
     if (const auto known = lines_.find(key); known != lines_.end())
         return known->second;

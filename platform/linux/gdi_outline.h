@@ -84,6 +84,7 @@ private:
         int height = 0;
         std::vector<std::uint8_t> pixels;
     };
+    void Rasterise(std::uint32_t id, Glyph& glyph);
     FaceFile& file_;
     FT_Size size_;
     hb_font_t* font_;
@@ -93,6 +94,8 @@ private:
     FT_Pos boldStrength_ = 0;
     int boldExtra_ = 0;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    std::size_t glyphBytes_ = 0;
+    Glyph uncached_;
 };
 
 SizedFace* GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic);

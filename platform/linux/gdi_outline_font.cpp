@@ -30,6 +30,8 @@ FT_Library Library() {
 // A size's glyph cache is dropped when it grows past this many glyphs (a text of many distinct
 // CJK characters), so no input can make it grow without end.
 constexpr std::size_t kMaxGlyphsPerSize = 8192;
+constexpr std::size_t kMaxGlyphBytesPerSize = std::size_t{8} << 20;
+constexpr std::size_t kMaxCachedGlyphBytes = std::size_t{64} << 10;
 
 int RoundedDiv(long long numerator, long long denominator) {
     return static_cast<int>((numerator + denominator / 2) / denominator);
@@ -122,43 +124,58 @@ SizedFace::~SizedFace() {
 }
 
 bool SizedFace::GlyphCoverage(std::uint32_t id, Coverage& coverage) {
-    auto cached = glyphs_.find(id);
-    if (cached == glyphs_.end()) {
-        if (glyphs_.size() >= kMaxGlyphsPerSize)
-            glyphs_.clear();
-        Glyph glyph;
-        FT_Face face = file_.Face();
-        FT_Activate_Size(size_);
-        if (FT_Load_Glyph(face, id, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) == 0 &&
-            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-            if (italic_)
-                FT_GlyphSlot_Oblique(face->glyph);
-            if (bold_)
-                FT_Outline_Embolden(&face->glyph->outline, boldStrength_);
-            if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-                const FT_Bitmap& bitmap = face->glyph->bitmap;
-                glyph.left = face->glyph->bitmap_left;
-                glyph.top = face->glyph->bitmap_top;
-                glyph.width = static_cast<int>(bitmap.width);
-                glyph.height = static_cast<int>(bitmap.rows);
-                glyph.pixels.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
-                for (int row = 0; row < glyph.height; ++row) {
-                    const unsigned char* source =
-                        bitmap.pitch >= 0
-                            ? bitmap.buffer + row * bitmap.pitch
-                            : bitmap.buffer + (glyph.height - 1 - row) * -bitmap.pitch;
-                    std::memcpy(glyph.pixels.data() + static_cast<std::size_t>(row) * glyph.width,
-                                source, static_cast<std::size_t>(glyph.width));
-                }
+    const Glyph* glyph;
+    if (const auto cached = glyphs_.find(id); cached != glyphs_.end()) {
+        glyph = &cached->second;
+    } else {
+        Glyph rendered;
+        Rasterise(id, rendered);
+        if (rendered.pixels.size() > kMaxCachedGlyphBytes) {
+            // Huge glyphs come from absurd heights; they are drawn, not kept.
+            uncached_ = std::move(rendered);
+            glyph = &uncached_;
+        } else {
+            if (glyphs_.size() >= kMaxGlyphsPerSize || glyphBytes_ >= kMaxGlyphBytesPerSize) {
+                glyphs_.clear();
+                glyphBytes_ = 0;
             }
+            glyphBytes_ += rendered.pixels.size();
+            glyph = &glyphs_.emplace(id, std::move(rendered)).first->second;
         }
-        cached = glyphs_.emplace(id, std::move(glyph)).first;
     }
-    const Glyph& glyph = cached->second;
-    if (glyph.pixels.empty())
+    if (glyph->pixels.empty())
         return false;
-    coverage = {glyph.left, glyph.top, glyph.width, glyph.height, glyph.pixels.data()};
+    coverage = {glyph->left, glyph->top, glyph->width, glyph->height, glyph->pixels.data()};
     return true;
+}
+
+void SizedFace::Rasterise(std::uint32_t id, Glyph& glyph) {
+    FT_Face face = file_.Face();
+    FT_Activate_Size(size_);
+    if (FT_Load_Glyph(face, id, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return;
+    if (italic_)
+        FT_GlyphSlot_Oblique(face->glyph);
+    if (bold_)
+        FT_Outline_Embolden(&face->glyph->outline, boldStrength_);
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    glyph.left = face->glyph->bitmap_left;
+    glyph.top = face->glyph->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    glyph.pixels.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
+    for (int row = 0; row < glyph.height; ++row) {
+        const unsigned char* source =
+            bitmap.pitch >= 0
+                ? bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch
+                : bitmap.buffer +
+                      static_cast<std::ptrdiff_t>(glyph.height - 1 - row) * -bitmap.pitch;
+        std::memcpy(glyph.pixels.data() + static_cast<std::size_t>(row) * glyph.width, source,
+                    static_cast<std::size_t>(glyph.width));
+    }
 }
 
 SizedFace* GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic) {

@@ -69,6 +69,7 @@ protected:
 
 private:
     std::unordered_map<std::u16string, ShapedLine> lines_;
+    ShapedLine uncached_;
 };
 
 // The cell height a LOGFONTA height asks for (0: the default 16) and the clamp every face

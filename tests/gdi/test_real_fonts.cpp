@@ -172,6 +172,28 @@ TEST(RealFonts, HeightsWeightsAndShapingFollowGdi) {
     }
 }
 
+// Hostile sizes: heights are clamped, huge glyphs are drawn without being kept, long texts are
+// shaped without being cached; all of it measures consistently and draws in bounds.
+TEST(RealFonts, AbsurdHeightsAndLongTextsStayBounded) {
+    Font huge = MakeFont(-2000000000, "");
+    Surface surface(64, 64, RGB(0, 0, 0));
+    for (int i = 0; i < 2; ++i)
+        surface.Draw(huge.get(), u"W\u5C71", RECT{-500, -900, 64, 64}, 0, RGB(255, 255, 255),
+                     TRANSPARENT);
+    EXPECT_GT(Screen(huge.get()).Extent(u"W").cy, 2048);
+
+    Font font = MakeFont(-12, "");
+    Screen screen(font.get());
+    const std::u16string unit = u"Name^\u05E9\u05E8 \u5C71 ";
+    std::u16string longText;
+    for (int i = 0; i < 4000; ++i)
+        longText += unit;
+    const LONG width = screen.Extent(longText).cx;
+    EXPECT_GT(width, 4000 * screen.Extent(u"Name^").cx);
+    EXPECT_EQ(screen.Extent(longText).cx, width);
+    EXPECT_EQ(screen.Block(longText).cx, width);
+}
+
 // A picture of it all, for a person to look at: build/<preset>/png/real_fonts.png.
 TEST(RealFonts, WritesASampleImage) {
     struct Line {
