@@ -118,9 +118,11 @@ struct Search {
 // Finds the first candidate whose signal is wanted: single steps first, then doubling and
 // halving. frozen says whether no step can change the signal once it is the unwanted one.
 // onUnwanted sees every stepped candidate with the other signal.
+// singleSteps is how many candidates are stepped one by one first; the one before the first
+// candidate is known to have the unwanted signal.
 template <class OnUnwanted>
-Search FindFirst(Stepper& stepper, const Candidates& candidates, bool wanted, bool frozen,
-                 OnUnwanted onUnwanted) {
+Search FindFirst(Stepper& stepper, const Candidates& candidates, std::int64_t singleSteps,
+                 bool wanted, bool frozen, OnUnwanted onUnwanted) {
     auto step = [&](std::int64_t index) -> std::optional<bool> {
         OwnedFont font;
         const auto signal = stepper.Step(candidates.At(index), &font);
@@ -129,7 +131,7 @@ Search FindFirst(Stepper& stepper, const Candidates& candidates, bool wanted, bo
         return signal;
     };
     std::int64_t index = 0;
-    for (; index < candidates.count && index < kSingleSteps; ++index) {
+    for (; index < candidates.count && index < singleSteps; ++index) {
         const auto signal = step(index);
         if (!signal)
             return {Search::Stopped, 0};
@@ -141,8 +143,11 @@ Search FindFirst(Stepper& stepper, const Candidates& candidates, bool wanted, bo
     std::int64_t miss = index - 1;
     std::int64_t hit = 0;
     for (std::int64_t stride = 2;; stride = std::min<std::int64_t>(stride * 2, kNoBound / 4)) {
+        // Without single steps (the start was far out of reach) the answer may be anywhere:
+        // the last candidate first, then halving.
+        const bool toTheEnd = frozen || index == 0;
         const std::int64_t probe =
-            frozen ? candidates.count - 1 : std::min(miss + stride, candidates.count - 1);
+            toTheEnd ? candidates.count - 1 : std::min(miss + stride, candidates.count - 1);
         const auto signal = step(probe);
         if (!signal)
             return {Search::Stopped, 0};
@@ -181,14 +186,19 @@ void ShrinkFont(iVISUAL_INFO_SCREEN& screen, int minHeight) {
         return;
     // Only the fit can make the notes shown when the top-left set has notes or nothing is shown.
     const bool onlyFitDecides = !screen.TopLeft->IsEmpty() || !screen.IsVisible();
-    if (onlyFitDecides)
-        first = std::max(smallest, std::min(first, FittingBound(screen)));
+    std::int64_t singleSteps = kSingleSteps;
+    if (onlyFitDecides) {
+        const std::int64_t bounded = std::max(smallest, std::min(first, FittingBound(screen)));
+        // Skipped heights count as steps taken: single steps would not have ended soon.
+        singleSteps = std::max<std::int64_t>(0, kSingleSteps - (first - bounded));
+        first = bounded;
+    }
     const Candidates candidates{first, -1, first - smallest + 1};
     const bool frozen = NoteCount(screen) == 0;
 
     Stepper stepper(screen, description, sign);
     const Search search =
-        FindFirst(stepper, candidates, true, frozen, [](std::int64_t, OwnedFont&&) {});
+        FindFirst(stepper, candidates, singleSteps, true, frozen, [](std::int64_t, OwnedFont&&) {});
     if (search.outcome == Search::Found && stepper.Last() != candidates.At(search.index))
         stepper.Step(candidates.At(search.index));
 }
@@ -215,13 +225,13 @@ void GrowFont(iVISUAL_INFO_SCREEN& screen, int maxHeight) {
 
     Stepper stepper(screen, description, sign);
     std::int64_t fittedIndex = -1;
-    const Search search =
-        FindFirst(stepper, candidates, false, frozen, [&](std::int64_t index, OwnedFont&& font) {
-            if (index > fittedIndex) {
-                fittedIndex = index;
-                fitted = std::move(font);
-            }
-        });
+    const Search search = FindFirst(stepper, candidates, kSingleSteps, false, frozen,
+                                    [&](std::int64_t index, OwnedFont&& font) {
+                                        if (index > fittedIndex) {
+                                            fittedIndex = index;
+                                            fitted = std::move(font);
+                                        }
+                                    });
     const std::int64_t fittedMagnitude =
         fittedIndex < 0 ? Magnitude(height) : candidates.At(fittedIndex);
     switch (search.outcome) {

@@ -15,9 +15,10 @@
 //   so a column of k notes needs about k times the height; a rectangle with less room than the
 //   configured spaces leaves nothing to try but the limit. A platform that caps font sizes
 //   keeps notes at the size of the too-large start there, so the skipped heights still fail.
-// - The first 64 heights are stepped one by one, exactly as described above. After that the
-//   steps double until the signal changes and the answer is found by halving, which gives the
-//   height single steps give for notes whose size grows with the font.
+// - The first 64 heights (skipped ones included) are stepped one by one, exactly as described
+//   above. After that the steps double until the signal changes and the answer is found by
+//   halving, which gives the height single steps give for notes whose size grows with the
+//   font.
 // - Where no step can change the signal any more (no notes at all; no top-left notes, which the
 //   fit test reads as the shown state, and the notes already shown) the doubling goes straight
 //   to the limit.

@@ -169,11 +169,15 @@ TEST(TextNote, CallsBackOnlyWhenItsSizeMayHaveChanged) {
     OwnedFont bigger = TestFont(-13);
     note->SetFont(bigger.Location());
     EXPECT_EQ(relayouts.calls, 2);
+    // Another face of the same size measures differently: it is a change.
+    OwnedFont otherFace = FaceFont("Arial", -13);
+    note->SetFont(otherFace.Location());
+    EXPECT_EQ(relayouts.calls, 3);
 
     // The combined setters call back whether or not anything changed.
-    EXPECT_TRUE(note->SetAll(note->GetColor(), bigger.Location(), true, u"PS", u": ", u""));
+    EXPECT_TRUE(note->SetAll(note->GetColor(), otherFace.Location(), true, u"PS", u": ", u""));
     EXPECT_TRUE(note->SetEntry(1, u"PS", u"", true));
-    EXPECT_EQ(relayouts.calls, 4);
+    EXPECT_EQ(relayouts.calls, 5);
     EXPECT_EQ(note->GetMPR(), 1);
 }
 
