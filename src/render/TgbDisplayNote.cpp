@@ -47,7 +47,7 @@ bool TgbDisplayNote::DrawAt(HDC dc, int x, int y) {
     }
     RECT box{x, y, static_cast<LONG>(static_cast<long long>(x) + boxWidth_),
              static_cast<LONG>(static_cast<long long>(y) + boxHeight_)};
-    DrawTextW(dc, AsWide(text_.c_str()), static_cast<int>(text_.size()), &box, 0);
+    DrawTextW(dc, AsWide(text_.c_str()), static_cast<int>(text_.size()), &box, kNoteTextFormat);
     if (previousMode != 0)
         SetBkMode(dc, previousMode);
     if (!transparent_)

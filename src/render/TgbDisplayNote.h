@@ -8,6 +8,12 @@
 
 namespace ORN_image {
 
+// How notes lay out text, for measuring and drawing alike: left and top aligned, new lines only
+// at line breaks, and every character as it stands. Without DT_NOPREFIX, GDI would take an
+// ampersand for a mnemonic prefix, so "Smith & Jones" would lose it on screen and measure
+// differently from the text notes' own GetTextExtentPoint32W.
+inline constexpr UINT kNoteTextFormat = DT_NOPREFIX;
+
 class TgbDisplayNote : public TgbDisplayEntity<iNOTE> {
 public:
     bool DrawClipped(HDC dc, const RECT& clip, int reserved) override;

@@ -53,7 +53,7 @@ void TgbImageNote::Measure() {
         RECT extent;
         SetRectEmpty(&extent);
         DrawTextW(deviceContext_, AsWide(text_.c_str()), static_cast<int>(text_.size()), &extent,
-                  DT_CALCRECT);
+                  DT_CALCRECT | kNoteTextFormat);
         measuredWidth_ = RoundedUpToEven(extent.right);
         measuredHeight_ = RoundedUpToEven(extent.bottom);
         if (previousFont != nullptr)

@@ -125,6 +125,22 @@ TEST(NoteGeometry, CentredEvenAndMovedExactlyWithAnyFont) {
     }
 }
 
+// Ampersands are text, not mnemonic prefixes: a doubled one is two characters wide.
+TEST(NoteGeometry, AmpersandsCountAsTheyStand) {
+    for (const char* face : {kTestFace, "Arial"}) {
+        SCOPED_TRACE(face);
+        Font font = MakeFont(-20, face);
+        Note single = MakeNote(font.get(), u"Smith & Jones", 0, 0);
+        Note doubled = MakeNote(font.get(), u"Smith && Jones", 0, 0);
+        Note none = MakeNote(font.get(), u"Smith  Jones", 0, 0);
+        ASSERT_NE(single, nullptr);
+        ASSERT_NE(doubled, nullptr);
+        ASSERT_NE(none, nullptr);
+        EXPECT_GT(doubled->GetWidth(), single->GetWidth());
+        EXPECT_GT(single->GetWidth(), none->GetWidth());
+    }
+}
+
 TEST(NoteGeometry, ExtentsGrowWithTheHeight) {
     for (const char* face : {kTestFace, "Arial"}) {
         SCOPED_TRACE(face);
