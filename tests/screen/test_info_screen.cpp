@@ -194,11 +194,22 @@ TEST(InfoScreen, OwnsOneFontAndHandsItToEveryNote) {
         for (int i = 0; i < set->GetCount(); ++i)
             EXPECT_EQ(*set->At(i).GetFont(), owned);
 
+    // The screen's own font handed back: every note must end on the new copy, never on the
+    // handle that was deleted.
+    HFONT current = screen->GetFont();
+    screen->SetFont(&current);
+    const HFONT copied = screen->GetFont();
+    for (iVISUAL_NOTE_SET* set : {screen->TopLeft, screen->BottomRight})
+        for (int i = 0; i < set->GetCount(); ++i)
+            EXPECT_EQ(*set->At(i).GetFont(), copied);
+    LOGFONTA description{};
+    EXPECT_TRUE(ORN_image_impl::ReadFont(*screen->TopLeft->At(0).GetFont(), description));
+
     // A none handle is ignored; a handle that cannot be copied raises and keeps the font.
     HFONT none = nullptr;
     screen->SetFont(&none);
     screen->SetFont(nullptr);
-    EXPECT_EQ(screen->GetFont(), owned);
+    EXPECT_EQ(screen->GetFont(), copied);
     HFONT deleted = TestFont(-30).Get(); // deleted at the end of the statement
     try {
         screen->SetFont(&deleted);
@@ -206,12 +217,12 @@ TEST(InfoScreen, OwnsOneFontAndHandsItToEveryNote) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "TanVisualInfoScreenImpl<tA>::I_VInfoScreenSetFont(...) error");
     }
-    EXPECT_EQ(screen->GetFont(), owned);
+    EXPECT_EQ(screen->GetFont(), copied);
 
     // SetAll: colour, spacing, font and delimiter for every note; an unreadable font keeps
     // the current one.
     EXPECT_TRUE(screen->SetAll(0x0000FF, 7, deleted, u" - "));
-    EXPECT_EQ(screen->GetFont(), owned);
+    EXPECT_EQ(screen->GetFont(), copied);
     EXPECT_TRUE(screen->SetAll(0x0000FF, 7, font.Get(), u" - "));
     EXPECT_EQ(HeightOf(screen->GetFont()), -12);
     EXPECT_EQ(screen->TopLeft->At(1).GetColor(), 0x0000FFu);

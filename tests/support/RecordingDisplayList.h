@@ -30,7 +30,8 @@ public:
     void RefuseFrom(int n) { refuseAt_ = n > 0 ? calls_.size() + static_cast<std::size_t>(n) : 0; }
 
     // (new, none) adds, (none, old) takes away, (new, old) replaces old in its place. An old
-    // entity the list does not hold is refused, so a caller's bookkeeping error shows.
+    // entity the list does not hold, a new one it already holds and (none, none) are refused,
+    // so a caller's bookkeeping error shows.
     bool ReplaceEntity(ORN_image::iDISPLAY_ENTITY* added,
                        ORN_image::iDISPLAY_ENTITY* removed) override {
         const bool refusing = refuseAt_ != 0 && calls_.size() + 1 >= refuseAt_;
