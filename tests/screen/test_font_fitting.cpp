@@ -4,6 +4,7 @@
 
 #include "screen/FontFitting.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <memory>
@@ -176,6 +177,9 @@ TEST(FontFitting, EveryLimitEndsInBoundedWork) {
         {"crossed limits, shrinking", 65, 3, 640, 480, -20, 30, 10, -20, false, true},
         {"crossed limits, growing", 10, 3, 640, 480, -12, 30, 10, -12, true, true},
         {"no notes at all", 0, 0, 640, 480, -20, INT_MIN, INT_MAX, -1, false, false},
+        // A host's inverted rectangle fits nothing: straight to the minimum.
+        {"negative width", 65, 3, -640, 480, -20, 8, 20, -8, false, false},
+        {"negative height", 65, 3, 640, -480, -20, 8, INT_MAX, -8, false, false},
         // Ten notes of one unit fit while 10 * 2 * (m / 2) + 9 * 3 <= 20000 - 2000.
         {"large rectangle, growing far", 1, 0, 20000, 20000, -20, 8, INT_MAX, -1797, true, true,
          10},
@@ -185,8 +189,9 @@ TEST(FontFitting, EveryLimitEndsInBoundedWork) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fitting fitting(c.start, c.topLeftUnits, c.bottomRightUnits, c.width, c.height,
-                        c.topLeftNotes);
+        // Built on a sound rectangle; the fitting gets the case's own.
+        Fitting fitting(c.start, c.topLeftUnits, c.bottomRightUnits, std::max(c.width, 640),
+                        std::max(c.height, 480), c.topLeftNotes);
         const auto began = std::chrono::steady_clock::now();
         FitToRect(fitting.recording, c.minHeight, c.maxHeight, 0, 0, c.width, c.height);
         const auto took = std::chrono::steady_clock::now() - began;
