@@ -9,3 +9,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   # (GCC bug 105651); nothing in our code is behind it.
   add_compile_options(-Wno-restrict)
 endif()
+if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  # x87 arithmetic keeps 80-bit intermediates, so 200 * 0.01 comes back as a double that is
+  # not 2.0. SSE2 rounds every step to double, as on the Linux target.
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()

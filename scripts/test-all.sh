@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: native, ASan + UBSan, and the Windows leg under wine, all through CTest.
+# Every test: native, ASan + UBSan, the shared caches under ThreadSanitizer, and the Windows
+# leg under wine, all through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,3 +11,8 @@ for preset in linux linux-asan win32; do
   cmake --build --preset "${preset}" -j "${jobs}"
   ctest --preset "${preset}" -j "${jobs}"
 done
+# ThreadSanitizer needs only the programs whose tests share process-wide state across threads.
+echo "== linux-tsan"
+cmake --preset linux-tsan >/dev/null
+cmake --build --preset linux-tsan -j "${jobs}" --target test_config test_configuration
+ctest --preset linux-tsan -j "${jobs}" -R 'Concurrent'

@@ -1,22 +1,77 @@
 // The methods through which a host initialises the Info object, drives its info screen and
-// reads its notes back. Until a configuration has been built there is no wrapper, and each
-// method answers as an uninitialised object does.
+// reads its notes back. Each is a failure-proof shell around one operation of the wrapper, the
+// info screen, a corner set or a note: it checks the state, calls, and reports through the
+// status text; no exception leaves it.
 #include "com/TanCOMVisualDICOMInfoObject.h"
+
+#include "com/ViewerNumberFormat.h"
+#include "memory/TanMSMemoryHeapAllocator.h"
+#include "screen/TanVisualInfoScreenWrapper.h"
+#include "vuveza/HostDataSet.h"
 
 namespace ORN_image_com_impl {
 
 using ORN_image::iDISPLAY_LIST;
+using ORN_image::iVISUAL_NOTE;
+using ORN_image::iVISUAL_NOTE_SET;
+using ORN_image_impl::TanVisualInfoScreenWrapper;
 
-BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Initialize(int, int, int, int, const char*,
-                                                               void*) {
-    // Building a configuration comes with the wrapper; until then initialising cannot succeed.
-    return Fail(Status::InitializationError, FALSE);
+namespace {
+
+// The viewer notes are the last five notes of the bottom-left set, addressed from its back.
+enum class ViewerNote { Zoom = 5, PS = 4, VOI = 3, WC = 2, WW = 1 };
+constexpr int kViewerNoteCount = 5;
+
+const WCHAR* TextOrNull(const char16_t* text) {
+    return text != nullptr && *text != u'\0' ? AsWide(text) : nullptr;
 }
 
-void STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Uninitialize() {}
+} // namespace
 
-bool STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Attach(iDISPLAY_LIST**) {
-    return Fail(Status::NotInitialized, attached_);
+void TanCOMVisualDICOMInfoObject::DestroyWrapper() {
+    nalloc::DeleteInPrivateHeap(wrapper_);
+    wrapper_ = nullptr;
+}
+
+BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Initialize(int left, int top, int width,
+                                                               int height, const char* iniFile,
+                                                               void* dataSet) {
+    TanVisualInfoScreenWrapper* built = nullptr;
+    try {
+        if (iniFile != nullptr && dataSet != nullptr)
+            built = nalloc::NewInPrivateHeap<TanVisualInfoScreenWrapper>(
+                left, top, width, height, iniFile,
+                *static_cast<const ORN_dicom::TanDicomDataSet*>(dataSet));
+    } catch (...) {
+        built = nullptr;
+    }
+    DestroyWrapper();
+    if (built == nullptr)
+        return Fail(Status::InitializationError, FALSE);
+    wrapper_ = built;
+    ClearStatus();
+    return TRUE;
+}
+
+void STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Uninitialize() {
+    DestroyWrapper();
+}
+
+bool STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Attach(iDISPLAY_LIST** holder) {
+    if (wrapper_ == nullptr)
+        return Fail(Status::NotInitialized, attached_);
+    bool result = false;
+    try {
+        result = wrapper_->Screen().Attach(holder);
+    } catch (...) {
+        result = false;
+    }
+    attached_ = result && holder != nullptr;
+    if (attached_)
+        ClearStatus();
+    else
+        SetStatus(Status::CannotBeAttached);
+    return attached_;
 }
 
 bool STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::IsAttached() {
@@ -24,138 +79,320 @@ bool STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::IsAttached() {
 }
 
 BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Detach() {
-    return Fail(Status::NotInitialized, FALSE);
+    if (wrapper_ == nullptr)
+        return Fail(Status::NotInitialized, FALSE);
+    bool result = false;
+    try {
+        result = wrapper_->Screen().Attach(nullptr);
+    } catch (...) {
+        result = false;
+    }
+    attached_ = false;
+    return result ? TRUE : FALSE;
+}
+
+template <typename T, typename Operation>
+T TanCOMVisualDICOMInfoObject::Change(T neutral, Operation operation) {
+    if (wrapper_ == nullptr)
+        return Fail(Status::NotInitialized, neutral);
+    try {
+        T result = operation(*wrapper_);
+        ClearStatus();
+        return result;
+    } catch (...) {
+        return Fail(Status::CannotBeChanged, neutral);
+    }
 }
 
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMinFontHeight() {
-    return Fail(Status::NotInitialized, 0);
+    return Change(0, [](TanVisualInfoScreenWrapper& w) { return w.GetMinFontHeight(); });
 }
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMaxFontHeight() {
-    return Fail(Status::NotInitialized, 0);
+    return Change(0, [](TanVisualInfoScreenWrapper& w) { return w.GetMaxFontHeight(); });
 }
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetFontWeight() {
-    return Fail(Status::NotInitialized, 0);
+    return Change(0, [](TanVisualInfoScreenWrapper& w) { return w.GetFontWeight(); });
 }
-int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetMinFontHeight(int) {
-    return Fail(Status::NotInitialized, 0);
+int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetMinFontHeight(int height) {
+    return Change(0, [height](TanVisualInfoScreenWrapper& w) {
+        w.SetMinFontHeight(height);
+        return w.GetMinFontHeight();
+    });
 }
-int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetMaxFontHeight(int) {
-    return Fail(Status::NotInitialized, 0);
+int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetMaxFontHeight(int height) {
+    return Change(0, [height](TanVisualInfoScreenWrapper& w) {
+        w.SetMaxFontHeight(height);
+        return w.GetMaxFontHeight();
+    });
 }
-int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetFontWeight(int) {
-    return Fail(Status::NotInitialized, 0);
+int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetFontWeight(int weight) {
+    return Change(0, [weight](TanVisualInfoScreenWrapper& w) {
+        w.SetFontWeight(weight);
+        return w.GetFontWeight();
+    });
 }
 BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::IsVisible() {
-    return Fail(Status::NotInitialized, FALSE);
+    return Change(
+        FALSE, [](TanVisualInfoScreenWrapper& w) { return w.Screen().IsVisible() ? TRUE : FALSE; });
 }
-BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetVisible(bool) {
-    return Fail(Status::NotInitialized, FALSE);
+BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetVisible(bool visible) {
+    return Change(FALSE, [visible](TanVisualInfoScreenWrapper& w) {
+        w.Screen().SetVisible(visible);
+        return w.Screen().IsVisible() ? TRUE : FALSE;
+    });
 }
 HFONT STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetFont() {
-    return Fail(Status::NotInitialized, HFONT{});
+    return Change(HFONT{}, [](TanVisualInfoScreenWrapper& w) { return w.Screen().GetFont(); });
 }
-HFONT STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetFont(HFONT*) {
-    return Fail(Status::NotInitialized, HFONT{});
+HFONT STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetFont(HFONT* font) {
+    return Change(HFONT{}, [font](TanVisualInfoScreenWrapper& w) {
+        // A null location holds no handle, like a location holding none: nothing changes.
+        if (font != nullptr)
+            w.Screen().SetFont(font);
+        return w.Screen().GetFont();
+    });
 }
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWidth() {
-    return Fail(Status::NotInitialized, 0);
+    return Change(0, [](TanVisualInfoScreenWrapper& w) { return w.Screen().GetWidth(); });
 }
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetHeight() {
-    return Fail(Status::NotInitialized, 0);
+    return Change(0, [](TanVisualInfoScreenWrapper& w) { return w.Screen().GetHeight(); });
 }
-bool STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetRect(int, int, int, int) {
-    return Fail(Status::NotInitialized, false);
+bool STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetRect(int left, int top, int width,
+                                                            int height) {
+    return Change(false, [=](TanVisualInfoScreenWrapper& w) {
+        return w.FitToRect(left, top, width, height);
+    });
 }
 void STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Refresh() {
-    SetStatus(Status::NotInitialized);
+    Change(0, [](TanVisualInfoScreenWrapper& w) {
+        w.ReapplyRect();
+        return 0;
+    });
+}
+
+// Viewer notes ------------------------------------------------------------------------------
+
+iVISUAL_NOTE* TanCOMVisualDICOMInfoObject::ViewerNote(int fromBack) {
+    if (wrapper_ == nullptr)
+        return nullptr;
+    iVISUAL_NOTE_SET& set = *wrapper_->Screen().BottomLeft;
+    const int count = set.GetCount();
+    if (count < kViewerNoteCount)
+        return nullptr;
+    return &set.At(count - fromBack);
+}
+
+double TanCOMVisualDICOMInfoObject::ReadViewerNumber(int fromBack, bool percent) {
+    iVISUAL_NOTE* note = ViewerNote(fromBack);
+    if (note == nullptr)
+        return Fail(Status::NotInitialized, 0.0);
+    std::u16string_view text = note->GetValue();
+    if (text.empty())
+        return 0.0;
+    if (percent)
+        text.remove_suffix(1);
+    const double value = ReadDecimalNumber(text, UserDecimalSeparator());
+    return percent ? value * 0.01 : value;
+}
+
+bool TanCOMVisualDICOMInfoObject::WriteViewerText(int fromBack, const char16_t* text) {
+    iVISUAL_NOTE* note = ViewerNote(fromBack);
+    if (note == nullptr) {
+        SetStatus(Status::NotInitialized);
+        return false;
+    }
+    try {
+        note->SetValue(text != nullptr ? text : u"");
+        return true;
+    } catch (...) {
+        SetStatus(Status::CannotBeChanged);
+        return false;
+    }
+}
+
+const WCHAR* TanCOMVisualDICOMInfoObject::ReadViewerText(int fromBack) {
+    iVISUAL_NOTE* note = ViewerNote(fromBack);
+    if (note == nullptr)
+        return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+    return TextOrNull(note->GetValue());
 }
 
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetZoom() {
-    return Fail(Status::NotInitialized, 0.0);
+    return ReadViewerNumber(static_cast<int>(ViewerNote::Zoom), true);
 }
-double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetZoom(double) {
-    return Fail(Status::NotInitialized, 0.0);
+double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetZoom(double zoom) {
+    const std::u16string percent = FormatWholeNumber(zoom * 100.0);
+    const std::u16string text = percent.empty() ? percent : percent + u"%";
+    if (!WriteViewerText(static_cast<int>(ViewerNote::Zoom), text.c_str()))
+        return 0.0;
+    return text.empty() ? 0.0 : GetZoom();
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWC() {
-    return Fail(Status::NotInitialized, 0.0);
+    return ReadViewerNumber(static_cast<int>(ViewerNote::WC), false);
 }
-double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWC(double) {
-    return Fail(Status::NotInitialized, 0.0);
+double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWC(double center) {
+    if (!WriteViewerText(static_cast<int>(ViewerNote::WC),
+                         FormatTwoDecimals(center, UserDecimalSeparator()).c_str()))
+        return 0.0;
+    return GetWC();
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWW() {
-    return Fail(Status::NotInitialized, 0.0);
+    return ReadViewerNumber(static_cast<int>(ViewerNote::WW), false);
 }
-double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWW(double) {
-    return Fail(Status::NotInitialized, 0.0);
+double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWW(double width) {
+    if (!WriteViewerText(static_cast<int>(ViewerNote::WW),
+                         FormatTwoDecimals(width, UserDecimalSeparator()).c_str()))
+        return 0.0;
+    return GetWW();
 }
 const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetPS() {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+    return ReadViewerText(static_cast<int>(ViewerNote::PS));
 }
-const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetPS(const WCHAR*) {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetPS(const WCHAR* text) {
+    if (!WriteViewerText(static_cast<int>(ViewerNote::PS), AsU16(text)))
+        return nullptr;
+    return GetPS();
 }
 const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetVOI() {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+    return ReadViewerText(static_cast<int>(ViewerNote::VOI));
 }
-const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetVOI(const WCHAR*) {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetVOI(const WCHAR* text) {
+    if (!WriteViewerText(static_cast<int>(ViewerNote::VOI), AsU16(text)))
+        return nullptr;
+    return GetVOI();
 }
 
-// Read-back of the corners: emptiness and counts never report; texts and MPR flags do.
+// Read-back of the corners --------------------------------------------------------------------
+
+iVISUAL_NOTE_SET* TanCOMVisualDICOMInfoObject::CornerSet(Corner corner) {
+    if (wrapper_ == nullptr)
+        return nullptr;
+    auto& screen = wrapper_->Screen();
+    switch (corner) {
+    case Corner::TopLeft:
+        return screen.TopLeft;
+    case Corner::TopRight:
+        return screen.TopRight;
+    case Corner::BottomRight:
+        return screen.BottomRight;
+    case Corner::BottomLeft:
+        return screen.BottomLeft;
+    }
+    return nullptr;
+}
+
+// The configured notes of a corner; the bottom-left one leaves out the viewer notes.
+int TanCOMVisualDICOMInfoObject::ConfiguredCount(Corner corner) {
+    iVISUAL_NOTE_SET* set = CornerSet(corner);
+    if (set == nullptr)
+        return 0;
+    const int count = set->GetCount();
+    if (corner != Corner::BottomLeft)
+        return count;
+    return count > kViewerNoteCount ? count - kViewerNoteCount : 0;
+}
+
+iVISUAL_NOTE* TanCOMVisualDICOMInfoObject::ConfiguredNote(Corner corner, int index) {
+    iVISUAL_NOTE_SET* set = CornerSet(corner);
+    if (set == nullptr || set->IsEmpty()) {
+        SetStatus(Status::NotInitialized);
+        return nullptr;
+    }
+    if (index < 0 || index >= ConfiguredCount(corner)) {
+        SetStatus(Status::OutOfRange);
+        return nullptr;
+    }
+    return &set->At(index);
+}
+
+BOOL TanCOMVisualDICOMInfoObject::IsCornerEmpty(Corner corner) {
+    return ConfiguredCount(corner) == 0 ? TRUE : FALSE;
+}
+
+const WCHAR* TanCOMVisualDICOMInfoObject::NoteText(Corner corner, int index) {
+    iVISUAL_NOTE* note = ConfiguredNote(corner, index);
+    if (note == nullptr)
+        return nullptr;
+    try {
+        returnedText_ = note->GetDescriptor();
+        returnedText_ += note->GetDelimiter();
+        returnedText_ += note->GetValue();
+    } catch (...) {
+        return nullptr;
+    }
+    return TextOrNull(returnedText_.c_str());
+}
+
+int TanCOMVisualDICOMInfoObject::NoteMPR(Corner corner, int index) {
+    iVISUAL_NOTE* note = ConfiguredNote(corner, index);
+    return note == nullptr ? 0 : note->GetMPR();
+}
+
 BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::IsEmptyTLC() {
-    return TRUE;
+    return IsCornerEmpty(Corner::TopLeft);
 }
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetCountTLC() {
-    return 0;
+    return ConfiguredCount(Corner::TopLeft);
 }
-const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetNoteTextTLC(int) {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetNoteTextTLC(int index) {
+    return NoteText(Corner::TopLeft, index);
 }
 BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::IsEmptyTRC() {
-    return TRUE;
+    return IsCornerEmpty(Corner::TopRight);
 }
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetCountTRC() {
-    return 0;
+    return ConfiguredCount(Corner::TopRight);
 }
-const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetNoteTextTRC(int) {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetNoteTextTRC(int index) {
+    return NoteText(Corner::TopRight, index);
 }
 BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::IsEmptyBRC() {
-    return TRUE;
+    return IsCornerEmpty(Corner::BottomRight);
 }
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetCountBRC() {
-    return 0;
+    return ConfiguredCount(Corner::BottomRight);
 }
-const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetNoteTextBRC(int) {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetNoteTextBRC(int index) {
+    return NoteText(Corner::BottomRight, index);
 }
 BOOL STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::IsEmptyBLC() {
-    return TRUE;
+    return IsCornerEmpty(Corner::BottomLeft);
 }
 int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetCountBLC() {
-    return 0;
+    return ConfiguredCount(Corner::BottomLeft);
 }
-const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetNoteTextBLC(int) {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
-}
-const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetDescription() {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
-}
-const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetDescription(const WCHAR*) {
-    return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetNoteTextBLC(int index) {
+    return NoteText(Corner::BottomLeft, index);
 }
 
-int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMPRTLC(int) {
-    return Fail(Status::NotInitialized, 0);
+const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetDescription() {
+    if (wrapper_ == nullptr)
+        return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+    return TextOrNull(wrapper_->GetDescription().c_str());
 }
-int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMPRTRC(int) {
-    return Fail(Status::NotInitialized, 0);
+const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetDescription(const WCHAR* text) {
+    if (wrapper_ == nullptr)
+        return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
+    try {
+        wrapper_->SetDescription(text != nullptr ? std::u16string(AsU16(text)) : std::u16string());
+    } catch (...) {
+        return Fail(Status::CannotBeChanged, static_cast<const WCHAR*>(nullptr));
+    }
+    return GetDescription();
 }
-int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMPRBRC(int) {
-    return Fail(Status::NotInitialized, 0);
+
+int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMPRTLC(int index) {
+    return NoteMPR(Corner::TopLeft, index);
 }
-int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMPRBLC(int) {
-    return Fail(Status::NotInitialized, 0);
+int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMPRTRC(int index) {
+    return NoteMPR(Corner::TopRight, index);
+}
+int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMPRBRC(int index) {
+    return NoteMPR(Corner::BottomRight, index);
+}
+int STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetMPRBLC(int index) {
+    return NoteMPR(Corner::BottomLeft, index);
 }
 
 } // namespace ORN_image_com_impl

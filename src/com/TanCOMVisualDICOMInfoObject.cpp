@@ -14,6 +14,7 @@ TanCOMVisualDICOMInfoObject::TanCOMVisualDICOMInfoObject(IUnknown* outer)
 
 TanCOMVisualDICOMInfoObject::~TanCOMVisualDICOMInfoObject() {
     InterlockedDecrement(&Server().objectCount);
+    DestroyWrapper();
 }
 
 HRESULT STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::QueryInterface(REFIID iid, void** object) {

@@ -11,6 +11,10 @@
 namespace ORN_image_impl {
 class TanVisualInfoScreenWrapper;
 }
+namespace ORN_image {
+class iVISUAL_NOTE;
+class iVISUAL_NOTE_SET;
+} // namespace ORN_image
 
 namespace ORN_image_com_impl {
 
@@ -97,6 +101,24 @@ private:
     }
     void SetStatus(Status status) { statusText_ = StatusMessage(status); }
     void ClearStatus() { statusText_.clear(); }
+
+    // Runs a wrapper operation under the protocol: "not-initialized" without a wrapper,
+    // "cannot-be-changed" when it raises, an empty status when it succeeds.
+    template <typename T, typename Operation> T Change(T neutral, Operation operation);
+    void DestroyWrapper();
+
+    ORN_image::iVISUAL_NOTE* ViewerNote(int fromBack);
+    double ReadViewerNumber(int fromBack, bool percent);
+    bool WriteViewerText(int fromBack, const char16_t* text);
+    const WCHAR* ReadViewerText(int fromBack);
+
+    enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+    ORN_image::iVISUAL_NOTE_SET* CornerSet(Corner corner);
+    int ConfiguredCount(Corner corner);
+    ORN_image::iVISUAL_NOTE* ConfiguredNote(Corner corner, int index);
+    BOOL IsCornerEmpty(Corner corner);
+    const WCHAR* NoteText(Corner corner, int index);
+    int NoteMPR(Corner corner, int index);
     // The inner unknown handed to an aggregating object: a real IUnknown whose three slots
     // are this object's non-delegating ones, so every call through it is well-typed.
     class InnerUnknownTable final : public IUnknown {
