@@ -1,5 +1,6 @@
 // Test main: every test program starts in the C locale, whatever the caller's shell says, so
-// dates and numbers format the same everywhere; a test that needs another locale sets it.
+// dates and numbers format the same everywhere. A CTest entry that wants another user locale
+// names it in VUVEZA_TEST_LOCALE; a single test may still set its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +15,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
 #if !defined(_WIN32)
-    setenv("LC_ALL", "C", 1);
+    const char* wanted = std::getenv("VUVEZA_TEST_LOCALE");
+    setenv("LC_ALL", wanted != nullptr ? wanted : "C", 1);
 #endif
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
