@@ -11,8 +11,13 @@ class iDISPLAY_ENTITY {
 public:
     virtual bool DrawClipped(HDC dc, const RECT& clip, int reserved) = 0;
     virtual bool Draw(HDC dc, int reserved) = 0;
-    // Draws into a 24-bit image of the box's size and copies its rows (blue, green, red, padded
-    // to 4 bytes, bottom row first) to the destination, which must hold height x stride bytes.
+    // Draw and DrawClipped return true without drawing for a hidden note or an empty text, and
+    // false for a context that does not take the note's font (none, or not a context); the
+    // host's clip region is put back afterwards.
+    // RenderToBuffer draws into a 24-bit image of the box's size and copies its rows (blue,
+    // green, red, padded to 4 bytes, bottom row first) to the destination, which must hold
+    // height x stride bytes; a destination that cannot take them all gives false and the last
+    // error text "Access violation", and is never written outside writable memory.
     virtual bool RenderToBuffer(void* destination, int reserved) = 0;
     virtual COLORREF GetBackgroundColor() const = 0;
     virtual iDISPLAY_ENTITY& SetBackgroundColor(COLORREF color) = 0;

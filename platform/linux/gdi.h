@@ -9,7 +9,8 @@
 // Courier New: the metric-compatible Liberation faces), HarfBuzz shapes, FriBidi orders
 // right-to-left runs visually, FreeType rasterises anti-aliased, and characters the face lacks
 // come from a fontconfig fallback face. A negative lfHeight is the em height in pixels, a
-// positive one the cell height (ascent + descent), 0 a cell height of 16.
+// positive one the cell height (ascent + descent), 0 a cell height of 16; heights are clamped to
+// 2048 pixels. Where no face at all can be found, measuring and drawing fail (FALSE, 0).
 //
 // The reserved face name "VUVEZA Test Box" selects a synthesised face with exact metrics for
 // layout and pixel tests. For lfHeight -h or +h (h > 0; 0 means h = 16):
