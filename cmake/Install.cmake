@@ -22,14 +22,17 @@ endforeach()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vuveza DESTINATION ${VUVEZA_INSTALL_HEADERS}
         FILES_MATCHING PATTERN "*.h")
-# The platform headers the public ones include, and the loader a host uses; not the backends.
-install(FILES ${PROJECT_SOURCE_DIR}/platform/win32.h ${PROJECT_SOURCE_DIR}/platform/portable.h
-              ${PROJECT_SOURCE_DIR}/platform/fault_injection.h
-              ${PROJECT_SOURCE_DIR}/platform/guid_text.h
-              ${PROJECT_SOURCE_DIR}/platform/component_library.h
+# The platform headers the public ones include (win32.h and what it pulls in) and the loader a
+# host uses; not the backends' own headers. The install test builds a consumer against exactly
+# these, so a new include shows up there.
+set(VUVEZA_PLATFORM_DIR ${PROJECT_SOURCE_DIR}/platform)
+install(FILES ${VUVEZA_PLATFORM_DIR}/win32.h ${VUVEZA_PLATFORM_DIR}/portable.h
+              ${VUVEZA_PLATFORM_DIR}/caller_memory.h ${VUVEZA_PLATFORM_DIR}/fault_injection.h
+              ${VUVEZA_PLATFORM_DIR}/guid_text.h ${VUVEZA_PLATFORM_DIR}/component_library.h
         DESTINATION ${VUVEZA_INSTALL_HEADERS}/platform)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/linux DESTINATION ${VUVEZA_INSTALL_HEADERS}/platform
-        FILES_MATCHING PATTERN "*.h")
+install(FILES ${VUVEZA_PLATFORM_DIR}/linux/com.h ${VUVEZA_PLATFORM_DIR}/linux/gdi.h
+              ${VUVEZA_PLATFORM_DIR}/linux/nls.h ${VUVEZA_PLATFORM_DIR}/linux/registry.h
+        DESTINATION ${VUVEZA_INSTALL_HEADERS}/platform/linux)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/config/default.ini)
   install(FILES ${PROJECT_SOURCE_DIR}/config/default.ini DESTINATION ${VUVEZA_INSTALL_DATA})

@@ -68,13 +68,16 @@ std::string ToolDirectory() {
     return error ? std::string() : self.parent_path().string();
 }
 
-std::string LibraryBesideTool() {
-    const auto directory = ToolDirectory();
+std::string BesideTool(const std::string& installed, const std::string& built,
+                       const std::string& name) {
+    const std::filesystem::path directory = ToolDirectory();
     if (directory.empty())
-        return "libvuveza_info.so"; // left to the dynamic loader's search
-    return (std::filesystem::path(directory) / ".." / "lib" / "libvuveza_info.so")
-        .lexically_normal()
-        .string();
+        return name; // left to the loader's or the reader's own search
+    const auto first = (directory / installed / name).lexically_normal();
+    std::error_code error;
+    if (std::filesystem::exists(first, error))
+        return first.string();
+    return (directory / built / name).lexically_normal().string();
 }
 
 } // namespace vuveza::overlay

@@ -60,9 +60,10 @@ private:
     mutable std::mutex mutex_;
 };
 
-// Where the library sits beside the running tool: ../lib/libvuveza_info.so, both in the build
-// tree and in an installed prefix.
-std::string LibraryBesideTool();
+// A file beside the running tool: TOOL_DIR/installed/name if that exists, else
+// TOOL_DIR/built/name (the build tree's layout), for the component and the configuration.
+std::string BesideTool(const std::string& installed, const std::string& built,
+                       const std::string& name);
 // The directory of the running executable, empty when it cannot be told.
 std::string ToolDirectory();
 

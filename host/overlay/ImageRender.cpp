@@ -1,7 +1,9 @@
 #include "ImageRender.h"
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
@@ -37,9 +39,17 @@ std::unique_ptr<DicomImage> OpenFrame(const DicomInput& input, int frame, std::s
             "has " + std::to_string(input.frames) + " frame(s), no frame " + std::to_string(frame);
         return nullptr;
     }
-    auto image = std::make_unique<DicomImage>(input.dataset, input.dataset->getOriginalXfer(),
-                                              CIF_UsePartialAccessToPixelData,
-                                              static_cast<unsigned long>(frame - 1), 1);
+    const E_TransferSyntax syntax = input.dataset->getOriginalXfer();
+    const DcmXfer coding(syntax);
+    if (coding.isEncapsulated() &&
+        !DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit)) {
+        *reason = std::string("has pixel data compressed as ") + coding.getXferName() +
+                  ", which DCMTK here has no decoder for";
+        return nullptr;
+    }
+    auto image =
+        std::make_unique<DicomImage>(input.dataset, syntax, CIF_UsePartialAccessToPixelData,
+                                     static_cast<unsigned long>(frame - 1), 1);
     if (image->getStatus() != EIS_Normal) {
         *reason = std::string("has an image DCMTK cannot render (") +
                   DicomImage::getString(image->getStatus()) + ")";

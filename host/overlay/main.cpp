@@ -35,12 +35,19 @@ int Usage(const std::string& message) {
     return kUsage;
 }
 
+#ifndef VUVEZA_BIN_TO_LIB
+#define VUVEZA_BIN_TO_LIB "../lib"
+#endif
+#ifndef VUVEZA_BIN_TO_DATA
+#define VUVEZA_BIN_TO_DATA "../share/vuveza"
+#endif
+
 std::string DefaultIni() {
-    const auto directory = ToolDirectory();
-    return (std::filesystem::path(directory.empty() ? "." : directory) / ".." / "share" / "vuveza" /
-            "default.ini")
-        .lexically_normal()
-        .string();
+    return BesideTool(VUVEZA_BIN_TO_DATA, "../share/vuveza", "default.ini");
+}
+
+std::string LibraryBesideTool() {
+    return BesideTool(VUVEZA_BIN_TO_LIB, "../lib", "libvuveza_info.so");
 }
 
 // A missing or unreadable configuration is a mistake in the command, not in one file: the
