@@ -77,11 +77,11 @@ protected:
     }
     // The default configuration with another text colour, so that overlay pixels can be told
     // from the grey picture under them.
-    std::string ColouredIni(const char* colour) const {
+    std::string ColouredIni(const char* colour, const std::string& name = "coloured.ini") const {
         std::string ini = vuveza::test::Slurp(VUVEZA_DEFAULT_INI);
         ini = std::regex_replace(ini, std::regex("FontColor=[^\r\n]*"),
                                  std::string("FontColor=") + colour);
-        return Write("coloured.ini", ini);
+        return Write(name, ini);
     }
 
     // Whether the component builds the default overlay; the tests that look at notes and
@@ -203,9 +203,8 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     const Json& ct = objects[0];
     EXPECT_EQ(ct["file"], TestFile("CT_small.dcm"));
     EXPECT_EQ(ct["status"], "ok");
-    EXPECT_EQ(ct["visible"], false); // 128 x 128 is too narrow for the CT's long lines
-    EXPECT_GE(ct["fontHeight"], 9);
-    EXPECT_LE(ct["fontHeight"], 18);
+    EXPECT_EQ(ct["visible"], false); // 128 x 128 cannot hold its stacks even at 9 px
+    EXPECT_EQ(ct["fontHeight"], 9);
     // From the file: the birth date is empty, so its line shows its descriptor and then
     // the sex that shares it; the series description and the accession number are empty.
     EXPECT_EQ(ct["corners"]["TLC"],
@@ -225,7 +224,7 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
 
     const Json& mr = objects[1];
     EXPECT_EQ(mr["status"], "ok");
-    EXPECT_EQ(mr["visible"], false); // 64 x 64 cannot hold the stacks even at 9 px
+    EXPECT_EQ(mr["visible"], false);
     EXPECT_EQ(mr["corners"]["TLC"],
               Json({"CompressedSamples MR1", "ID: 4MR1", "Born:   Sex: F", "Age: "}));
     EXPECT_EQ(mr["corners"]["TRC"], Json({"TOSHIBA", "", "", "2004-08-26 18:50:59", "Acc: "}));
@@ -360,31 +359,39 @@ void ExpectOnlyInCorners(const Layout& layout, int width, int height, const std:
 
 TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
     REQUIRE_OVERLAY();
-    const std::string ini = ColouredIni("0x00FF00"); // green: the pictures are grey or colour
+    // Each picture is drawn twice, with green and with magenta text: the pixels that differ are
+    // the text's, whatever colours the picture itself has.
+    const std::string green = ColouredIni("0x00FF00", "green.ini");
+    const std::string magenta = ColouredIni("0xFF00FF", "magenta.ini");
     const struct {
         std::string file;
         std::vector<std::string> size; // extra arguments
         int width, height;
         bool visible;
     } cases[] = {
-        {TestFile("CT_small.dcm"), {}, 128, 128, false}, // too narrow for the CT's long lines
+        {TestFile("CT_small.dcm"), {}, 128, 128, false}, // too small: the overlay hides
         {TestFile("CT_small.dcm"), {"--size", "512x512"}, 512, 512, true},
-        {TestFile("MR_small.dcm"), {}, 64, 64, false}, // too small: the overlay hides
         {TestFile("MR_small.dcm"), {"--size", "700x300"}, 700, 300, true},
         {TestFile("JPEG-lossy.dcm"), {"--size", "400x400"}, 400, 400, true},
-        // Portrait; not an RGB file here, whose green bars would read as overlay.
-        {TestFile("MR_small.dcm"), {"--size", "300x500"}, 300, 500, true},
+        {TestFile("SC_rgb_rle.dcm"), {"--size", "300x500"}, 300, 500, true},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> arguments{"--ini", ini, "-o", Scratch("out.png"), c.file};
-        arguments.insert(arguments.end(), c.size.begin(), c.size.end());
-        const ToolRun run = Run(arguments);
         const std::string what = c.file + " " + testing::PrintToString(c.size);
-        ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.err;
-        const RgbImage image = ReadPng(Scratch("out.png"));
-        ASSERT_EQ(image.width, c.width) << what;
-        ASSERT_EQ(image.height, c.height) << what;
-        const Layout layout = FindOverlay(image, IsGreen);
+        RgbImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> arguments{"--ini", i ? magenta : green, "-o",
+                                               Scratch("out.png"), c.file};
+            arguments.insert(arguments.end(), c.size.begin(), c.size.end());
+            const ToolRun run = Run(arguments);
+            ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.err;
+            images[i] = ReadPng(Scratch("out.png"));
+            ASSERT_EQ(images[i].width, c.width) << what;
+            ASSERT_EQ(images[i].height, c.height) << what;
+        }
+        const Layout layout = FindOverlay(images[0], [&](const std::uint8_t* p) {
+            const std::uint8_t* q = images[1].At(0, 0) + (p - images[0].At(0, 0));
+            return p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        });
         if (!c.visible) {
             EXPECT_EQ(layout.total, 0) << what;
             continue;
