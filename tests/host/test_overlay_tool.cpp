@@ -334,26 +334,25 @@ bool IsDark(const std::uint8_t* p) {
     return p[0] < 80 && p[1] < 80 && p[2] < 80;
 }
 
-// Every non-empty box hugs its own corner, and nothing lies in the middle of the picture.
+// Every non-empty box hugs its side of the picture and stays in its third from the top or the
+// bottom (a stack may start with empty notes, which still take their lines), and nothing lies
+// in the middle of the picture.
 void ExpectOnlyInCorners(const Layout& layout, int width, int height, const std::string& what) {
-    const int margin = std::max(12, std::min(width, height) / 24);
+    const int margin = std::max(12, width / 24);
     EXPECT_EQ(layout.inMiddle, 0) << what;
     const auto& q = layout.quadrant;
-    if (!q[0].Empty()) {
-        EXPECT_LT(q[0].left, margin) << what;
-        EXPECT_LT(q[0].top, margin) << what;
-    }
-    if (!q[1].Empty()) {
-        EXPECT_GE(q[1].right, width - margin) << what;
-        EXPECT_LT(q[1].top, margin) << what;
-    }
-    if (!q[2].Empty()) {
-        EXPECT_LT(q[2].left, margin) << what;
-        EXPECT_GE(q[2].bottom, height - margin) << what;
-    }
-    if (!q[3].Empty()) {
-        EXPECT_GE(q[3].right, width - margin) << what;
-        EXPECT_GE(q[3].bottom, height - margin) << what;
+    for (int corner = 0; corner < 4; ++corner) {
+        if (q[corner].Empty())
+            continue;
+        const bool right = corner % 2 == 1, bottom = corner >= 2;
+        if (right)
+            EXPECT_GE(q[corner].right, width - margin) << what << " corner " << corner;
+        else
+            EXPECT_LT(q[corner].left, margin) << what << " corner " << corner;
+        if (bottom)
+            EXPECT_GE(3 * q[corner].top, 2 * height) << what << " corner " << corner;
+        else
+            EXPECT_LT(3 * q[corner].bottom, height) << what << " corner " << corner;
     }
 }
 
