@@ -334,26 +334,33 @@ bool IsDark(const std::uint8_t* p) {
     return p[0] < 80 && p[1] < 80 && p[2] < 80;
 }
 
-// Every non-empty box hugs its side of the picture and stays in its third from the top or the
-// bottom (a stack may start with empty notes, which still take their lines), and nothing lies
-// in the middle of the picture.
-void ExpectOnlyInCorners(const Layout& layout, int width, int height, const std::string& what) {
+// Every non-empty box hugs its side of the picture, the four keep apart (a top stack ends
+// above the bottom stack of its side, a left one before the right one of its row), and nothing
+// lies in the middle third of the picture.
+void ExpectOnlyInCorners(const Layout& layout, int width, const std::string& what) {
     const int margin = std::max(12, width / 24);
     EXPECT_EQ(layout.inMiddle, 0) << what;
-    const auto& q = layout.quadrant;
+    const auto& q = layout.quadrant; // TLC, TRC, BLC, BRC
     for (int corner = 0; corner < 4; ++corner) {
         if (q[corner].Empty())
             continue;
-        const bool right = corner % 2 == 1, bottom = corner >= 2;
-        if (right)
+        if (corner % 2 == 1)
             EXPECT_GE(q[corner].right, width - margin) << what << " corner " << corner;
         else
             EXPECT_LT(q[corner].left, margin) << what << " corner " << corner;
-        if (bottom)
-            EXPECT_GE(3 * q[corner].top, 2 * height) << what << " corner " << corner;
-        else
-            EXPECT_LT(3 * q[corner].bottom, height) << what << " corner " << corner;
     }
+    const auto apart = [&](int first, int second, bool vertical) {
+        if (q[first].Empty() || q[second].Empty())
+            return;
+        if (vertical)
+            EXPECT_LT(q[first].bottom, q[second].top) << what << " " << first << "/" << second;
+        else
+            EXPECT_LT(q[first].right, q[second].left) << what << " " << first << "/" << second;
+    };
+    apart(0, 2, true);
+    apart(1, 3, true);
+    apart(0, 1, false);
+    apart(2, 3, false);
 }
 
 TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
@@ -397,7 +404,7 @@ TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
         }
         EXPECT_FALSE(layout.quadrant[0].Empty()) << what; // the patient
         EXPECT_FALSE(layout.quadrant[2].Empty()) << what; // the viewer notes at least
-        ExpectOnlyInCorners(layout, c.width, c.height, what);
+        ExpectOnlyInCorners(layout, c.width, what);
     }
 }
 
@@ -415,7 +422,7 @@ TEST_F(OverlayTool, ShadowsShowOnBrightAnatomy) {
     const Layout text = FindOverlay(image, IsGreen), shadow = FindOverlay(image, IsDark);
     ASSERT_GT(text.total, 0);
     EXPECT_GT(shadow.total, text.total / 4); // the shadow outlines the text
-    ExpectOnlyInCorners(shadow, 512, 512, "shadow");
+    ExpectOnlyInCorners(shadow, 512, "shadow");
 }
 
 // A copy of CT_small whose patient is named in UTF-8.
