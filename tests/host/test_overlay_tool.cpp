@@ -334,10 +334,10 @@ bool IsDark(const std::uint8_t* p) {
     return p[0] < 80 && p[1] < 80 && p[2] < 80;
 }
 
-// Every non-empty box hugs its side of the picture, the four keep apart (a top stack ends
-// above the bottom stack of its side, a left one before the right one of its row), and nothing
-// lies in the middle third of the picture.
-void ExpectOnlyInCorners(const Layout& layout, int width, const std::string& what) {
+// Every non-empty box hugs its side of the picture, the four keep the configured gaps (the
+// default 10% of the height between a top and a bottom stack, 10% of the width between a left
+// and a right one), and nothing lies in the middle third of the picture.
+void ExpectOnlyInCorners(const Layout& layout, int width, int height, const std::string& what) {
     const int margin = std::max(12, width / 24);
     EXPECT_EQ(layout.inMiddle, 0) << what;
     const auto& q = layout.quadrant; // TLC, TRC, BLC, BRC
@@ -353,9 +353,11 @@ void ExpectOnlyInCorners(const Layout& layout, int width, const std::string& wha
         if (q[first].Empty() || q[second].Empty())
             return;
         if (vertical)
-            EXPECT_LT(q[first].bottom, q[second].top) << what << " " << first << "/" << second;
+            EXPECT_GE(q[second].top - q[first].bottom, height / 10)
+                << what << " " << first << "/" << second;
         else
-            EXPECT_LT(q[first].right, q[second].left) << what << " " << first << "/" << second;
+            EXPECT_GE(q[second].left - q[first].right, width / 10)
+                << what << " " << first << "/" << second;
     };
     apart(0, 2, true);
     apart(1, 3, true);
@@ -404,7 +406,7 @@ TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
         }
         EXPECT_FALSE(layout.quadrant[0].Empty()) << what; // the patient
         EXPECT_FALSE(layout.quadrant[2].Empty()) << what; // the viewer notes at least
-        ExpectOnlyInCorners(layout, c.width, what);
+        ExpectOnlyInCorners(layout, c.width, c.height, what);
     }
 }
 
@@ -422,7 +424,7 @@ TEST_F(OverlayTool, ShadowsShowOnBrightAnatomy) {
     const Layout text = FindOverlay(image, IsGreen), shadow = FindOverlay(image, IsDark);
     ASSERT_GT(text.total, 0);
     EXPECT_GT(shadow.total, text.total / 4); // the shadow outlines the text
-    ExpectOnlyInCorners(shadow, 512, "shadow");
+    ExpectOnlyInCorners(shadow, 512, 512, "shadow");
 }
 
 // A copy of CT_small whose patient is named in UTF-8.
