@@ -299,7 +299,7 @@ TEST_F(OverlayTool, NotesOfAParallelBatchKeepTheInputOrder) {
 
 // ---------------------------------------------------------------------------- pictures
 
-// Where the overlay's pixels lie: one box per quadrant, and how many fall in the middle.
+// Where the overlay's pixels lie: one box per corner stack, and how many fall in the middle.
 struct Layout {
     struct Box {
         int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -308,14 +308,36 @@ struct Layout {
     int inMiddle = 0, total = 0;
 };
 
+// Top and bottom stacks are told apart at half height; left and right ones, in each half, at
+// the widest run of columns without overlay between them (a long line may pass the middle).
 template <typename IsOverlay> Layout FindOverlay(const RgbImage& image, IsOverlay isOverlay) {
     Layout layout;
+    std::vector<bool> mask(std::size_t(image.width) * image.height);
+    std::vector<int> split(2, image.width / 2);
+    for (int half = 0; half < 2; ++half) {
+        std::vector<bool> used(image.width);
+        for (int y = half * image.height / 2; y < (half + 1) * image.height / 2; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (isOverlay(image.At(x, y)))
+                    used[x] = mask[std::size_t(y) * image.width + x] = true;
+        const auto first = std::find(used.begin(), used.end(), true) - used.begin();
+        const auto last = used.rend() - std::find(used.rbegin(), used.rend(), true) - 1;
+        int bestStart = -1, bestLength = 0;
+        for (int x = static_cast<int>(first), run = 0; x <= last; ++x) {
+            run = used[x] ? 0 : run + 1;
+            if (run > bestLength)
+                bestLength = run, bestStart = x - run + 1;
+        }
+        if (bestLength > 0)
+            split[half] = bestStart + bestLength / 2;
+    }
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            if (!isOverlay(image.At(x, y)))
+            if (!mask[std::size_t(y) * image.width + x])
                 continue;
             ++layout.total;
-            auto& box = layout.quadrant[(x >= image.width / 2) + 2 * (y >= image.height / 2)];
+            const int bottom = 2 * y >= image.height;
+            auto& box = layout.quadrant[(x >= split[bottom]) + 2 * bottom];
             box.left = std::min(box.left, x);
             box.top = std::min(box.top, y);
             box.right = std::max(box.right, x);
