@@ -49,6 +49,7 @@ def main():
         if not needed or not os.path.exists(needed):
             sys.exit(f"missing: {needed} (build the linux preset; scripts/setup.sh installs dcmtk)")
 
+    n = args.files
     with tempfile.TemporaryDirectory(prefix="vuveza-bench-") as work:
         inputs = os.path.join(work, "in")
         os.mkdir(inputs)
@@ -72,9 +73,9 @@ def main():
         one_wall, one_rss = median_of(args.rounds, lambda: batch(1, files[:1]))
         serial_wall, serial_rss = median_of(args.rounds, lambda: batch(1, files))
         parallel_wall, parallel_rss = median_of(args.rounds, lambda: batch(cores, files))
+        _, tenth_rss = median_of(1, lambda: batch(cores, files[: max(1, n // 10)]))
         written = len(os.listdir(out_tool))
 
-    n = args.files
     print(f"files: {n} copies of CT_small.dcm, {written} PNGs of 512x512 written; {cores} cores; "
           f"medians of {args.rounds} rounds")
     print(f"dcm2pnm +on loop      : {loop_wall:7.2f} s  {1000 * loop_wall / n:6.2f} ms/image")
@@ -83,8 +84,8 @@ def main():
     print(f"vuveza-overlay -j {cores:<3} : {parallel_wall:7.2f} s  "
           f"{1000 * parallel_wall / n:6.2f} ms/image  ratio to loop {parallel_wall / loop_wall:.3f}")
     print(f"one file              : {one_wall:7.2f} s  (start-up included)")
-    print(f"peak RSS: one file {one_rss:.1f} MiB, {n} files -j 1 {serial_rss:.1f} MiB, "
-          f"{n} files -j {cores} {parallel_rss:.1f} MiB")
+    print(f"peak RSS: one file {one_rss:.1f} MiB; -j 1: {n} files {serial_rss:.1f} MiB; "
+          f"-j {cores}: {max(1, n // 10)} files {tenth_rss:.1f} MiB, {n} files {parallel_rss:.1f} MiB")
     if parallel_wall > loop_wall / 2:
         sys.exit("the batch took more than half the loop's time")
 
