@@ -23,6 +23,14 @@
 #define VUVEZA_VERSION "unknown"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig 2.14 loses a few bytes while it parses its configuration, once per process (the
+// tests' main hides the same); every leak of our own stays visible.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace {
 
 using namespace vuveza::overlay;
