@@ -84,23 +84,8 @@ protected:
         return Write(name, ini);
     }
 
-    // Whether the component builds the default overlay; the tests that look at notes and
-    // pictures wait for that.
-    static bool OverlayBuilds() {
-        static const bool builds = [] {
-            const ToolRun run = vuveza::test::RunTool(
-                VUVEZA_OVERLAY_TOOL, {"--notes", TestFile("CT_small.dcm")}, testing::TempDir());
-            return run.exitCode == 0 && run.out.find("\"status\":\"ok\"") != std::string::npos;
-        }();
-        return builds;
-    }
-
     std::string scratch_;
 };
-
-#define REQUIRE_OVERLAY()                                                                          \
-    if (!OverlayBuilds())                                                                          \
-    GTEST_SKIP() << "the component does not build the default overlay yet"
 
 // ---------------------------------------------------------------------------- broken input
 
@@ -195,7 +180,6 @@ TEST_F(OverlayTool, HelpAndVersionGoToStandardOutput) {
 // ---------------------------------------------------------------------------- notes
 
 TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
-    REQUIRE_OVERLAY();
     const ToolRun run = Run({"--notes", TestFile("CT_small.dcm"), TestFile("MR_small.dcm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto objects = JsonLines(run.out);
@@ -236,7 +220,6 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
 }
 
 TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
-    REQUIRE_OVERLAY();
     const ToolRun run =
         Run({"--notes", "--size", "640x480", "--ps", "Lung PS", "--voi", "LUNG", "--wc", "-600",
              "--ww", "1500.5", TestFile("MR_small.dcm"), "--zoom", "2.5"});
@@ -254,7 +237,6 @@ TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
 }
 
 TEST_F(OverlayTool, NamesAreDecodedBySpecificCharacterSet) {
-    REQUIRE_OVERLAY();
     const struct {
         const char* file;
         std::vector<std::string> parts; // of the patient's name, the top note
@@ -281,7 +263,6 @@ TEST_F(OverlayTool, NamesAreDecodedBySpecificCharacterSet) {
 }
 
 TEST_F(OverlayTool, NotesOfAParallelBatchKeepTheInputOrder) {
-    REQUIRE_OVERLAY();
     const std::string pool[] = {TestFile("CT_small.dcm"), TestFile("MR_small.dcm"),
                                 CharsetFile("chrX1.dcm"), TestFile("rtplan.dcm"),
                                 Scratch("missing.dcm")};
@@ -388,7 +369,6 @@ void ExpectOnlyInCorners(const Layout& layout, int width, int height, const std:
 }
 
 TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
-    REQUIRE_OVERLAY();
     // Each picture is drawn twice, with green and with magenta text: the pixels that differ are
     // the text's, whatever colours the picture itself has.
     const std::string green = ColouredIni("0x00FF00", "green.ini");
@@ -433,7 +413,6 @@ TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
 }
 
 TEST_F(OverlayTool, ShadowsShowOnBrightAnatomy) {
-    REQUIRE_OVERLAY();
     // A window far below every value makes the whole picture white.
     const ToolRun run =
         Run({"--ini", ColouredIni("0x00FF00"), "--wc", "-30000", "--ww", "1", "--size", "512x512",
@@ -461,7 +440,6 @@ std::string WithPatientName(const std::string& path, const std::string& name) {
 }
 
 TEST_F(OverlayTool, CjkAndArabicNamesAreDrawnWithRealGlyphs) {
-    REQUIRE_OVERLAY();
     // Names of the same length: if the characters fell back to one box glyph (or to "?"), the
     // pictures of a script would match each other and the private-use name, pixel for pixel.
     const struct {
@@ -501,7 +479,6 @@ TEST_F(OverlayTool, CjkAndArabicNamesAreDrawnWithRealGlyphs) {
 }
 
 TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
-    REQUIRE_OVERLAY();
     const std::string file = TestFile("SC_rgb_rle_2frame.dcm");
     ASSERT_EQ(Run({"-o", Scratch("1.png"), file}).exitCode, 0);
     ASSERT_EQ(Run({"-o", Scratch("2.png"), "--frame", "2", file}).exitCode, 0);
@@ -521,7 +498,6 @@ TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
 }
 
 TEST_F(OverlayTool, ABadFileInTheMiddleOfABatchLeavesTheRestWritten) {
-    REQUIRE_OVERLAY();
     const ToolRun run = Run({"--size", "256x256", "-d", Scratch("out"), TestFile("CT_small.dcm"),
                              Write("empty.dcm", ""), TestFile("MR_small.dcm")});
     EXPECT_EQ(run.exitCode, 1);
