@@ -1,6 +1,8 @@
 // GUID <-> registry text, written once for both targets.
 #include "platform/win32.h"
 
+#include "platform/hex_digit.h"
+
 #include <cstdio>
 
 namespace vuveza::platform {
@@ -14,18 +16,6 @@ std::string GuidToText(const GUID& guid) {
     return text;
 }
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-} // namespace
-
 std::optional<GUID> TextToGuid(const std::string& text) {
     // Positions of the dashes and braces in "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
     if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' ||
@@ -38,7 +28,7 @@ std::optional<GUID> TextToGuid(const std::string& text) {
             ++i;
             continue;
         }
-        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        const int high = HexDigitValue(text[i]), low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes[byte++] = static_cast<std::uint8_t>(high * 16 + low);

@@ -22,6 +22,7 @@
 // rename it over the file and fsync the directory. Readers take no lock: a rename is atomic,
 // so they see one whole version or the other. A writer that dies before the rename leaves the
 // old file and a stale "<file>.tmp" that the next writer truncates.
+#include "platform/hex_digit.h"
 #include "platform/linux/registry_store.h"
 
 #include <fcntl.h>
@@ -174,16 +175,6 @@ void AppendKey(std::string& out, const Key& key, std::string& path) {
     }
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Reads a quoted text at line[at]; leaves at behind the closing quote. False when malformed.
 bool ReadQuoted(std::string_view line, std::size_t& at, std::string& text, const char** why) {
     if (at >= line.size() || line[at] != '"') {
@@ -218,8 +209,9 @@ bool ReadQuoted(std::string_view line, std::size_t& at, std::string& text, const
             text += '\t';
             break;
         case 'x': {
-            const int high = at < line.size() ? HexValue(line[at]) : -1;
-            const int low = at + 1 < line.size() ? HexValue(line[at + 1]) : -1;
+            const int high = at < line.size() ? vuveza::platform::HexDigitValue(line[at]) : -1;
+            const int low =
+                at + 1 < line.size() ? vuveza::platform::HexDigitValue(line[at + 1]) : -1;
             if (high < 0 || low < 0) {
                 *why = "a \\x escape needs two hexadecimal digits";
                 return false;

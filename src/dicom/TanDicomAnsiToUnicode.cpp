@@ -2,6 +2,8 @@
 // and the per-run re-coding into a form MultiByteToWideChar converts.
 #include "dicom/TanDicomAnsiToUnicode.h"
 
+#include "dicom/ValueToText.h"
+
 #include <cstring>
 
 namespace ORN_string_utils {
@@ -14,13 +16,7 @@ constexpr UINT kGb18030 = 54936;
 constexpr UINT kGbk = 936;
 
 std::string Trim(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32)
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32)
-        --last;
-    return text.substr(first, last - first);
+    return ORN_dicom::TrimControlsAndBlanks(text);
 }
 
 struct TermCodePage {

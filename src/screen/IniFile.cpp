@@ -1,6 +1,8 @@
 // Parsing and lookup of the INI configuration; see include/vuveza/IniFile.h for the rules.
 #include "vuveza/IniFile.h"
 
+#include "platform/hex_digit.h"
+
 #include <limits>
 
 namespace vuveza {
@@ -12,16 +14,6 @@ std::string Fold(std::string_view text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return folded;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -132,7 +124,8 @@ std::optional<std::int32_t> IniFile::ParseInteger(std::string_view text) {
                          (negative ? 1 : 0);
     std::uint64_t magnitude = 0;
     for (char c : text) {
-        const int digit = base == 16 ? HexValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int digit =
+            base == 16 ? vuveza::platform::HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0)
             return std::nullopt;
         magnitude =

@@ -20,7 +20,7 @@ using vuveza::IniFile;
 constexpr const char* kGeneral = "General";
 
 std::string TrimmedText(const ORN_dicom::TanDicomElement& element) {
-    return std::string(IniFile::Trim(ORN_dicom::ValueToText(element)));
+    return ORN_dicom::TrimControlsAndBlanks(ORN_dicom::ValueToText(element));
 }
 
 // A configured font, deleted when construction is over (or fails).

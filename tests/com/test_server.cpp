@@ -1,6 +1,7 @@
 // The server frame as a host sees it: activation, refusals, server lifetime, and the object's
 // identity and aggregation, all through the shipped library.
 #include "support/ComponentFixture.h"
+#include "support/OuterObject.h"
 
 #include <vector>
 
@@ -121,27 +122,6 @@ TEST(InfoObjectIdentity, CustomInterfacesShareOnePointerAndCountOnIt) {
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(object->QueryInterface(IID_IVisualDicomInfo, nullptr), E_POINTER);
 }
-
-// An outer object that aggregates the Info object, as COM aggregation requires: it keeps the
-// inner unknown and hands out the inner object's custom interfaces as its own.
-class OuterObject final : public IUnknown {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        if (IsEqualGUID(iid, IID_IUnknown)) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner->QueryInterface(iid, object);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++count; }
-    ULONG STDMETHODCALLTYPE Release() override { return --count; }
-
-    ULONG count = 1;
-    IUnknown* inner = nullptr;
-};
 
 TEST(InfoObjectAggregation, ReferencesOnCustomInterfacesLandOnTheOuterObject) {
     OuterObject outer;

@@ -4,6 +4,7 @@
 // before these tests run (a CTest fixture) and unregisters it after them.
 #include "registration/RegistrationTool.h"
 #include "registration/TempRegistry.h"
+#include "support/OuterObject.h"
 #include "vuveza/VisualDicomInfo.h"
 
 #include <string>
@@ -14,6 +15,7 @@
 #include <stdlib.h>
 #endif
 
+using vuveza::test::OuterObject;
 using vuveza::test::ReadValue;
 
 namespace {
@@ -84,24 +86,6 @@ TEST_F(Activation, CreatesInfoObjectsByProgIdAndByClsid) {
         EXPECT_EQ(info->Release(), 0u);
     }
 }
-
-// The least an aggregating object needs: its own count and the inner unknown.
-class OuterObject final : public IUnknown {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (IsEqualGUID(iid, IID_IUnknown)) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner->QueryInterface(iid, object);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++count; }
-    ULONG STDMETHODCALLTYPE Release() override { return --count; }
-
-    ULONG count = 1;
-    IUnknown* inner = nullptr;
-};
 
 TEST_F(Activation, AggregatesUnderAnOuterObject) {
     OuterObject outer;
