@@ -12,9 +12,11 @@ TanCOMVisualDICOMInfoObject::TanCOMVisualDICOMInfoObject(IUnknown* outer)
     InterlockedIncrement(&Server().objectCount);
 }
 
+// The wrapper goes before the count drops: once the count is 0 the host may unload the
+// library, and no code of it may still be running then.
 TanCOMVisualDICOMInfoObject::~TanCOMVisualDICOMInfoObject() {
-    InterlockedDecrement(&Server().objectCount);
     DestroyWrapper();
+    InterlockedDecrement(&Server().objectCount);
 }
 
 HRESULT STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::QueryInterface(REFIID iid, void** object) {
