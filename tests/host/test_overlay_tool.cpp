@@ -497,6 +497,24 @@ TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
     EXPECT_NE(noImage.err.find("rtplan.dcm: has no pixel data"), std::string::npos) << noImage.err;
 }
 
+TEST_F(OverlayTool, MonochromeOneIsDrawnInverted) {
+    // At its own 128 x 128 the CT's overlay hides, so the pictures are the images alone.
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+    file.getDataset()->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME1");
+    ASSERT_TRUE(file.saveFile(Scratch("mono1.dcm").c_str(), EXS_LittleEndianExplicit).good());
+    ASSERT_EQ(Run({"-d", Scratch("out"), TestFile("CT_small.dcm"), Scratch("mono1.dcm")}).exitCode,
+              0);
+    const RgbImage two = ReadPng(Scratch("out/CT_small.png")),
+                   one = ReadPng(Scratch("out/mono1.png"));
+    ASSERT_EQ(two.rgb.size(), one.rgb.size());
+    ASSERT_FALSE(two.rgb.empty());
+    int far = 0;
+    for (std::size_t i = 0; i < two.rgb.size(); ++i)
+        far += std::abs(255 - two.rgb[i] - one.rgb[i]) > 1;
+    EXPECT_EQ(far, 0);
+}
+
 TEST_F(OverlayTool, ABadFileInTheMiddleOfABatchLeavesTheRestWritten) {
     const ToolRun run = Run({"--size", "256x256", "-d", Scratch("out"), TestFile("CT_small.dcm"),
                              Write("empty.dcm", ""), TestFile("MR_small.dcm")});
