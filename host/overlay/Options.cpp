@@ -266,7 +266,9 @@ What to write (at least one):
                          (NAME.dcm gives NAME.png; a name that repeats gets _2, _3, ...)
       --notes            one JSON object per FILE on standard output (UTF-8): file, status,
                          visible, fontHeight, the notes of each corner (TLC, TRC, BLC, BRC, top
-                         to bottom) and the five viewer notes (Zoom, PS, VOI, WC, WW)
+                         to bottom) and the five viewer notes (Zoom, PS, VOI, WC, WW); status is
+                         "ok", or the component's status text, or "error" with the reason in
+                         "error" for a file that cannot be used
       --lint             explain the configuration as the component reads it, for the
                          modalities of the FILEs or, without FILEs, for all
 
