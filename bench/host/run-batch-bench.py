@@ -73,8 +73,8 @@ def main():
         one_wall, one_rss = median_of(args.rounds, lambda: batch(1, files[:1]))
         serial_wall, serial_rss = median_of(args.rounds, lambda: batch(1, files))
         parallel_wall, parallel_rss = median_of(args.rounds, lambda: batch(cores, files))
-        _, tenth_rss = median_of(1, lambda: batch(cores, files[: max(1, n // 10)]))
         written = len(os.listdir(out_tool))
+        _, tenth_rss = median_of(1, lambda: batch(cores, files[: max(1, n // 10)]))
 
     print(f"files: {n} copies of CT_small.dcm, {written} PNGs of 512x512 written; {cores} cores; "
           f"medians of {args.rounds} rounds")
