@@ -64,9 +64,10 @@ std::string StoreSize(Options& options, const std::string& text) {
     const auto height = cross == std::string::npos
                             ? std::nullopt
                             : ParseWhole(std::string_view(text).substr(cross + 1));
-    // 16384 keeps a 24-bit view well below what a 32-bit size can address.
-    if (!width || !height || *width < 1 || *height < 1 || *width > 16384 || *height > 16384)
-        return "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + text + "\"";
+    if (!width || !height || *width < 1 || *height < 1 || *width > kLargestView ||
+        *height > kLargestView)
+        return "--size wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kLargestView) +
+               " each), not \"" + text + "\"";
     options.width = static_cast<int>(*width);
     options.height = static_cast<int>(*height);
     return {};

@@ -12,6 +12,9 @@ struct PngSettings {
     std::string filter = "up"; // none, sub, up, avg, paeth or all
 };
 
+// The largest view side: a 24-bit view stays well below what a 32-bit size can address.
+inline constexpr int kLargestView = 16384;
+
 struct Options {
     std::vector<std::string> files;
     std::string outputFile;      // -o: one input

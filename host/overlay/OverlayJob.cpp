@@ -138,6 +138,10 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     const bool hasImage = input->hasPixelData && input->columns > 0 && input->rows > 0;
     const int width = options_.width.value_or(hasImage ? input->columns : 512);
     const int height = options_.height.value_or(hasImage ? input->rows : 512);
+    if (width > kLargestView || height > kLargestView)
+        return fail("is " + std::to_string(width) + "x" + std::to_string(height) +
+                    ", more than a view may be (" + std::to_string(kLargestView) +
+                    " a side); give --size");
 
     const WindowRequest request{options_.windowCenter, options_.windowWidth};
     ViewImage view;

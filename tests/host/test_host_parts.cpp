@@ -1,5 +1,6 @@
 // The reference host's own parts that need no component: its display list, its command line and
 // the names it gives its output.
+#include "Batch.h"
 #include "HostDisplayList.h"
 #include "Options.h"
 #include "OutputNames.h"
@@ -7,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,6 +85,35 @@ TEST(HostDisplayList, RefusesWhatWouldLoseOrDoubleOwnAnEntity) {
     EXPECT_TRUE(log.empty());
     inside->failDrawing = true;
     EXPECT_FALSE(list.Draw(nullptr, RECT{0, 0, 1, 1}));
+}
+
+TEST(OverlayBatch, DeliversInInputOrderAndRunsOnlyAWindowAhead) {
+    constexpr std::size_t kFiles = 200;
+    constexpr int kThreads = 4;
+    std::atomic<std::size_t> delivered{0}, furthestAhead{0};
+    std::vector<std::size_t> order;
+    std::mutex guard;
+    vuveza::overlay::RunInOrder(
+        kFiles, kThreads,
+        [&](std::size_t index) {
+            furthestAhead = std::max<std::size_t>(furthestAhead, index - delivered);
+            // Early files are slow, so later ones finish first and must wait their turn.
+            std::this_thread::sleep_for(std::chrono::microseconds(index % 7 == 0 ? 2000 : 50));
+            vuveza::overlay::FileReport report;
+            report.message = std::to_string(index);
+            return report;
+        },
+        [&](std::size_t index, vuveza::overlay::FileReport& report) {
+            EXPECT_EQ(report.message, std::to_string(index));
+            std::lock_guard lock(guard);
+            order.push_back(index);
+            ++delivered;
+        });
+    ASSERT_EQ(order.size(), kFiles);
+    for (std::size_t i = 0; i < kFiles; ++i)
+        EXPECT_EQ(order[i], i);
+    // What waits for delivery is bounded by the threads, not by the number of files.
+    EXPECT_LE(furthestAhead.load(), 4u * kThreads);
 }
 
 TEST(OverlayOptions, ReadsAFullCommandLine) {

@@ -63,6 +63,16 @@ protected:
             fs::remove_all(scratch_);
     }
 
+    // CT_small claiming 60000 x 60000 pixels: a view that size would take 10 GB.
+    std::string Huge() const {
+        DcmFileFormat file;
+        EXPECT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+        file.getDataset()->putAndInsertUint16(DCM_Rows, 60000);
+        file.getDataset()->putAndInsertUint16(DCM_Columns, 60000);
+        EXPECT_TRUE(file.saveFile(Scratch("huge.dcm").c_str(), EXS_LittleEndianExplicit).good());
+        return Scratch("huge.dcm");
+    }
+
     // The tests run in the C locale, so dates and numbers have one expected form.
     ToolRun Run(std::vector<std::string> arguments) const {
         setenv("LC_ALL", "C", 1);
@@ -110,6 +120,7 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
         {TestFile("MR_truncated.dcm"), "is not a readable DICOM file"},
         {TestFile("rtplan_truncated.dcm"), "is not a readable DICOM file"},
         {TestFile("no_meta.dcm"), "is not a DICOM file"},
+        {Huge(), "is 60000x60000, more than a view may be"},
     };
     std::vector<std::string> files;
     for (const auto& c : cases)
@@ -128,7 +139,7 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
             EXPECT_EQ(
                 lines[i].rfind("vuveza-overlay: " + cases[i].path + ": " + cases[i].reason, 0), 0u)
                 << lines[i];
-        EXPECT_NE(lines.back().find("8 files, 0 ok, 8 failed"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find("9 files, 0 ok, 9 failed"), std::string::npos) << lines.back();
         if (std::string(mode) == "--notes") {
             const auto objects = JsonLines(run.out);
             ASSERT_EQ(objects.size(), std::size(cases));
