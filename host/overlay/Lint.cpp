@@ -321,7 +321,14 @@ LintReport LintConfiguration(const IniFile& ini, const std::string& path,
         visits.push_back({section.name, std::move(yield)});
     }
 
-    for (const auto& modality : modalities) {
+    // Without files, the stacks of every Modality the configuration names.
+    std::vector<std::string> shown = modalities;
+    if (shown.empty())
+        for (const auto& visit : visits)
+            if (visit.yield.modality && !visit.yield.corner.empty() &&
+                std::find(shown.begin(), shown.end(), *visit.yield.modality) == shown.end())
+                shown.push_back(*visit.yield.modality);
+    for (const auto& modality : shown) {
         out += "Modality " + Quoted(modality) + ":\n";
         for (const char* corner : {"TLC", "TRC", "BLC", "BRC"}) {
             std::vector<std::string> lines;

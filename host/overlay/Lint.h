@@ -17,7 +17,7 @@ struct LintReport {
 };
 
 // modalities: the Modality values of the files given (in first-seen order), or empty for an
-// explanation that covers every Modality.
+// explanation that covers every Modality (the corner stacks of each one the file names).
 LintReport LintConfiguration(const IniFile& ini, const std::string& path,
                              const std::vector<std::string>& modalities);
 

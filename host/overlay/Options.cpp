@@ -196,6 +196,8 @@ std::string CheckCombination(const Options& o) {
         return {};
     if (!o.outputFile.empty() && !o.outputDirectory.empty())
         return "-o and -d exclude each other: -o writes one file, -d a folder of them";
+    if (o.lint && o.notes)
+        return "--lint and --notes both write to standard output; run them one at a time";
     if (!o.WantsImage() && !o.notes && !o.lint)
         return "nothing to do: give -o OUT.png, -d DIR, --notes or --lint (see --help)";
     if (o.files.empty() && !(o.lint && !o.WantsImage() && !o.notes))

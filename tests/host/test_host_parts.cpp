@@ -164,6 +164,7 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
         {{"-o", "x.png", "a.dcm", "b.dcm"}, "use -d DIR for many"},
         {{"-o", "x.png", "-d", "dir", "a.dcm"}, "exclude each other"},
         {{"--notes", "--registered", "--component", "x.so", "a.dcm"}, "exclude each other"},
+        {{"--notes", "--lint", "a.dcm"}, "one at a time"},
     };
     for (const auto& c : cases) {
         const auto parsed = vuveza::overlay::ParseOptions(c.arguments);
