@@ -306,8 +306,10 @@ The batch:
 
 A FILE that cannot be read, is not DICOM, or has no image when an image is asked for gives one
 line on standard error naming it and the reason, and the batch goes on; the exit status is 1
-when any FILE failed and 2 for a bad command line. A progress bar is shown on a terminal; a
-summary line ends every batch.
+when any FILE failed, and 2 for a bad command line, a configuration file that is missing or
+unreadable, or a component that cannot be loaded. A progress bar is shown on a terminal; a
+summary line ends every batch. --lint and --notes both write to standard output and are run
+one at a time.
 )";
 }
 
