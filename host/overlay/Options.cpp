@@ -34,7 +34,7 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 using Store = std::function<std::string(Options&, const std::string&)>;
 
-struct OptionSpec {
+struct OptionRule {
     const char* shortName; // may be null
     const char* longName;
     bool takesValue;
@@ -82,8 +82,8 @@ std::string StoreZoom(Options& options, const std::string& text) {
     return {};
 }
 
-const std::vector<OptionSpec>& Table() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionRule>& Table() {
+    static const std::vector<OptionRule> table = {
         {"-o", "--output", true,
          [](Options& o, const std::string& v) {
              o.outputFile = v;
@@ -184,10 +184,10 @@ const std::vector<OptionSpec>& Table() {
     return table;
 }
 
-const OptionSpec* Find(std::string_view name) {
-    for (const auto& spec : Table())
-        if ((spec.shortName && name == spec.shortName) || name == spec.longName)
-            return &spec;
+const OptionRule* Find(std::string_view name) {
+    for (const auto& rule : Table())
+        if ((rule.shortName && name == rule.shortName) || name == rule.longName)
+            return &rule;
     return nullptr;
 }
 
@@ -233,22 +233,22 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        const OptionSpec* spec = Find(name);
-        if (spec == nullptr) {
+        const OptionRule* rule = Find(name);
+        if (rule == nullptr) {
             parsed.error = "unknown option \"" + name + "\" (see --help)";
             return parsed;
         }
-        if (spec->takesValue && !value) {
+        if (rule->takesValue && !value) {
             if (i + 1 == arguments.size()) {
                 parsed.error = name + " needs a value (see --help)";
                 return parsed;
             }
             value = arguments[++i];
-        } else if (!spec->takesValue && value) {
+        } else if (!rule->takesValue && value) {
             parsed.error = name + " takes no value";
             return parsed;
         }
-        if (auto error = spec->store(options, value.value_or(std::string())); !error.empty()) {
+        if (auto error = rule->store(options, value.value_or(std::string())); !error.empty()) {
             parsed.error = std::move(error);
             return parsed;
         }
