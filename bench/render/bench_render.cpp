@@ -1,6 +1,6 @@
 // The costs the font-fitting loop and the host's paints pay: measuring a note, making and
 // dropping a font, one fitting step with warm and with cold caches, rendering a note.
-#include "platform/linux/gdi_inspection.h"
+#include "platform/linux/gdi_diagnostics.h"
 #include "render/TgbNoteFactory.h"
 
 #include <benchmark/benchmark.h>

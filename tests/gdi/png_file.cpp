@@ -9,7 +9,7 @@
 
 namespace vuveza::test {
 
-void WritePng(const Surface& surface, const std::string& name) {
+void WritePng(const Canvas& surface, const std::string& name) {
     std::filesystem::create_directories(VUVEZA_PNG_DIR);
     const std::string path = std::string(VUVEZA_PNG_DIR) + "/" + name + ".png";
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -10,7 +10,7 @@ namespace {
 constexpr COLORREF kFill = RGB(7, 7, 7);
 constexpr COLORREF kInk = RGB(250, 250, 250);
 
-RECT InkBounds(const Surface& surface) {
+RECT InkBounds(const Canvas& surface) {
     RECT bounds{surface.width(), surface.height(), 0, 0};
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x)
@@ -40,7 +40,7 @@ TEST(DrawText, FormatsPlaceTheLine) {
     Font font = MakeFont(-10);
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Surface surface(60, 50, kFill);
+        Canvas surface(60, 50, kFill);
         EXPECT_EQ(
             surface.Draw(font.get(), u"ab", RECT{10, 10, 50, 40}, c.format, kInk, TRANSPARENT), 10);
         const RECT ink = InkBounds(surface);
@@ -81,7 +81,7 @@ TEST(DrawText, ClippingIsTheRectangleAndTheContextClip) {
     Font font = MakeFont(-10);
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Surface surface(60, 40, kFill);
+        Canvas surface(60, 40, kFill);
         HRGN region = nullptr;
         if (c.contextClip) {
             region = CreateRectRgnIndirect(&c.clip);

@@ -1,7 +1,7 @@
 // Handles: live ones work, deleted, foreign, null and wrong-kind ones fail as GDI fails.
 #include "GdiTest.h"
 
-#include "platform/linux/gdi_inspection.h"
+#include "platform/linux/gdi_diagnostics.h"
 
 #include <cstring>
 #include <vector>

@@ -22,7 +22,7 @@ TEST(NotePictures, ShadowedNotesOnAnImageAndABufferRendering) {
     const std::u16string lines[] = {u"M\u00FCller^J\u00F6rg  *17.10.1964",
                                     u"\u5C71\u7530^\u592A\u90CE  \u05E9\u05E8\u05D5\u05DF",
                                     u"Zoom: 1.25  WC: 40  WW: 400"};
-    Surface image(360, 110, RGB(0, 0, 0));
+    Canvas image(360, 110, RGB(0, 0, 0));
     for (int y = 0; y < image.height(); ++y) // a grey ramp for the notes to sit on
         for (int x = 0; x < image.width(); ++x)
             image.Set(x, y, RGB(x * 255 / 360, x * 255 / 360, 90));
@@ -51,7 +51,7 @@ TEST(NotePictures, ShadowedNotesOnAnImageAndABufferRendering) {
     const std::size_t stride = ORN_image::TgbDisplayNote::StrideOf(width);
     std::vector<std::uint8_t> buffer(stride * height);
     ASSERT_TRUE(note->RenderToBuffer(buffer.data(), 0));
-    Surface copy(width, height, RGB(0, 0, 0));
+    Canvas copy(width, height, RGB(0, 0, 0));
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = buffer.data() + (height - 1 - y) * stride;
         for (int x = 0; x < width; ++x)

@@ -3,7 +3,7 @@
 // out in visual order, and what is measured is what is drawn.
 #include "GdiTest.h"
 
-#include "platform/linux/gdi_inspection.h"
+#include "platform/linux/gdi_diagnostics.h"
 
 #include <algorithm>
 #include <set>
@@ -37,7 +37,7 @@ const Name kNames[] = {
     {"Thai", u"\u0E2A\u0E21\u0E0A\u0E32\u0E22", nullptr, false},
 };
 
-int InkedPixels(const Surface& surface, COLORREF fill) {
+int InkedPixels(const Canvas& surface, COLORREF fill) {
     int inked = 0;
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x)
@@ -64,7 +64,7 @@ TEST(RealFonts, NamesShowRealGlyphsFromFacesThatHaveThem) {
 
         // Coverage: a real name inks a fair share of its box (empty boxes or blanks would not).
         const SIZE extent = screen.Extent(name.text);
-        Surface surface(extent.cx + 8, extent.cy + 8, RGB(0, 0, 0));
+        Canvas surface(extent.cx + 8, extent.cy + 8, RGB(0, 0, 0));
         surface.Draw(font.get(), name.text, RECT{4, 4, extent.cx + 4, extent.cy + 4}, 0,
                      RGB(255, 255, 255), TRANSPARENT);
         EXPECT_GT(InkedPixels(surface, RGB(0, 0, 0)), extent.cx * extent.cy / 8);
@@ -107,7 +107,7 @@ TEST(RealFonts, ExtentEqualsTheDrawnWidth) {
                 SCOPED_TRACE(testing::Message() << face << (bold ? " bold " : " ") << name.sample);
                 const SIZE extent = screen.Extent(name.text);
                 EXPECT_EQ(screen.Block(name.text).cx, extent.cx);
-                Surface surface(extent.cx + 40, extent.cy, fill);
+                Canvas surface(extent.cx + 40, extent.cy, fill);
                 surface.Draw(font.get(), name.text, RECT{10, 0, extent.cx + 40, extent.cy}, 0, fill,
                              OPAQUE, paper);
                 int left = surface.width();
@@ -176,7 +176,7 @@ TEST(RealFonts, HeightsWeightsAndShapingFollowGdi) {
 // shaped without being cached; all of it measures consistently and draws in bounds.
 TEST(RealFonts, AbsurdHeightsAndLongTextsStayBounded) {
     Font huge = MakeFont(-2000000000, "");
-    Surface surface(64, 64, RGB(0, 0, 0));
+    Canvas surface(64, 64, RGB(0, 0, 0));
     for (int i = 0; i < 2; ++i)
         surface.Draw(huge.get(), u"W\u5C71", RECT{-500, -900, 64, 64}, 0, RGB(255, 255, 255),
                      TRANSPARENT);
@@ -209,7 +209,7 @@ TEST(RealFonts, WritesASampleImage) {
     lines.push_back({"Courier New", FW_BOLD, u"Courier New bold: WC 40 WW 400"});
     lines.push_back({"", FW_NORMAL, u"Mixed: ID 42 \u05E9\u05E8\u05D5\u05DF / e\u0301 \u00E9"});
     lines.push_back({kTestFace, FW_NORMAL, u"Test Box"});
-    Surface surface(420, 28 * static_cast<int>(lines.size()) + 8, RGB(40, 40, 40));
+    Canvas surface(420, 28 * static_cast<int>(lines.size()) + 8, RGB(40, 40, 40));
     int y = 4;
     for (const Line& line : lines) {
         Font font = MakeFont(-20, line.face, line.weight);

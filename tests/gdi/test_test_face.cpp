@@ -51,7 +51,7 @@ TEST(TestFace, GlyphBoxesHaveKnownEdges) {
     const COLORREF ink = RGB(255, 0, 0);
     const COLORREF paper = RGB(0, 0, 255);
     Font font = MakeFont(-10); // a = 5, ascent 8, descent 2
-    Surface surface(40, 30, fill);
+    Canvas surface(40, 30, fill);
     const int height =
         surface.Draw(font.get(), u"a b\nc", RECT{3, 4, 40, 30}, 0, ink, OPAQUE, paper);
     EXPECT_EQ(height, 20);

@@ -2,7 +2,7 @@
 // handle table and font caches are shared by all of them.
 #include "GdiTest.h"
 
-#include "platform/linux/gdi_inspection.h"
+#include "platform/linux/gdi_diagnostics.h"
 
 #include <atomic>
 #include <thread>
@@ -20,7 +20,7 @@ TEST(Threads, ConcurrentMeasuringAndDrawingAgreeWithOneThread) {
         std::vector<LONG> widths;
         for (const std::u16string& text : texts)
             widths.push_back(screen.Extent(text).cx);
-        Surface surface(200, 40, RGB(0, 0, 0));
+        Canvas surface(200, 40, RGB(0, 0, 0));
         surface.Draw(font.get(), texts[1], RECT{0, 0, 200, 40}, 0, RGB(255, 255, 255), OPAQUE);
         return widths;
     };
