@@ -6,6 +6,7 @@
 #include "dicom/DataSetView.h"
 #include "dicom/ValueToText.h"
 #include "screen/FontFitting.h"
+#include "screen/GdiText.h"
 #include "screen/IniFileCache.h"
 #include "screen/ValueDisplayFormatting.h"
 #include "vuveza/IniFile.h"
@@ -23,28 +24,12 @@ std::string TrimmedText(const ORN_dicom::TanDicomElement& element) {
     return ORN_dicom::TrimControlsAndBlanks(ORN_dicom::ValueToText(element));
 }
 
-// A configured font, deleted when construction is over (or fails).
-struct ConfiguredFont {
-    HFONT handle = nullptr;
-    ConfiguredFont() = default;
-    ConfiguredFont(const ConfiguredFont&) = delete;
-    ConfiguredFont& operator=(const ConfiguredFont&) = delete;
-    ConfiguredFont(ConfiguredFont&& other) noexcept : handle(other.handle) {
-        other.handle = nullptr;
-    }
-    ~ConfiguredFont() { Delete(); }
-    void Delete() {
-        if (handle != nullptr)
-            DeleteObject(handle);
-        handle = nullptr;
-    }
-};
-
-ConfiguredFont CreateConfiguredFont(const IniFile& file, int maxFontHeight, int fontWeight) {
-    ConfiguredFont font;
+// The configured font lives only while the wrapper is built; OwnedFont deletes it however
+// construction ends.
+OwnedFont CreateConfiguredFont(const IniFile& file, int maxFontHeight, int fontWeight) {
     const std::string value = file.ReadString(kGeneral, "FontName", "");
     if (value.empty())
-        return font;
+        return {};
     const std::string face = IniFile::Unquote(value);
     LOGFONTA description;
     std::memset(&description, 0, sizeof description);
@@ -52,8 +37,7 @@ ConfiguredFont CreateConfiguredFont(const IniFile& file, int maxFontHeight, int 
     description.lfWeight = fontWeight;
     // The face name member holds 31 characters and the NUL; longer names are cut there.
     std::strncpy(description.lfFaceName, face.c_str(), sizeof description.lfFaceName - 1);
-    font.handle = CreateFontIndirectA(&description);
-    return font;
+    return OwnedFont(CreateFontIndirectA(&description));
 }
 
 } // namespace
@@ -62,7 +46,7 @@ struct TanVisualInfoScreenWrapper::GeneralSettings {
     int minFontHeight;
     int maxFontHeight;
     int fontWeight;
-    ConfiguredFont font;
+    OwnedFont font;
     COLORREF color;
     int spaceBetweenRows;
     int spaceBetweenColumns;
@@ -97,9 +81,9 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
     : minFontHeight_(general.minFontHeight), maxFontHeight_(general.maxFontHeight),
       fontWeight_(general.fontWeight),
       screen_(left, top, width, height, general.spaceBetweenNotes, general.spaceBetweenColumns,
-              general.spaceBetweenRows, true, general.color, &general.font.handle, nullptr) {
+              general.spaceBetweenRows, true, general.color, general.font.Location(), nullptr) {
     ReadDescription(file);
-    general.font.Delete();
+    general.font.Reset();
     LoadConfiguration(file, dataSet);
     AddViewerNotes();
     FitToRect(left, top, width, height);
