@@ -4,6 +4,7 @@
 // three heights and draws them with shadows from a warm glyph cache.
 #include "host/dataset/HostDataSetBuilder.h"
 #include "platform/component_library.h"
+#include "support/GdiCanvas.h"
 #include "support/RecordingDisplayList.h"
 #include "vuveza/VisualDicomInfo.h"
 
@@ -80,32 +81,9 @@ Series& TheSeries() {
     return series;
 }
 
-struct Dib {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    Dib() {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = 512;
-        info.bmiHeader.biHeight = 512;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        previous = SelectObject(dc, bitmap);
-    }
-    ~Dib() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-};
-
 void BM_ReinitialiseAttachFitDraw(benchmark::State& state) {
     Series& series = TheSeries();
-    Dib dib;
+    vuveza::test::Canvas dib(512, 512, 0);
     const RECT view{0, 0, 512, 512};
     series.Initialize(); // the configuration is cached from here on, as in a running viewer
     for (auto _ : state) {
@@ -113,7 +91,7 @@ void BM_ReinitialiseAttachFitDraw(benchmark::State& state) {
         series.Initialize();
         series.info->Attach(list.Holder());
         for (ORN_image::iDISPLAY_ENTITY* entity : list.Entities())
-            entity->DrawClipped(dib.dc, view, 0);
+            entity->DrawClipped(dib.dc(), view, 0);
         series.info->Detach();
         benchmark::DoNotOptimize(list.Entities().size());
     }
