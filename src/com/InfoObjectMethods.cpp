@@ -6,6 +6,7 @@
 
 #include "com/ViewerNumberFormat.h"
 #include "memory/TanMSMemoryHeapAllocator.h"
+#include "platform/decimal_separator.h"
 #include "screen/TanVisualInfoScreenWrapper.h"
 #include "vuveza/HostDataSet.h"
 
@@ -192,7 +193,7 @@ double TanCOMVisualDICOMInfoObject::ReadViewerNumber(int fromBack, bool percent)
         return 0.0;
     if (percent)
         text.remove_suffix(1);
-    const double value = ReadDecimalNumber(text, UserDecimalSeparator());
+    const double value = ReadDecimalNumber(text, vuveza::platform::UserDecimalSeparator());
     return percent ? value * 0.01 : value;
 }
 
@@ -232,8 +233,9 @@ double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWC() {
     return ReadViewerNumber(static_cast<int>(ViewerNote::WC), false);
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWC(double center) {
-    if (!WriteViewerText(static_cast<int>(ViewerNote::WC),
-                         FormatTwoDecimals(center, UserDecimalSeparator()).c_str()))
+    if (!WriteViewerText(
+            static_cast<int>(ViewerNote::WC),
+            FormatTwoDecimals(center, vuveza::platform::UserDecimalSeparator()).c_str()))
         return 0.0;
     return GetWC();
 }
@@ -241,8 +243,9 @@ double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWW() {
     return ReadViewerNumber(static_cast<int>(ViewerNote::WW), false);
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWW(double width) {
-    if (!WriteViewerText(static_cast<int>(ViewerNote::WW),
-                         FormatTwoDecimals(width, UserDecimalSeparator()).c_str()))
+    if (!WriteViewerText(
+            static_cast<int>(ViewerNote::WW),
+            FormatTwoDecimals(width, vuveza::platform::UserDecimalSeparator()).c_str()))
         return 0.0;
     return GetWW();
 }

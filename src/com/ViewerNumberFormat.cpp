@@ -1,8 +1,6 @@
 // Number patterns of the viewer notes, independent of the C library's locale.
 #include "com/ViewerNumberFormat.h"
 
-#include "platform/win32.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -86,14 +84,6 @@ double ReadDecimalNumber(std::u16string_view text, std::u16string_view separator
     double value = 0.0;
     const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     return error == std::errc() && end == ascii.data() + ascii.size() ? value : 0.0;
-}
-
-std::u16string UserDecimalSeparator() {
-    WCHAR buffer[8] = {};
-    const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
-    if (length <= 1)
-        return u".";
-    return std::u16string(AsU16(buffer), static_cast<std::size_t>(length - 1));
 }
 
 } // namespace ORN_image_com_impl

@@ -14,7 +14,4 @@ std::u16string FormatTwoDecimals(double value, std::u16string_view separator);
 // A decimal number with an optional sign, fraction and exponent; 0.0 for anything else.
 double ReadDecimalNumber(std::u16string_view text, std::u16string_view separator);
 
-// The decimal separator of the user's regional settings ("." when they give none).
-std::u16string UserDecimalSeparator();
-
 } // namespace ORN_image_com_impl

@@ -3,6 +3,8 @@
 // up to about 255 characters, character values in pieces of at most 255 bytes.
 #include "dicom/ValueToText.h"
 
+#include "platform/decimal_separator.h"
+
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -22,11 +24,11 @@ constexpr std::uint32_t kMostByteArrayBytes = 70;
 constexpr std::size_t kHexListStop = 255;
 constexpr std::uint32_t kCharacterPiece = 255;
 
-// The user's decimal separator when it is one 7-bit character; a full stop otherwise.
+// The user's decimal separator when it is one 7-bit character (the text is 8-bit); a full
+// stop otherwise.
 char UserDecimalSeparator() {
-    WCHAR separator[8] = {};
-    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) == 2 &&
-        separator[0] > 0 && separator[0] < 0x80)
+    const std::u16string separator = vuveza::platform::UserDecimalSeparator();
+    if (separator.size() == 1 && separator[0] > 0 && separator[0] < 0x80)
         return static_cast<char>(separator[0]);
     return '.';
 }
