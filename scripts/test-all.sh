@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc)
+# VUVEZA_JOBS caps the parallel build and test jobs (for a shared machine).
+jobs=${VUVEZA_JOBS:-$(nproc)}
 for preset in linux linux-asan win32; do
   echo "== ${preset}"
   cmake --preset "${preset}" >/dev/null
