@@ -2,12 +2,15 @@
 // the file behind a pool whose views are read with DcmElement::getPartialValue.
 #include "host/dataset/HostDataSetBuilder.h"
 
+#include "host/dataset/FrameElements.h"
+
 #include <dcmtk/dcmdata/dcfcache.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dctk.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/oflog/oflog.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -99,8 +102,16 @@ public:
     DcmDataset& DicomDataset() override { return *file_.getDataset(); }
     bool IsBigEndian() const override { return bigEndian_; }
     PoolUse PoolStatistics() const override { return use_; }
+    const FrameSource& Frame() const override { return frame_; }
+    DcmElement* Find(std::uint32_t tag) const override {
+        const DcmTagKey key(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
+        const auto found = std::lower_bound(
+            shown_.begin(), shown_.end(), key,
+            [](const DcmElement* element, const DcmTagKey& k) { return element->getTag() < k; });
+        return found != shown_.end() && (*found)->getTag() == key ? *found : nullptr;
+    }
 
-    bool Load(const std::string& path, std::string& error) {
+    bool Load(const std::string& path, long frame, std::string& error) {
         const OFCondition status =
             file_.loadFile(OFFilename(path.c_str()), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
         if (status.bad()) {
@@ -113,9 +124,11 @@ public:
             return false;
         }
         bigEndian_ = DcmXfer(dataset.getOriginalXfer()).getByteOrder() == EBO_BigEndian;
-        for (unsigned long i = 0; i < dataset.card(); ++i) {
-            DcmElement* element = dataset.getElement(i);
-            if (element != nullptr && !AddElement(*element, error)) {
+        FrameElements selection = SelectFrameElements(dataset, frame);
+        frame_ = {frame, selection.fromGroups, std::move(selection.fallback)};
+        shown_ = std::move(selection.elements);
+        for (DcmElement* element : shown_) {
+            if (!AddElement(*element, error)) {
                 error = path + ": " + error;
                 return false;
             }
@@ -238,6 +251,8 @@ private:
     }
 
     DcmFileFormat file_;
+    FrameSource frame_;
+    std::vector<DcmElement*> shown_; // what the component sees, in tag order; owned by file_
     bool bigEndian_ = false;
     PoolUse use_;
     TanDicomDataSet dataSet_;
@@ -251,7 +266,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::string* error) {
+std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::string* error,
+                                             long frame) {
     // Problems reach the caller as one line in *error, not as DCMTK's own log on stderr.
     static const bool quiet = [] {
         OFLog::configure(OFLogger::OFF_LOG_LEVEL);
@@ -265,7 +281,7 @@ std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::strin
     } else {
         probe.close();
         auto dataSet = std::make_unique<DcmtkHostDataSet>();
-        if (dataSet->Load(path, reason))
+        if (dataSet->Load(path, frame, reason))
             return dataSet;
     }
     if (error != nullptr)

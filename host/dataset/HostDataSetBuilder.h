@@ -7,12 +7,13 @@
 //   info->Initialize(left, top, width, height, ini, dataSet->InitializeArgument());
 //
 // The top-level elements of the data set (not the file meta information) become elements in
-// tag order. Character VRs become TanCharArray with the stored bytes (padding included);
-// US/SS/UL/SL/FL/FD/AT become TanCVSingle with TanLEV or, for a big-endian file, TanBEV over the
-// file's byte order; OB/UN become TanCVArray<uint8_t>, OW TanCVArray<uint16_t>, OL/OF
-// TanCVArray<uint32_t> (little-endian, as those classes are); sequences and encapsulated pixel
-// data are present without a value. A value of 64 KiB or more stays in the file: its
-// iMEMORY_POOL maps the range asked for, piece by piece, and nothing else.
+// tag order, together with the values of the frame's functional groups (FrameElements.h). Character
+// VRs become TanCharArray with the stored bytes (padding included); US/SS/UL/SL/FL/FD/AT become
+// TanCVSingle with TanLEV or, for a big-endian file, TanBEV over the file's byte order; OB/UN
+// become TanCVArray<uint8_t>, OW TanCVArray<uint16_t>, OL/OF TanCVArray<uint32_t> (little-endian,
+// as those classes are); sequences and encapsulated pixel data are present without a value. A value
+// of 64 KiB or more stays in the file: its iMEMORY_POOL maps the range asked for, piece by piece,
+// and nothing else.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "vuveza/HostDataSet.h"
 
 class DcmDataset;
+class DcmElement;
 
 namespace vuveza::host {
 
@@ -43,10 +45,21 @@ public:
         std::uint32_t liveViews = 0;
     };
     virtual PoolUse PoolStatistics() const = 0;
+
+    // Which frame's values the data set holds, and where they come from.
+    struct FrameSource {
+        long frame = 1;
+        bool fromGroups = false; // the functional groups gave some of the elements
+        std::string fallback;    // why functional groups in the file were not used
+    };
+    virtual const FrameSource& Frame() const = 0;
+    // The DCMTK element the component sees for tag (group << 16 | element), or null.
+    virtual DcmElement* Find(std::uint32_t tag) const = 0;
 };
 
-// The file at `path` as a host data set, or null with a one-line reason in *error (missing or
-// unreadable file, not DICOM, broken data).
-std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::string* error);
+// The file at `path` as a host data set showing `frame` (from 1), or null with a one-line
+// reason in *error (missing or unreadable file, not DICOM, broken data).
+std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::string* error,
+                                             long frame = 1);
 
 } // namespace vuveza::host

@@ -3,6 +3,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
@@ -70,13 +71,13 @@ void PrepareDicomToolkit() {
     DcmRLEDecoderRegistration::registerCodecs();
 }
 
-std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason) {
+std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame) {
     if (*reason = CheckPath(path); !reason->empty())
         return std::nullopt;
     DicomInput input;
     input.path = path;
     std::string error;
-    input.hostData = vuveza::host::LoadHostDataSet(path, &error);
+    input.hostData = vuveza::host::LoadHostDataSet(path, &error, frame);
     if (!input.hostData) {
         // The builder names the file first; the tool's lines already do.
         if (error.starts_with(path + ": "))
@@ -97,14 +98,22 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
     if (data.findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
         frames = 1;
     input.frames = frames;
+    // The window is the frame's: the component's data set holds its functional groups' values.
+    const auto shown = [&](const DcmTagKey& tag) {
+        return input.hostData->Find(static_cast<std::uint32_t>(tag.getGroup()) << 16 |
+                                    tag.getElement());
+    };
     Float64 center = 0, width = 0;
-    if (data.findAndGetFloat64(DCM_WindowCenter, center, 0).good() &&
-        data.findAndGetFloat64(DCM_WindowWidth, width, 0).good() && width >= 1) {
+    DcmElement* centers = shown(DCM_WindowCenter);
+    DcmElement* widths = shown(DCM_WindowWidth);
+    if (centers && widths && centers->getFloat64(center, 0).good() &&
+        widths->getFloat64(width, 0).good() && width >= 1) {
         input.windowCenter = center;
         input.windowWidth = width;
     }
     OFString text;
-    if (data.findAndGetOFString(DCM_WindowCenterWidthExplanation, text, 0).good())
+    if (DcmElement* explanation = shown(DCM_WindowCenterWidthExplanation);
+        explanation && explanation->getOFString(text, 0).good())
         input.windowExplanation = text.c_str();
     if (data.findAndGetOFString(DCM_Modality, text).good())
         input.modality = text.c_str();

@@ -20,7 +20,7 @@ struct DicomInput {
     bool hasPixelData = false;
     int columns = 0, rows = 0; // 0 when the file has no image
     long frames = 0;
-    std::optional<double> windowCenter, windowWidth; // the first window the file gives
+    std::optional<double> windowCenter, windowWidth; // the frame's first window
     std::string windowExplanation;
     std::string modality;
 
@@ -30,9 +30,9 @@ struct DicomInput {
     DicomInput& operator=(DicomInput&&) noexcept;
 };
 
-// Reads the file; nothing and the reason ("no such file", "not a DICOM file (...)", ...) when
-// it cannot.
-std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason);
+// Reads the file with the values of `frame` (from 1); nothing and the reason ("no such file",
+// "not a DICOM file (...)", ...) when it cannot.
+std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame = 1);
 
 // DCMTK's one-time set-up for a batch: its logger silenced (the tool reports one line per file)
 // and the decoders of compressed pixel data registered.

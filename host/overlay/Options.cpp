@@ -269,7 +269,9 @@ What to write (at least one):
                          (NAME.dcm gives NAME.png; a name that repeats gets _2, _3, ...)
       --notes            one JSON object per FILE on standard output (UTF-8): file, status,
                          visible, fontHeight, the notes of each corner (TLC, TRC, BLC, BRC, top
-                         to bottom) and the five viewer notes (Zoom, PS, VOI, WC, WW); status is
+                         to bottom), the five viewer notes (Zoom, PS, VOI, WC, WW), the frame
+                         shown, and "frameFallback" when its functional groups are broken and
+                         the top-level values are shown instead; status is
                          "ok", or the component's status text, or "error" with the reason in
                          "error" for a file that cannot be used
       --lint             explain the configuration as the component reads it, for the
@@ -285,7 +287,10 @@ The overlay:
                          default: the file's first window, else the window of the full range
       --ps TEXT          the PS note (default empty)
       --voi TEXT         the VOI note (default: the file's window explanation, if any)
-      --frame N          the frame of a multi-frame image, from 1 (default 1)
+      --frame N          the frame of a multi-frame image, from 1 (default 1); the notes
+                         and the window are that frame's: the values of its Shared and
+                         Per-frame Functional Groups count as the file's own, and the
+                         file's top-level elements win where both have one
 
 The component:
       --component PATH   load the component library from PATH (default: the library installed

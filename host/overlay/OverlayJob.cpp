@@ -86,12 +86,16 @@ Json Corner(int count, const WCHAR* (Info::*text)(int), Info& info) {
     return notes;
 }
 
-std::string NotesJson(Info& info, const std::string& file, const ViewerValues& values) {
+std::string NotesJson(Info& info, const std::string& file, const ViewerValues& values,
+                      const host::HostDataSet::FrameSource& frame) {
     Json json;
     json["file"] = file;
     json["status"] = "ok";
     json["visible"] = info.IsVisible() != 0;
     json["fontHeight"] = FontHeight(info);
+    json["frame"] = frame.frame;
+    if (!frame.fallback.empty())
+        json["frameFallback"] = frame.fallback + "; the notes show the top-level values";
     json["corners"]["TLC"] = Corner(info.GetCountTLC(), &Info::GetNoteTextTLC, info);
     json["corners"]["TRC"] = Corner(info.GetCountTRC(), &Info::GetNoteTextTRC, info);
     json["corners"]["BLC"] = Corner(info.GetCountBLC(), &Info::GetNoteTextBLC, info);
@@ -129,9 +133,12 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     };
 
     std::string reason;
-    auto input = ReadDicom(file, &reason);
+    auto input = ReadDicom(file, &reason, options_.frame);
     if (!input)
         return fail(reason);
+    if (options_.frame > input->frames)
+        return fail("has " + std::to_string(input->frames) + " frame(s), no frame " +
+                    std::to_string(options_.frame));
     const bool wantsImage = !output.empty();
     if (wantsImage && !input->hasPixelData)
         return fail("has no pixel data, so there is no image to write");
@@ -183,7 +190,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                         info->GetStatusText());
         SetViewerNotes(*info.get(), values);
         if (options_.notes)
-            report.notes = NotesJson(*info.get(), file, values);
+            report.notes = NotesJson(*info.get(), file, values, input->hostData->Frame());
         if (wantsImage && !DrawOverlay(list, view, &reason))
             return fail(reason);
         info->Detach();

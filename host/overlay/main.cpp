@@ -88,7 +88,7 @@ std::size_t Lint(const Options& options, const std::string& ini) {
     std::size_t failed = 0;
     for (const auto& file : options.files) {
         std::string reason;
-        const auto input = ReadDicom(file, &reason);
+        const auto input = ReadDicom(file, &reason, options.frame);
         if (!input) {
             std::fprintf(stderr, "vuveza-overlay: %s: %s\n", file.c_str(), reason.c_str());
             ++failed;
