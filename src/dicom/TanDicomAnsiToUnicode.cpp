@@ -40,7 +40,7 @@ constexpr TermCodePage kTermCodePages[] = {
     {{"ISO 2022 IR 159", nullptr}, kEucJapanese}, // JIS X 0212, re-coded as EUC-JP
     {{"ISO_IR 166", "ISO 2022 IR 166"}, 874},     // TIS 620, within Windows' Thai page
     {{"ISO_IR 192", nullptr}, 65001},
-    {{"ISO_IR 13", "ISO 2022 IR 13"}, 932},      // JIS X 0201: romaji + half-width katakana
+    {{"ISO_IR 13", "ISO 2022 IR 13"}, 932},      // Shift_JIS, which holds JIS X 0201
     {{"ISO 2022 IR 87", nullptr}, kEucJapanese}, // JIS X 0208, re-coded as EUC-JP
     {{"GB18030", nullptr}, kGb18030},
     {{"ISO 2022 IR 58", nullptr}, kGbk}, // GB 2312 in GR is EUC-CN, within GBK
@@ -93,7 +93,13 @@ bool InRange(std::uint8_t byte, std::uint8_t low, std::uint8_t high) {
     return byte >= low && byte <= high;
 }
 
+bool IsShiftJisPair(std::uint8_t lead, std::uint8_t trail) {
+    return (InRange(lead, 0x81, 0x9F) || InRange(lead, 0xE0, 0xFC)) &&
+           (InRange(trail, 0x40, 0x7E) || InRange(trail, 0x80, 0xFC));
+}
+
 // Bytes of the character at `at` (1 or 2) in `state`; a pair needs both bytes in the set's range.
+// A Shift_JIS trail byte may be 0x5C, which inside the pair is no value separator.
 std::size_t CharacterLength(const T_code_state& state, const std::uint8_t* at,
                             const std::uint8_t* end) {
     const std::uint8_t byte = *at;
@@ -103,10 +109,16 @@ std::size_t CharacterLength(const T_code_state& state, const std::uint8_t* at,
                        InRange(at[1], 0x21, 0x7E)
                    ? 2
                    : 1;
-    return state.g1 != nullptr && state.g1->coding == T_coding::DoubleByteGR &&
-                   InRange(byte, 0xA1, 0xFE) && hasNext && InRange(at[1], 0xA1, 0xFE)
-               ? 2
-               : 1;
+    if (state.g1 == nullptr || !hasNext)
+        return 1;
+    switch (state.g1->coding) {
+    case T_coding::DoubleByteGR:
+        return InRange(byte, 0xA1, 0xFE) && InRange(at[1], 0xA1, 0xFE) ? 2 : 1;
+    case T_coding::ShiftJis:
+        return IsShiftJisPair(byte, at[1]) ? 2 : 1;
+    default:
+        return 1;
+    }
 }
 
 bool IsDelimiter(std::uint8_t byte, TextDelimiters delimiters) {
@@ -199,9 +211,11 @@ std::u16string DecodeInState(const T_code_state& state, const std::uint8_t* star
             }
         } else if (state.g1 == nullptr || state.g1->coding == T_coding::SingleByte) {
             decoder.Add(g1Page, at, 1);
-        } else if (state.g1->coding == T_coding::HalfwidthKatakana) {
-            if (InRange(byte, 0xA1, 0xDF))
-                decoder.Add(g1Page, at, 1);
+        } else if (state.g1->coding == T_coding::ShiftJis) {
+            // The bytes outside katakana and pairs (0x80, 0xA0, 0xFD-0xFF, a lone lead byte)
+            // are replaced here: platforms disagree on what code page 932 makes of them.
+            if (length == 2 || InRange(byte, 0xA1, 0xDF))
+                decoder.Add(g1Page, at, length);
             else
                 decoder.Replacement();
         } else if (length == 2) {
@@ -217,7 +231,7 @@ std::u16string DecodeInState(const T_code_state& state, const std::uint8_t* star
 } // namespace
 
 // The escape sequences of the code extension terms. IR 13 has two: romaji into G0 and
-// katakana into G1.
+// katakana into G1; Japanese equipment writes Shift_JIS under it, so G1 reads that too.
 const std::vector<T_escape_sequence> TanDicomAnsiToUnicode::escapeSequences = {
     {{0x28, 0x42, 0}, "ISO 2022 IR 6", false, T_coding::SingleByte},
     {{0x2D, 0x41, 0}, "ISO 2022 IR 100", true, T_coding::SingleByte},
@@ -229,7 +243,7 @@ const std::vector<T_escape_sequence> TanDicomAnsiToUnicode::escapeSequences = {
     {{0x2D, 0x46, 0}, "ISO 2022 IR 126", true, T_coding::SingleByte},
     {{0x2D, 0x48, 0}, "ISO 2022 IR 138", true, T_coding::SingleByte},
     {{0x2D, 0x4D, 0}, "ISO 2022 IR 148", true, T_coding::SingleByte},
-    {{0x29, 0x49, 0}, "ISO 2022 IR 13", true, T_coding::HalfwidthKatakana},
+    {{0x29, 0x49, 0}, "ISO 2022 IR 13", true, T_coding::ShiftJis},
     {{0x2D, 0x54, 0}, "ISO 2022 IR 166", true, T_coding::SingleByte},
     {{0x24, 0x42, 0}, "ISO 2022 IR 87", false, T_coding::DoubleByte},
     {{0x24, 0x28, 0x44}, "ISO 2022 IR 159", false, T_coding::DoubleByteSupplement},

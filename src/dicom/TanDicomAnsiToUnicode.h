@@ -20,7 +20,8 @@ namespace ORN_string_utils {
 // How the bytes of one graphic character set are coded.
 enum class T_coding : std::uint8_t {
     SingleByte,           // one byte a character (7-bit in G0, 8-bit in G1)
-    HalfwidthKatakana,    // JIS X 0201 katakana in GR: 0xA1-0xDF only
+    ShiftJis,             // JIS X 0201 katakana in GR (0xA1-0xDF) and the two-byte
+                          // Shift_JIS characters Japanese equipment writes under IR 13
     DoubleByte,           // 94x94 set in G0: byte pairs 0x21-0x7E (JIS X 0208)
     DoubleByteSupplement, // the same for JIS X 0212, which EUC-JP prefixes with 0x8F
     DoubleByteGR,         // 94x94 set in G1: byte pairs 0xA1-0xFE (KS X 1001, GB 2312)

@@ -108,6 +108,30 @@ TEST(CharacterSets, JapaneseKoreanAndChineseExamples) {
         Check(c);
 }
 
+// Japanese equipment writes Shift_JIS under IR 13: the full code page 932, which holds the
+// JIS X 0201 katakana that decoded before. The replacements are the decoder's own, so the rows
+// hold on every platform.
+TEST(CharacterSets, ShiftJisUnderIr13) {
+    const DecodeCase cases[] = {
+        {"Cyrillic and Greek from code page 932", "ISO_IR 13", "Test-\x84\x44\x83\xA6\xC8",
+         u"Test-ДΘﾈ"},
+        {"a name as a Japanese modality writes it", "ISO_IR 13",
+         "\x8E\x52\x93\x63^\x91\xBE\x98\x59", u"山田^太郎"},
+        {"half-width katakana as before", "ISO_IR 13", "\xB1\xDD\xC4\xDE\xB3", u"ｱﾝﾄﾞｳ"},
+        {"backslash and tilde stay", "ISO_IR 13", "A\\B~C", u"A\\B~C"},
+        {"a second byte 0x5C stays in its character", "ISO_IR 13", "\x83\x5C\\\x95\x5C", u"ソ\\表"},
+        {"no delimiter inside a pair under code extensions", "ISO 2022 IR 13\\ISO 2022 IR 87",
+         "\x83\x5C^\x95\x5C=\x1B$B;3\x1B(J", u"ソ^表=山", TextDelimiters::PersonName},
+        {"value separator between pairs", "ISO 2022 IR 13\\ISO 2022 IR 87",
+         "\x95\x5C\\\x1B$B;3\x1B(J\\\xB1", u"表\\山\\ｱ"},
+        {"a lead byte at the end", "ISO_IR 13", "A\x83", u"A\uFFFD"},
+        {"a lead byte before a blank", "ISO_IR 13", "\x83 A", u"\uFFFD A"},
+        {"bytes in no character", "ISO_IR 13", "\x80\xA0\xFD", u"\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const DecodeCase& c : cases)
+        Check(c);
+}
+
 TEST(CharacterSets, DelimitersResetToValueOneButNeverInsideATwoByteCharacter) {
     const DecodeCase cases[] = {
         // 0x5C, 0x5E and 0x3D as halves of JIS X 0208 characters (殉 3D5E, 椽 5C3D, 渊 5E3D).
@@ -137,7 +161,7 @@ TEST(CharacterSets, HostileBytesGiveReplacementsNeverReadsPastTheValue) {
         {"half a kanji at the end", "\\ISO 2022 IR 87", "\x1B$B;3E", u"山\uFFFD"},
         {"half a kanji before ESC", "\\ISO 2022 IR 87", "\x1B$B;\x1B(BA", u"\uFFFDA"},
         {"lone GR byte in KS X 1001", "\\ISO 2022 IR 149", "\x1B$)C\xB1", u"\uFFFD"},
-        {"byte outside half-width katakana", "ISO_IR 13", "\xE0\xD4", u"\uFFFDﾔ"},
+        {"byte outside half-width katakana", "ISO_IR 13", "\x80\xD4", u"\uFFFDﾔ"},
         {"odd length, one term", "ISO_IR 192", "a\xE7\x8E", u"a\uFFFD"},
         {"invalid UTF-8", "ISO_IR 192",
          "\xFF"
