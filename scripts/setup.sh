@@ -14,7 +14,11 @@ packages=(
   # national-language functions: a few generated locales
   locales
   # the reference host and its test data
-  libdcmtk-dev dcmtk libpng-dev nlohmann-json3-dev python3-pydicom python3-nibabel
+  libdcmtk-dev dcmtk libisal-dev libpng-dev nlohmann-json3-dev python3-pydicom python3-nibabel
+  # the encoder comparison in bench/host
+  libdeflate-dev
+  # a second PNG decoder for the encoder's tests
+  python3-pil
   # the Windows leg
   wine wine32:i386 wine64 fonts-wine fonts-liberation g++-mingw-w64-i686-posix
   mingw-w64-i686-dev

@@ -302,8 +302,9 @@ The component:
 The batch:
   -j, --jobs N           files processed in parallel (default: the number of cores); output and
                          messages keep the order of the FILEs
-      --png-level N      zlib level 0-9 (default 1: a third of the time of zlib's usual 6, for
-                         files about 1.5 times as large)
+      --png-level N      compression 0-9: 0 stores the pixels uncompressed, 1 (the default) is
+                         ISA-L's fastest useful level, 2-9 its level 2 (a little smaller, a
+                         quarter slower)
       --png-filter F     row filter: none, sub, up, avg, paeth or all (default up, the smallest
                          at level 1 for scaled-up medical images)
   -h, --help             this text

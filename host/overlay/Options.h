@@ -8,7 +8,7 @@
 namespace vuveza::overlay {
 
 struct PngSettings {
-    int level = 1;             // zlib level; see PngWriter.h for why 1
+    int level = 1;             // 0 stored, 1-9 compressed; see PngWriter.h for why 1
     std::string filter = "up"; // none, sub, up, avg, paeth or all
 };
 

@@ -1,81 +1,212 @@
 #include "PngWriter.h"
 
-#include <png.h>
+#include "PngScanlines.h"
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 namespace vuveza::overlay {
 namespace {
 
-int FilterFlags(const std::string& name) {
-    if (name == "none")
-        return PNG_FILTER_NONE;
-    if (name == "sub")
-        return PNG_FILTER_SUB;
-    if (name == "up")
-        return PNG_FILTER_UP;
-    if (name == "avg")
-        return PNG_FILTER_AVG;
-    if (name == "paeth")
-        return PNG_FILTER_PAETH;
-    return PNG_ALL_FILTERS;
+// Scanlines are filtered and compressed this many bytes at a time (at least one row).
+constexpr std::size_t kBlockBytes = 128 * 1024;
+// An IDAT chunk is closed after this many bytes and the stream goes on in the next one; PNG
+// limits a chunk to 2^31 - 1 bytes, and the largest view compresses to more than that stored.
+constexpr std::size_t kChunkBytes = 1 << 24;
+// A stored deflate block carries at most this many bytes.
+constexpr std::size_t kStoredBytes = 65535;
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// --png-level 1..9 to igzip's level (0 is stored and never reaches igzip). igzip's level 3 made
+// larger files than its level 1 on every pydicom image we tried, so it is not used.
+int IgzipLevel(int pngLevel) {
+    return pngLevel <= 1 ? 1 : 2;
 }
-
-struct Failure {
-    std::string message;
-};
-
-// libpng reports errors through longjmp by default; the handlers keep the message and jump
-// back into WritePng, which owns every resource through objects declared before setjmp.
-void OnError(png_structp png, png_const_charp message) {
-    static_cast<Failure*>(png_get_error_ptr(png))->message = message;
-    png_longjmp(png, 1);
-}
-void OnWarning(png_structp, png_const_charp) {}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
+struct PngEncoder::State {
+    isal_zstream stream{};
+    std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL3_DEFAULT);
+    std::vector<std::uint8_t> scanlines;
+    // The file being made; bytes past `size` are scratch that the compressor writes into.
+    std::unique_ptr<std::uint8_t[]> file;
+    std::size_t capacity = 0, size = 0;
+    std::size_t chunkStart = 0; // where the open chunk's length field is
+
+    void Reserve(std::size_t more) {
+        if (size + more <= capacity)
+            return;
+        const std::size_t grown = std::max(size + more, 2 * capacity);
+        auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+        if (size > 0)
+            std::memcpy(bigger.get(), file.get(), size);
+        file = std::move(bigger);
+        capacity = grown;
+    }
+    void Put(const void* bytes, std::size_t count) {
+        Reserve(count);
+        std::memcpy(file.get() + size, bytes, count);
+        size += count;
+    }
+    void PutBigEndian(std::uint32_t value) {
+        const std::uint8_t bytes[4] = {
+            static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+        Put(bytes, 4);
+    }
+
+    void BeginChunk(const char (&type)[5]) {
+        chunkStart = size;
+        PutBigEndian(0);
+        Put(type, 4);
+    }
+    std::size_t ChunkData() const { return size - chunkStart - 8; }
+    // Fills in the length and appends the CRC of type and data.
+    void EndChunk() {
+        const auto length = static_cast<std::uint32_t>(ChunkData());
+        std::uint8_t* at = file.get() + chunkStart;
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+        PutBigEndian(crc32_gzip_refl(0, at + 4, length + 4));
+    }
+
+    // Room for compressed bytes in the open IDAT chunk: at least 64 KiB, never past its end.
+    std::uint8_t* IdatRoom(std::size_t* room) {
+        Reserve(64 * 1024);
+        *room = std::min(capacity - size, kChunkBytes - ChunkData());
+        return file.get() + size;
+    }
+    void IdatWritten(std::size_t count) {
+        size += count;
+        if (ChunkData() == kChunkBytes) {
+            EndChunk();
+            BeginChunk("IDAT");
+        }
+    }
+    void IdatPut(const std::uint8_t* bytes, std::size_t count) {
+        while (count > 0) {
+            std::size_t room = 0;
+            std::uint8_t* at = IdatRoom(&room);
+            const std::size_t piece = std::min(room, count);
+            std::memcpy(at, bytes, piece);
+            IdatWritten(piece);
+            bytes += piece;
+            count -= piece;
+        }
+    }
+
+    // Filters rows [first, first + count) into `scanlines`.
+    std::span<std::uint8_t> Filter(const ViewImage& view, int first, int count, PngFilter filter) {
+        const std::size_t line = ScanlineBytes(view.width);
+        for (int y = 0; y < count; ++y)
+            WriteScanline(view, first + y, filter, scanlines.data() + line * y);
+        return {scanlines.data(), line * count};
+    }
+
+    bool Compress(const ViewImage& view, int level, PngFilter filter, int rowsPerBlock) {
+        isal_deflate_init(&stream);
+        stream.level = static_cast<std::uint32_t>(IgzipLevel(level));
+        stream.level_buf = levelBuffer.data();
+        stream.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
+        stream.gzip_flag = IGZIP_ZLIB;
+        for (int first = 0; first < view.height; first += rowsPerBlock) {
+            const int count = std::min(rowsPerBlock, view.height - first);
+            const auto block = Filter(view, first, count, filter);
+            stream.next_in = block.data();
+            stream.avail_in = static_cast<std::uint32_t>(block.size());
+            stream.end_of_stream = first + count == view.height;
+            do {
+                std::size_t room = 0;
+                stream.next_out = IdatRoom(&room);
+                stream.avail_out = static_cast<std::uint32_t>(room);
+                if (isal_deflate(&stream) != COMP_OK)
+                    return false;
+                IdatWritten(room - stream.avail_out);
+            } while (stream.avail_in > 0 ||
+                     (stream.end_of_stream && stream.internal_state.state != ZSTATE_END));
+        }
+        return true;
+    }
+
+    // The zlib stream of level 0: stored blocks and the Adler-32 of the scanlines.
+    void Store(const ViewImage& view, PngFilter filter, int rowsPerBlock) {
+        const std::uint8_t header[2] = {0x78, 0x01};
+        IdatPut(header, 2);
+        std::uint32_t adler = 1;
+        for (int first = 0; first < view.height; first += rowsPerBlock) {
+            const int count = std::min(rowsPerBlock, view.height - first);
+            const auto block = Filter(view, first, count, filter);
+            adler = isal_adler32(adler, block.data(), block.size());
+            for (std::size_t at = 0; at < block.size(); at += kStoredBytes) {
+                const std::size_t length = std::min(kStoredBytes, block.size() - at);
+                const bool last = first + count == view.height && at + length == block.size();
+                const std::uint8_t stored[5] = {
+                    static_cast<std::uint8_t>(last), static_cast<std::uint8_t>(length),
+                    static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(~length),
+                    static_cast<std::uint8_t>(~length >> 8)};
+                IdatPut(stored, 5);
+                IdatPut(block.data() + at, length);
+            }
+        }
+        const std::uint8_t trailer[4] = {
+            static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
+            static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)};
+        IdatPut(trailer, 4);
+    }
+};
+
+PngEncoder::PngEncoder() : state_(std::make_unique<State>()) {}
+PngEncoder::~PngEncoder() = default;
+
+std::span<const std::uint8_t> PngEncoder::Encode(const ViewImage& view,
+                                                 const PngSettings& settings) {
+    State& s = *state_;
+    const PngFilter filter = PngFilterNamed(settings.filter).value_or(PngFilter::Up);
+    const std::size_t line = ScanlineBytes(view.width);
+    const int rowsPerBlock = static_cast<int>(std::max<std::size_t>(1, kBlockBytes / line));
+    s.scanlines.resize(line * static_cast<std::size_t>(rowsPerBlock));
+
+    s.size = 0;
+    s.Put(kSignature, sizeof kSignature);
+    s.BeginChunk("IHDR");
+    s.PutBigEndian(static_cast<std::uint32_t>(view.width));
+    s.PutBigEndian(static_cast<std::uint32_t>(view.height));
+    // 8 bits a sample, colour type 2 (RGB), deflate, adaptive filtering, no interlace.
+    const std::uint8_t format[5] = {8, 2, 0, 0, 0};
+    s.Put(format, sizeof format);
+    s.EndChunk();
+
+    s.BeginChunk("IDAT");
+    if (settings.level == 0)
+        s.Store(view, filter, rowsPerBlock);
+    else if (!s.Compress(view, settings.level, filter, rowsPerBlock))
+        return {};
+    s.EndChunk();
+    s.BeginChunk("IEND");
+    s.EndChunk();
+    return {s.file.get(), s.size};
+}
+
 bool WritePng(const ViewImage& image, const std::string& path, const PngSettings& settings,
               std::string* reason) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        *reason = "cannot write " + path + " (" + std::strerror(errno) + ")";
+    thread_local PngEncoder encoder;
+    const auto png = encoder.Encode(image, settings);
+    if (png.empty()) {
+        *reason = "cannot write " + path + " (the compressor failed)";
         return false;
     }
-    Failure failure;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnError, OnWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        *reason = "cannot write " + path + " (out of memory)";
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        *reason = "cannot write " + path + " (" + failure.message + ")";
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_compression_level(png, settings.level);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterFlags(settings.filter));
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    png_set_bgr(png); // the view is laid out as a DIB: blue, green, red
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * image.stride);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    written = file != nullptr && std::fclose(file) == 0 && written;
+    if (!written) {
         *reason = "cannot write " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
