@@ -69,7 +69,7 @@ def main():
             shutil.rmtree(out_tool, ignore_errors=True)
             return run([tool, "--size", "512x512", "-j", str(jobs), "-d", out_tool] + names)
 
-        cores = os.cpu_count() or 1
+        cores = len(os.sched_getaffinity(0)) or 1
         one_wall, one_rss = median_of(args.rounds, lambda: batch(1, files[:1]))
         serial_wall, serial_rss = median_of(args.rounds, lambda: batch(1, files))
         parallel_wall, parallel_rss = median_of(args.rounds, lambda: batch(cores, files))

@@ -3,61 +3,176 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <map>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 namespace vuveza::overlay {
+namespace {
 
-void RunInOrder(std::size_t count, int threads, const Work& work, const Deliver& deliver) {
-    const std::size_t workers =
-        std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
-    // A worker may run ahead of the oldest undelivered file by this many files; the waiting
-    // reports are small (a JSON line, a message), the pixels are already on disk.
-    const std::size_t window = 4 * workers;
+using Clock = std::chrono::steady_clock;
 
-    std::mutex mutex;
-    std::condition_variable turn;
-    std::size_t next = 0, delivered = 0;
-    std::map<std::size_t, FileReport> waiting;
-    bool delivering = false;
+// What the supervisor knows of one slot's worker.
+struct SlotState {
+    bool running = false;
+    std::optional<std::size_t> file; // the file it works on
+    std::optional<Stage> stage;      // how far it got with that file
+    Clock::time_point deadline;
+    FrameReader reader;
+};
 
-    const auto worker = [&] {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            turn.wait(lock, [&] { return next >= count || next < delivered + window; });
-            if (next >= count)
-                return;
-            const std::size_t index = next++;
-            lock.unlock();
-            FileReport report = work(index);
-            lock.lock();
-            waiting.emplace(index, std::move(report));
-            // One thread delivers at a time, in order; the others go back to work.
-            if (delivering)
-                continue;
-            delivering = true;
-            while (!waiting.empty() && waiting.begin()->first == delivered) {
-                auto ready = waiting.extract(waiting.begin());
-                lock.unlock();
-                deliver(ready.key(), ready.mapped());
-                lock.lock();
-                ++delivered;
+class Supervisor {
+public:
+    Supervisor(WorkerProcesses& workers, const BatchSettings& settings, const Describe& describe,
+               const Failure& failure, const Deliver& deliver)
+        : workers_(workers), settings_(settings), describe_(describe), failure_(failure),
+          deliver_(deliver), slots_(std::min(workers.Slots(), settings.files)),
+          window_(4 * std::max<std::size_t>(slots_.size(), 1)) {}
+
+    void Run() {
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+            StartWorker(slot);
+        while (delivered_ < settings_.files) {
+            AssignFiles();
+            if (std::none_of(slots_.begin(), slots_.end(),
+                             [](const SlotState& s) { return s.running; })) {
+                FailTheRest();
+                break;
             }
-            delivering = false;
-            turn.notify_all();
+            for (auto& event : workers_.Wait(TimeToNextDeadline()))
+                Receive(event);
+            StopOverrunningWorkers();
+            DeliverInOrder();
         }
-    };
+    }
 
-    std::vector<std::thread> pool;
-    for (std::size_t i = 1; i < workers; ++i)
-        pool.emplace_back(worker);
-    worker();
-    for (auto& thread : pool)
-        thread.join();
+private:
+    void StartWorker(std::size_t slot) {
+        slots_[slot] = SlotState();
+        std::string error;
+        if (workers_.Start(slot, &error))
+            slots_[slot].running = true;
+        else
+            startError_ = error;
+    }
+
+    void AssignFiles() {
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+            SlotState& state = slots_[slot];
+            if (!state.running || state.file || next_ >= settings_.files ||
+                next_ >= delivered_ + window_)
+                continue;
+            FileRequest request = describe_(next_);
+            request.index = next_;
+            // A worker that cannot take the request has ended; Wait reports it.
+            if (!workers_.Send(slot, Encode(request)))
+                continue;
+            state.file = next_++;
+            state.stage.reset();
+            state.deadline = Clock::now() + settings_.fileTimeout;
+        }
+    }
+
+    std::chrono::milliseconds TimeToNextDeadline() const {
+        std::optional<Clock::time_point> first;
+        for (const auto& state : slots_)
+            if (state.file && (!first || state.deadline < *first))
+                first = state.deadline;
+        if (!first)
+            return std::chrono::milliseconds(1000);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first - Clock::now());
+        return std::max(left, std::chrono::milliseconds(0));
+    }
+
+    void Receive(WorkerProcesses::Event& event) {
+        SlotState& state = slots_[event.slot];
+        state.reader.Append(event.bytes);
+        while (auto frame = state.reader.Next()) {
+            if (const auto* stage = std::get_if<Stage>(&*frame)) {
+                state.stage = *stage;
+            } else if (auto* indexed = std::get_if<IndexedReport>(&*frame);
+                       indexed && state.file && indexed->index == *state.file) {
+                waiting_.emplace(*state.file, std::move(indexed->report));
+                state.file.reset();
+            } else {
+                Retire(event.slot, "the worker sent a report out of turn");
+                return;
+            }
+        }
+        if (state.reader.Damaged())
+            Retire(event.slot, "the worker sent a damaged report");
+        else if (event.ended)
+            Retire(event.slot, std::nullopt);
+    }
+
+    void StopOverrunningWorkers() {
+        const auto now = Clock::now();
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+            if (slots_[slot].file && slots_[slot].deadline <= now) {
+                char limit[32];
+                std::snprintf(limit, sizeof limit, "%g s",
+                              std::chrono::duration<double>(settings_.fileTimeout).count());
+                Retire(slot, Blame(slot) + " took longer than " + limit +
+                                 " (--file-timeout) and was stopped");
+            }
+    }
+
+    std::string Blame(std::size_t slot) const {
+        const auto& stage = slots_[slot].stage;
+        return stage ? StageName(*stage) : "the worker";
+    }
+
+    // Empties the slot, fails the file its worker had, and starts a new worker while there is
+    // work left. With a reason the worker is killed first; without, it has ended by itself and
+    // the way it ended is the reason.
+    void Retire(std::size_t slot, const std::optional<std::string>& reason) {
+        if (reason)
+            workers_.Kill(slot);
+        const std::string ended = workers_.Reap(slot);
+        SlotState& state = slots_[slot];
+        if (state.file)
+            waiting_.emplace(
+                *state.file,
+                failure_(*state.file, reason.value_or(Blame(slot) + " " +
+                                                      (ended.empty() ? "ended early" : ended))));
+        state = SlotState();
+        if (next_ < settings_.files)
+            StartWorker(slot);
+    }
+
+    void FailTheRest() {
+        for (; next_ < settings_.files; ++next_)
+            waiting_.emplace(next_,
+                             failure_(next_, "no worker process to read it (" + startError_ + ")"));
+        DeliverInOrder();
+    }
+
+    void DeliverInOrder() {
+        while (!waiting_.empty() && waiting_.begin()->first == delivered_) {
+            auto ready = waiting_.extract(waiting_.begin());
+            deliver_(ready.key(), ready.mapped());
+            ++delivered_;
+        }
+    }
+
+    WorkerProcesses& workers_;
+    const BatchSettings& settings_;
+    const Describe& describe_;
+    const Failure& failure_;
+    const Deliver& deliver_;
+    std::vector<SlotState> slots_;
+    const std::size_t window_;
+    std::size_t next_ = 0, delivered_ = 0;
+    std::map<std::size_t, FileReport> waiting_;
+    std::string startError_;
+};
+
+} // namespace
+
+void RunSupervised(WorkerProcesses& workers, const BatchSettings& settings,
+                   const Describe& describe, const Failure& failure, const Deliver& deliver) {
+    Supervisor(workers, settings, describe, failure, deliver).Run();
 }
 
 Progress::Progress(std::size_t total) : total_(total), enabled_(isatty(STDERR_FILENO) == 1) {}

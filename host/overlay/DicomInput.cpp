@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,13 @@ void PrepareDicomToolkit() {
     DJDecoderRegistration::registerCodecs();
     DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
+    // Every process that leaves (the tool and each of its workers) gives the codecs back
+    // before DCMTK's own lists go, so nothing they hold is lost.
+    std::atexit([] {
+        DcmRLEDecoderRegistration::cleanup();
+        DJLSDecoderRegistration::cleanup();
+        DJDecoderRegistration::cleanup();
+    });
 }
 
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame) {

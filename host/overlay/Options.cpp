@@ -154,6 +154,15 @@ const std::vector<OptionRule>& Table() {
              o.jobs = static_cast<int>(jobs);
              return error;
          }},
+        {nullptr, "--file-timeout", true,
+         [](Options& o, const std::string& v) {
+             const auto seconds = ParseNumber(v);
+             if (!seconds || *seconds <= 0 || *seconds > 86400)
+                 return "--file-timeout wants seconds, more than 0 and at most 86400, not \"" + v +
+                        "\"";
+             o.fileTimeout = *seconds;
+             return std::string();
+         }},
         {nullptr, "--png-level", true,
          [](Options& o, const std::string& v) {
              long level = 0;
@@ -301,7 +310,11 @@ The component:
 
 The batch:
   -j, --jobs N           files processed in parallel (default: the number of cores); output and
-                         messages keep the order of the FILEs
+                         messages keep the order of the FILEs; each job is a worker process,
+                         so a FILE that crashes the DICOM reader or a decoder costs that FILE
+                         alone
+      --file-timeout S   seconds one FILE may take before its worker is stopped and the FILE
+                         reported (default 60)
       --png-level N      compression 0-9: 0 stores the pixels uncompressed, 1 (the default) is
                          ISA-L's fastest useful level, 2-9 its level 2 (a little smaller, a
                          quarter slower)
@@ -310,8 +323,10 @@ The batch:
   -h, --help             this text
       --version          the version
 
-A FILE that cannot be read, is not DICOM, or has no image when an image is asked for gives one
-line on standard error naming it and the reason, and the batch goes on; the exit status is 1
+A FILE that cannot be read, is not DICOM, has no image when an image is asked for, crashes or
+exhausts the reader or a decoder, or overruns --file-timeout gives one line on standard error
+naming it and the reason (with --notes also its object with status "error"), and the batch
+goes on; the exit status is 1
 when any FILE failed, and 2 for a bad command line, a configuration file that is missing or
 unreadable, or a component that cannot be loaded. A progress bar is shown on a terminal; a
 summary line ends every batch. --lint and --notes both write to standard output and are run

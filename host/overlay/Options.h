@@ -28,8 +28,9 @@ struct Options {
     std::optional<double> zoom;
     std::optional<double> windowCenter, windowWidth;
     std::optional<std::string> presentationState, voi;
-    int frame = 1; // 1-based, as DICOM counts frames
-    int jobs = 0;  // 0: the number of cores
+    int frame = 1;           // 1-based, as DICOM counts frames
+    int jobs = 0;            // 0: the number of cores
+    double fileTimeout = 60; // seconds a file may take before its worker is stopped
     PngSettings png;
     bool help = false;
     bool version = false;

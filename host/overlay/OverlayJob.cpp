@@ -114,25 +114,47 @@ std::string NotesJson(Info& info, const std::string& file, const ViewerValues& v
 
 } // namespace
 
+const char* StageName(Stage stage) {
+    switch (stage) {
+    case Stage::Reading:
+        return "the DICOM reader";
+    case Stage::Decoding:
+        return "the image decoder";
+    case Stage::Overlay:
+        return "the component";
+    case Stage::Writing:
+        return "the PNG writer";
+    }
+    return "the worker";
+}
+
 OverlayJob::OverlayJob(const Options& options, const Component& component, std::string ini)
     : options_(options), component_(component), ini_(std::move(ini)) {}
 
-FileReport OverlayJob::Process(const std::string& file, const std::string& output) const {
+FileReport FailedFile(const std::string& file, const std::string& reason, bool notes,
+                      const std::string& status) {
+    FileReport report;
+    report.ok = false;
+    report.message = file + ": " + reason + "\n";
+    if (notes) {
+        Json json;
+        json["file"] = file;
+        json["status"] = status;
+        json["error"] = reason;
+        report.notes = Dump(json);
+    }
+    return report;
+}
+
+FileReport OverlayJob::Process(const std::string& file, const std::string& output,
+                               const StageSink& enter) const {
     FileReport report;
     const auto fail = [&](const std::string& reason, const std::string& status = "error") {
-        report.ok = false;
-        report.message = file + ": " + reason + "\n";
-        if (options_.notes) {
-            Json json;
-            json["file"] = file;
-            json["status"] = status;
-            json["error"] = reason;
-            report.notes = Dump(json);
-        }
-        return report;
+        return FailedFile(file, reason, options_.notes, status);
     };
 
     std::string reason;
+    enter(Stage::Reading);
     auto input = ReadDicom(file, &reason, options_.frame);
     if (!input)
         return fail(reason);
@@ -153,6 +175,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     const WindowRequest request{options_.windowCenter, options_.windowWidth};
     ViewImage view;
     std::optional<Window> window;
+    enter(Stage::Decoding);
     if (wantsImage) {
         view.Resize(width, height);
         if (!RenderImage(*input, options_.frame, request, view, &window, &reason))
@@ -170,6 +193,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     values.presentationState = Utf8ToUtf16(options_.presentationState.value_or(""));
     values.voi = Utf8ToUtf16(options_.voi.value_or(input->windowExplanation));
 
+    enter(Stage::Overlay);
     {
         const auto lock = component_.Lock();
         // The Info object is released before the list it feeds: its notes take their display
@@ -197,6 +221,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     }
 
     if (wantsImage) {
+        enter(Stage::Writing);
         if (!WritePng(view, output, options_.png, &reason))
             return fail(reason);
         report.written = true;

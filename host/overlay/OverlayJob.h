@@ -5,6 +5,8 @@
 #include "Component.h"
 #include "Options.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vuveza::overlay {
@@ -14,15 +16,28 @@ struct FileReport {
     bool written = false; // a PNG was written
     std::string notes;    // the JSON line of --notes, with its newline
     std::string message;  // the one line for standard error, with its newline
+    std::string modality; // what --lint needs of the file
 };
+
+// Where the work on a file is; names what failed when the process dies with it.
+enum class Stage : std::uint8_t { Reading, Decoding, Overlay, Writing };
+const char* StageName(Stage stage); // "the DICOM reader", ...
+using StageSink = std::function<void(Stage)>;
+
+// The report of a file that could not be used: the line for standard error and, with notes
+// (--notes), its JSON object with the status (the component's status text, or "error").
+FileReport FailedFile(const std::string& file, const std::string& reason, bool notes,
+                      const std::string& status = "error");
 
 class OverlayJob {
 public:
     // ini must name a readable file; component and options outlive the job.
     OverlayJob(const Options& options, const Component& component, std::string ini);
 
-    // output: where the PNG goes, empty when none is asked for.
-    FileReport Process(const std::string& file, const std::string& output) const;
+    // output: where the PNG goes, empty when none is asked for. enter hears of every stage
+    // before it begins.
+    FileReport Process(const std::string& file, const std::string& output,
+                       const StageSink& enter) const;
 
 private:
     const Options& options_;

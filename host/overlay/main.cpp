@@ -7,9 +7,12 @@
 #include "Options.h"
 #include "OutputNames.h"
 #include "OverlayJob.h"
+#include "Worker.h"
+#include "WorkerProcesses.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -32,6 +35,11 @@ extern "C" const char* __lsan_default_suppressions() {
 // Standard error is the tool's interface: one line a file and the summary, nothing after.
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
+}
+// A worker that faults dies of its signal, as it does in the release build, and the supervisor
+// names the file; the sanitizer's own checks report as always.
+extern "C" const char* __asan_default_options() {
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
 }
 #endif
 
@@ -78,6 +86,34 @@ std::string CheckIni(const std::string& path) {
     return {};
 }
 
+int Jobs(const Options& options) {
+    return options.jobs > 0 ? options.jobs
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Runs handler on every file in worker processes and delivers the reports in input order.
+void RunBatch(const Options& options, const std::vector<std::string>& outputs,
+              const FileHandler& handler, const Deliver& deliver) {
+    const Failure failure = [&](std::size_t index, const std::string& reason) {
+        return FailedFile(options.files[index], reason, options.notes);
+    };
+    const std::size_t slots = std::min<std::size_t>(Jobs(options), options.files.size());
+    const auto workers = ForkedWorkers(
+        slots, [&](ByteStream& stream) { return ServeFiles(stream, handler, failure); });
+    BatchSettings settings;
+    settings.files = options.files.size();
+    settings.fileTimeout = std::chrono::milliseconds(std::llround(options.fileTimeout * 1000));
+    RunSupervised(
+        *workers, settings,
+        [&](std::size_t index) {
+            FileRequest request;
+            request.file = options.files[index];
+            request.output = outputs.empty() ? std::string() : outputs[index];
+            return request;
+        },
+        failure, deliver);
+}
+
 // --lint: the configuration for the modalities of the files, or for all when none is given.
 // Returns the number of files that could not be read.
 std::size_t Lint(const Options& options, const std::string& ini) {
@@ -86,17 +122,27 @@ std::size_t Lint(const Options& options, const std::string& ini) {
     text << stream.rdbuf();
     std::vector<std::string> modalities;
     std::size_t failed = 0;
-    for (const auto& file : options.files) {
-        std::string reason;
-        const auto input = ReadDicom(file, &reason, options.frame);
-        if (!input) {
-            std::fprintf(stderr, "vuveza-overlay: %s: %s\n", file.c_str(), reason.c_str());
-            ++failed;
-        } else if (std::find(modalities.begin(), modalities.end(), input->modality) ==
-                   modalities.end()) {
-            modalities.push_back(input->modality);
-        }
-    }
+    RunBatch(
+        options, {},
+        [&](const FileRequest& request, const StageSink& enter) {
+            enter(Stage::Reading);
+            std::string reason;
+            const auto input = ReadDicom(request.file, &reason, options.frame);
+            if (!input)
+                return FailedFile(request.file, reason, false);
+            FileReport report;
+            report.modality = input->modality;
+            return report;
+        },
+        [&](std::size_t, FileReport& report) {
+            if (!report.ok) {
+                std::fputs(("vuveza-overlay: " + report.message).c_str(), stderr);
+                ++failed;
+            } else if (std::find(modalities.begin(), modalities.end(), report.modality) ==
+                       modalities.end()) {
+                modalities.push_back(report.modality);
+            }
+        });
     const auto report = LintConfiguration(vuveza::IniFile::Parse(text.str()), ini, modalities);
     std::fputs(report.text.c_str(), stdout);
     return failed;
@@ -138,24 +184,14 @@ int Run(const Options& options) {
 
     const auto outputs = OutputNames(options);
     const OverlayJob job(options, *component, ini);
-    const int threads = options.jobs > 0
-                            ? options.jobs
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     const auto started = std::chrono::steady_clock::now();
     Progress progress(options.files.size());
     std::size_t failed = 0, written = 0;
-    RunInOrder(
-        options.files.size(), threads,
-        [&](std::size_t index) {
-            try {
-                return job.Process(options.files[index], outputs[index]);
-            } catch (const std::exception& exception) {
-                FileReport report;
-                report.ok = false;
-                report.message = options.files[index] + ": failed (" + exception.what() + ")\n";
-                return report;
-            }
+    RunBatch(
+        options, outputs,
+        [&](const FileRequest& request, const StageSink& enter) {
+            return job.Process(request.file, request.output, enter);
         },
         [&](std::size_t, FileReport& report) {
             if (!report.notes.empty())

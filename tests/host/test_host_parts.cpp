@@ -5,19 +5,31 @@
 #include "Options.h"
 #include "OutputNames.h"
 #include "Utf.h"
+#include "Worker.h"
+#include "WorkerProcesses.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <mutex>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using vuveza::overlay::Failure;
+using vuveza::overlay::FileReport;
+using vuveza::overlay::FileRequest;
 using vuveza::overlay::HostDisplayList;
+using vuveza::overlay::Stage;
+using vuveza::overlay::StageSink;
 
 // An entity that logs what happens to it, so the test sees drawing order and destruction.
 class LoggingEntity final : public ORN_image::iDISPLAY_ENTITY {
@@ -87,33 +99,141 @@ TEST(HostDisplayList, RefusesWhatWouldLoseOrDoubleOwnAnEntity) {
     EXPECT_FALSE(list.Draw(nullptr, RECT{0, 0, 1, 1}));
 }
 
-TEST(OverlayBatch, DeliversInInputOrderAndRunsOnlyAWindowAhead) {
-    constexpr std::size_t kFiles = 200;
-    constexpr int kThreads = 4;
-    std::atomic<std::size_t> delivered{0}, furthestAhead{0};
+// A batch over forked workers whose handler is the test's: the file name says what to do.
+struct TestBatch {
+    std::vector<std::string> files;
+    std::size_t workers = 4;
+    std::chrono::milliseconds timeout{20000};
+    std::function<FileReport(const std::string& file, const StageSink& enter)> handler;
+
+    std::vector<FileReport> reports; // in delivery order
     std::vector<std::size_t> order;
-    std::mutex guard;
-    vuveza::overlay::RunInOrder(
-        kFiles, kThreads,
-        [&](std::size_t index) {
-            furthestAhead = std::max<std::size_t>(furthestAhead, index - delivered);
-            // Early files are slow, so later ones finish first and must wait their turn.
-            std::this_thread::sleep_for(std::chrono::microseconds(index % 7 == 0 ? 2000 : 50));
-            vuveza::overlay::FileReport report;
-            report.message = std::to_string(index);
-            return report;
-        },
-        [&](std::size_t index, vuveza::overlay::FileReport& report) {
-            EXPECT_EQ(report.message, std::to_string(index));
-            std::lock_guard lock(guard);
-            order.push_back(index);
-            ++delivered;
-        });
-    ASSERT_EQ(order.size(), kFiles);
-    for (std::size_t i = 0; i < kFiles; ++i)
-        EXPECT_EQ(order[i], i);
-    // What waits for delivery is bounded by the threads, not by the number of files.
-    EXPECT_LE(furthestAhead.load(), 4u * kThreads);
+    std::size_t furthestAhead = 0;
+
+    void Run() {
+        const Failure failure = [&](std::size_t index, const std::string& reason) {
+            return vuveza::overlay::FailedFile(files[index], reason, true);
+        };
+        auto processes =
+            vuveza::overlay::ForkedWorkers(workers, [&](vuveza::overlay::ByteStream& stream) {
+                return vuveza::overlay::ServeFiles(
+                    stream,
+                    [&](const FileRequest& request, const StageSink& enter) {
+                        return handler(request.file, enter);
+                    },
+                    failure);
+            });
+        vuveza::overlay::BatchSettings settings;
+        settings.files = files.size();
+        settings.fileTimeout = timeout;
+        vuveza::overlay::RunSupervised(
+            *processes, settings,
+            [&](std::size_t index) {
+                furthestAhead = std::max(furthestAhead, index - order.size());
+                return FileRequest{0, files[index], ""};
+            },
+            failure,
+            [&](std::size_t index, FileReport& report) {
+                order.push_back(index);
+                reports.push_back(report);
+            });
+    }
+};
+
+FileReport Named(const std::string& file) {
+    FileReport report;
+    report.message = file;
+    return report;
+}
+
+TEST(OverlayBatch, DeliversInInputOrderAndRunsOnlyAWindowAhead) {
+    TestBatch batch;
+    for (int i = 0; i < 200; ++i)
+        batch.files.push_back(std::to_string(i));
+    batch.handler = [](const std::string& file, const StageSink&) {
+        // Early files are slow, so later ones finish first and must wait their turn.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::stoi(file) % 7 ? 50 : 2000));
+        return Named(file);
+    };
+    batch.Run();
+    ASSERT_EQ(batch.order.size(), batch.files.size());
+    for (std::size_t i = 0; i < batch.files.size(); ++i) {
+        EXPECT_EQ(batch.order[i], i);
+        EXPECT_EQ(batch.reports[i].message, batch.files[i]);
+    }
+    // What waits for delivery is bounded by the workers, not by the number of files.
+    EXPECT_LE(batch.furthestAhead, 4 * batch.workers);
+}
+
+// The ways a process dies with its file, each in the middle of good files: the file is failed
+// with the stage it was in and why, its worker is replaced, and every other file is done.
+TEST(OverlayBatch, AFileThatKillsItsWorkerCostsThatFileAlone) {
+    const struct {
+        const char* file;
+        const char* reason;
+    } deaths[] = {
+        {"segv", "the image decoder crashed (SIGSEGV)"},
+        {"abort", "the DICOM reader aborted (SIGABRT)"},
+        {"exit", "the component exited with status 7"},
+        {"kill", "the PNG writer was killed (SIGKILL)"},
+        {"memory", "the image decoder ran out of memory"},
+        {"throw", "the DICOM reader failed (unreadable)"},
+        {"hang", "the DICOM reader took longer than 0.5 s (--file-timeout) and was stopped"},
+    };
+    TestBatch batch;
+    batch.workers = 2;
+    batch.timeout = std::chrono::milliseconds(500);
+    for (int round = 0; round < 2; ++round)
+        for (const auto& death : deaths) {
+            batch.files.push_back("good" + std::to_string(batch.files.size()));
+            batch.files.push_back(death.file);
+        }
+    batch.files.push_back("last");
+    batch.handler = [](const std::string& file, const StageSink& enter) {
+        enter(Stage::Reading);
+        if (file == "abort")
+            std::abort();
+        if (file == "throw")
+            throw std::runtime_error("unreadable");
+        if (file == "hang")
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+        enter(Stage::Decoding);
+        if (file == "segv") {
+            // As an unhandled fault ends a process, whatever a sanitizer would do with it.
+            std::signal(SIGSEGV, SIG_DFL);
+            std::raise(SIGSEGV);
+        }
+        if (file == "memory")
+            throw std::bad_alloc();
+        enter(Stage::Overlay);
+        if (file == "exit")
+            std::_Exit(7);
+        enter(Stage::Writing);
+        if (file == "kill")
+            std::raise(SIGKILL);
+        return Named(file);
+    };
+    batch.Run();
+    ASSERT_EQ(batch.reports.size(), batch.files.size());
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < batch.files.size(); ++i) {
+        const std::string& file = batch.files[i];
+        const FileReport& report = batch.reports[i];
+        const auto death = std::find_if(std::begin(deaths), std::end(deaths),
+                                        [&](const auto& d) { return file == d.file; });
+        if (death == std::end(deaths)) {
+            EXPECT_TRUE(report.ok) << file << ": " << report.message;
+            EXPECT_EQ(report.message, file);
+            continue;
+        }
+        ++failed;
+        EXPECT_FALSE(report.ok) << file;
+        EXPECT_EQ(report.message, file + ": " + death->reason + "\n");
+        const auto json = nlohmann::json::parse(report.notes);
+        EXPECT_EQ(json["status"], "error");
+        EXPECT_EQ(json["error"], death->reason);
+    }
+    EXPECT_EQ(failed, 2 * std::size(deaths));
 }
 
 TEST(OverlayOptions, ReadsAFullCommandLine) {

@@ -1,0 +1,118 @@
+// vuveza-overlay on files that crash, exhaust or hang DICOM readers and decoders, each in the
+// middle of good files: the batch names the file and why, gives it its JSON object with status
+// "error", writes every other output and ends with its summary and exit status 1.
+#include "HostileFiles.h"
+#include "PngImage.h"
+#include "RunTool.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using vuveza::test::ToolRun;
+
+const std::string kTestFiles = "/usr/lib/python3/dist-packages/pydicom/data/test_files/";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class HostileFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kTestFiles + "CT_small.dcm"))
+            GTEST_SKIP() << "python3-pydicom's test files are not installed";
+        std::string pattern = (fs::path(testing::TempDir()) / "vuveza-hostile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
+    }
+    void TearDown() override {
+        if (!scratch_.empty())
+            fs::remove_all(scratch_);
+    }
+    std::string Scratch(const std::string& name) const {
+        return (fs::path(scratch_) / name).string();
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Scratch(name), std::ios::binary) << bytes;
+        return Scratch(name);
+    }
+    ToolRun Run(std::vector<std::string> arguments) const {
+        setenv("LC_ALL", "C", 1);
+        return vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch_);
+    }
+
+    std::string scratch_;
+};
+
+TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
+    const struct {
+        std::string path;
+        std::vector<std::string> reasons; // one of them, after "FILE: "
+    } hostile[] = {
+        {Write("deep.dcm", vuveza::test::DeepSequence(100000)),
+         {"the DICOM reader crashed (SIGSEGV)"}},
+        // Whether the decoder's read beyond the fragment faults depends on what lies there.
+        {Write("rle.dcm", vuveza::test::LyingRle()),
+         {"the image decoder crashed (SIGSEGV)", "has an image DCMTK cannot render"}},
+        {Write("deflated.dcm", vuveza::test::DeflatedLyingLength()),
+         {"is not a readable DICOM file"}},
+    };
+    const std::string good[] = {kTestFiles + "CT_small.dcm", kTestFiles + "MR_small.dcm",
+                                kTestFiles + "SC_rgb_rle.dcm", kTestFiles + "JPEG-lossy.dcm"};
+    std::vector<std::string> files{good[0]};
+    for (std::size_t i = 0; i < std::size(hostile); ++i) {
+        files.push_back(hostile[i].path);
+        files.push_back(good[(i + 1) % std::size(good)]);
+    }
+    for (const char* mode : {"--notes", "-d"}) {
+        std::vector<std::string> arguments{mode};
+        if (std::string(mode) == "-d")
+            arguments.push_back(Scratch("out"));
+        arguments.insert(arguments.end(), {"--size", "256x256", "-j", "2"});
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), std::size(hostile) + 1) << run.err;
+        for (std::size_t i = 0; i < std::size(hostile); ++i) {
+            const std::string prefix = "vuveza-overlay: " + hostile[i].path + ": ";
+            EXPECT_TRUE(std::any_of(
+                hostile[i].reasons.begin(), hostile[i].reasons.end(),
+                [&](const std::string& reason) { return lines[i].starts_with(prefix + reason); }))
+                << lines[i];
+        }
+        const std::string total = std::to_string(files.size());
+        EXPECT_NE(lines.back().find(total + " files, " + std::to_string(files.size() - 3) +
+                                    " ok, 3 failed"),
+                  std::string::npos)
+            << lines.back();
+        if (std::string(mode) == "--notes") {
+            const auto objects = Lines(run.out);
+            ASSERT_EQ(objects.size(), files.size());
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                const Json json = Json::parse(objects[i]);
+                EXPECT_EQ(json["file"], files[i]);
+                EXPECT_EQ(json["status"], i % 2 ? "error" : "ok") << objects[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < files.size(); i += 2) {
+                const auto png = Scratch("out/" + fs::path(files[i]).stem().string() + ".png");
+                EXPECT_EQ(vuveza::test::ReadPng(png).width, 256) << png;
+            }
+        }
+    }
+}
+
+} // namespace
