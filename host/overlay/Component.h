@@ -21,7 +21,15 @@ public:
             object_->Release();
     }
     ComRef(ComRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
-    ComRef& operator=(ComRef&&) = delete;
+    ComRef& operator=(ComRef&& other) noexcept {
+        if (this != &other) {
+            if (object_)
+                object_->Release();
+            object_ = other.object_;
+            other.object_ = nullptr;
+        }
+        return *this;
+    }
     T* operator->() const { return object_; }
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }

@@ -147,6 +147,13 @@ const std::vector<OptionRule>& Table() {
              o.frame = static_cast<int>(frame);
              return error;
          }},
+        {nullptr, "--margin", true,
+         [](Options& o, const std::string& v) {
+             long margin = 0;
+             auto error = NeedsWhole("--margin", v, 0, kLargestView / 2, &margin);
+             o.margin = static_cast<int>(margin);
+             return error;
+         }},
         {"-j", "--jobs", true,
          [](Options& o, const std::string& v) {
              long jobs = 0;
@@ -288,8 +295,14 @@ What to write (at least one):
 
 The overlay:
       --ini FILE         the INI configuration (default: the installed default.ini)
-      --size WxH         the display rectangle in pixels (default: the image size; 512x512
-                         for --notes and --lint on a file without an image)
+      --size WxH         the view in pixels (default: the image size enlarged, aspect kept,
+                         until its shorter side is 512 - an image that large keeps its size;
+                         512x512 for a file without an image). When the notes do not fit even
+                         at the minimum font height, the component hides the overlay: a line on
+                         standard error (and "hidden" in --notes) names the smallest view of
+                         that shape that shows it
+      --margin N         the overlay's rectangle is the view inset by N pixels on every side
+                         (default 4; a view too small for it keeps one pixel)
       --zoom Z           the zoom note, a factor (1.5) or percentage (150%); default: the
                          scale at which the image fits into the display rectangle
       --wc C, --ww W     window centre and width, for the picture and the WC/WW notes;

@@ -29,6 +29,7 @@ struct Options {
     std::optional<double> windowCenter, windowWidth;
     std::optional<std::string> presentationState, voi;
     int frame = 1;           // 1-based, as DICOM counts frames
+    int margin = 4;          // pixels between the view's edges and the overlay's rectangle
     int jobs = 0;            // 0: the number of cores
     double fileTimeout = 60; // seconds a file may take before its worker is stopped
     PngSettings png;

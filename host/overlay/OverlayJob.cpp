@@ -6,6 +6,7 @@
 #include "OverlayDrawing.h"
 #include "PngWriter.h"
 #include "Utf.h"
+#include "ViewGeometry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace vuveza::overlay {
@@ -87,12 +89,14 @@ Json Corner(int count, const WCHAR* (Info::*text)(int), Info& info) {
 }
 
 std::string NotesJson(Info& info, const std::string& file, const ViewerValues& values,
-                      const host::HostDataSet::FrameSource& frame) {
+                      const host::HostDataSet::FrameSource& frame, const std::string& hidden) {
     Json json;
     json["file"] = file;
     json["status"] = "ok";
     json["visible"] = info.IsVisible() != 0;
     json["fontHeight"] = FontHeight(info);
+    if (!hidden.empty())
+        json["hidden"] = hidden;
     json["frame"] = frame.frame;
     if (!frame.fallback.empty())
         json["frameFallback"] = frame.fallback + "; the notes show the top-level values";
@@ -110,6 +114,56 @@ std::string NotesJson(Info& info, const std::string& file, const ViewerValues& v
     viewer["WC"] = values.center ? TwoDecimals(info.GetWC()) : "";
     viewer["WW"] = values.width ? TwoDecimals(info.GetWW()) : "";
     return Dump(json);
+}
+
+// An Info object initialised for one rectangle, attached to its own display list, with the
+// viewer notes set: what a viewer has once it shows an image. The Info object is released before
+// the list it feeds (members go in reverse order): its notes take their display notes back out of
+// the list while they go.
+struct ShownOverlay {
+    HostDisplayList list;
+    ORN_image::iDISPLAY_LIST* holder = &list;
+    ComRef<Info> info;
+};
+
+// Call with the component's lock held. False with *failure (and the component's *status).
+bool ShowOverlay(ShownOverlay& overlay, const Component& component, const std::string& ini,
+                 void* dataSet, const OverlayRect& rect, const ViewerValues& values,
+                 std::string* failure, std::string* status) {
+    overlay.info = component.CreateInfo();
+    if (!overlay.info) {
+        *failure = "the component made no Info object";
+        return false;
+    }
+    Info& info = *overlay.info.get();
+    if (!info.Initialize(rect.left, rect.top, rect.width, rect.height, ini.c_str(), dataSet)) {
+        *status = info.GetStatusText();
+        *failure = "the component could not build the overlay (" + *status + ")";
+        return false;
+    }
+    if (!info.Attach(&overlay.holder)) {
+        *status = info.GetStatusText();
+        *failure = "the overlay could not be attached (" + *status + ")";
+        return false;
+    }
+    SetViewerNotes(info, values);
+    return true;
+}
+
+std::string SizeText(const ViewSize& size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// Why the overlay of a view is hidden, and the smallest view of its shape that shows it, found
+// by asking the component about larger views.
+std::string HiddenReason(Info& info, const ViewSize& size,
+                         const std::function<bool(const ViewSize&)>& shows) {
+    std::string reason = "the overlay is hidden: its notes do not fit " + SizeText(size) +
+                         " even at the minimum font height of " +
+                         std::to_string(info.GetMinFontHeight()) + " px";
+    if (const auto larger = SmallestShowingView(size, shows))
+        return reason + "; --size " + SizeText(*larger) + " shows them";
+    return reason + ", nor in any view up to " + std::to_string(kLargestView) + " pixels a side";
 }
 
 } // namespace
@@ -165,10 +219,11 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     if (wantsImage && !input->hasPixelData)
         return fail("has no pixel data, so there is no image to write");
     const bool hasImage = input->hasPixelData && input->columns > 0 && input->rows > 0;
-    const int width = options_.width.value_or(hasImage ? input->columns : 512);
-    const int height = options_.height.value_or(hasImage ? input->rows : 512);
-    if (width > kLargestView || height > kLargestView)
-        return fail("is " + std::to_string(width) + "x" + std::to_string(height) +
+    const ViewSize size = options_.width ? ViewSize{*options_.width, *options_.height}
+                          : hasImage     ? DefaultView(input->columns, input->rows)
+                                         : ViewSize{kDefaultShorterSide, kDefaultShorterSide};
+    if (size.width > kLargestView || size.height > kLargestView)
+        return fail("is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                     ", more than a view may be (" + std::to_string(kLargestView) +
                     " a side); give --size");
 
@@ -177,47 +232,53 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     std::optional<Window> window;
     enter(Stage::Decoding);
     if (wantsImage) {
-        view.Resize(width, height);
+        view.Resize(size.width, size.height);
         if (!RenderImage(*input, options_.frame, request, view, &window, &reason))
             return fail(reason);
     } else {
         window = ChooseWindow(*input, options_.frame, request);
     }
 
-    ViewerValues values;
-    values.zoom = options_.zoom;
-    if (!values.zoom && hasImage)
-        values.zoom = FitScale(width, height, input->columns, input->rows);
-    values.center = window ? std::optional(window->center) : request.center;
-    values.width = window ? std::optional(window->width) : request.width;
-    values.presentationState = Utf8ToUtf16(options_.presentationState.value_or(""));
-    values.voi = Utf8ToUtf16(options_.voi.value_or(input->windowExplanation));
+    // The values a viewer sets for a view of that size: only the fitted zoom depends on it.
+    const auto valuesFor = [&](const ViewSize& shown) {
+        ViewerValues values;
+        values.zoom = options_.zoom;
+        if (!values.zoom && hasImage)
+            values.zoom = FitScale(shown.width, shown.height, input->columns, input->rows);
+        values.center = window ? std::optional(window->center) : request.center;
+        values.width = window ? std::optional(window->width) : request.width;
+        values.presentationState = Utf8ToUtf16(options_.presentationState.value_or(""));
+        values.voi = Utf8ToUtf16(options_.voi.value_or(input->windowExplanation));
+        return values;
+    };
+    const auto show = [&](ShownOverlay& overlay, const ViewSize& shown, std::string* failure,
+                          std::string* status) {
+        return ShowOverlay(overlay, component_, ini_, input->hostData->InitializeArgument(),
+                           InsetView(shown, options_.margin), valuesFor(shown), failure, status);
+    };
 
     enter(Stage::Overlay);
     {
         const auto lock = component_.Lock();
-        // The Info object is released before the list it feeds: its notes take their display
-        // notes back out of the list while they go.
-        HostDisplayList list;
-        ORN_image::iDISPLAY_LIST* holder = &list;
-        const auto info = component_.CreateInfo();
-        if (!info)
-            return fail("the component made no Info object");
-        if (!info->Initialize(0, 0, width, height, ini_.c_str(),
-                              input->hostData->InitializeArgument())) {
-            const std::string status = info->GetStatusText();
-            return fail("the component could not build the overlay (" + status + ")", status);
+        ShownOverlay overlay;
+        std::string status;
+        if (!show(overlay, size, &reason, &status))
+            return fail(reason, status);
+        std::string hidden;
+        if (!overlay.info->IsVisible()) {
+            hidden = HiddenReason(*overlay.info.get(), size, [&](const ViewSize& larger) {
+                ShownOverlay probe;
+                std::string ignored;
+                return show(probe, larger, &ignored, &ignored) && probe.info->IsVisible();
+            });
+            report.message = file + ": " + hidden + "\n";
         }
-        if (!info->Attach(&holder))
-            return fail(std::string("the overlay could not be attached (") + info->GetStatusText() +
-                            ")",
-                        info->GetStatusText());
-        SetViewerNotes(*info.get(), values);
         if (options_.notes)
-            report.notes = NotesJson(*info.get(), file, values, input->hostData->Frame());
-        if (wantsImage && !DrawOverlay(list, view, &reason))
+            report.notes = NotesJson(*overlay.info.get(), file, valuesFor(size),
+                                     input->hostData->Frame(), hidden);
+        if (wantsImage && !DrawOverlay(overlay.list, view, &reason))
             return fail(reason);
-        info->Detach();
+        overlay.info->Detach();
     }
 
     if (wantsImage) {

@@ -5,6 +5,7 @@
 #include "Options.h"
 #include "OutputNames.h"
 #include "Utf.h"
+#include "ViewGeometry.h"
 #include "Worker.h"
 #include "WorkerProcesses.h"
 
@@ -297,9 +298,10 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
 TEST(OverlayOptions, HelpNamesEveryOption) {
     const std::string help = vuveza::overlay::HelpText();
     for (const char* option :
-         {"--output", "--output-dir", "--notes", "--lint", "--ini", "--size", "--zoom", "--wc",
-          "--ww", "--ps", "--voi", "--frame", "--component", "--registered", "--jobs",
-          "--png-level", "--png-filter", "--help", "--version"})
+         {"--output", "--output-dir", "--notes",      "--lint",      "--ini",
+          "--size",   "--zoom",       "--wc",         "--ww",        "--ps",
+          "--voi",    "--frame",      "--margin",     "--component", "--registered",
+          "--jobs",   "--png-level",  "--png-filter", "--help",      "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -310,6 +312,63 @@ TEST(OverlayOutputNames, FollowTheInputsAndNeverCollide) {
     EXPECT_EQ(vuveza::overlay::OutputNames(options),
               (std::vector<std::string>{"out/CT.png", "out/CT_2.png", "out/IM0001.png",
                                         "out/CT_2_2.png", "out/CT_3.png"}));
+}
+
+TEST(OverlayView, SmallImagesAreEnlargedToAViewersViewAspectKept) {
+    using vuveza::overlay::DefaultView;
+    const struct {
+        int columns, rows, width, height;
+    } cases[] = {
+        {64, 64, 512, 512},     {80, 60, 683, 512},   {256, 1024, 512, 2048}, {512, 512, 512, 512},
+        {600, 400, 768, 512},   {700, 600, 700, 600}, {1, 100, 164, 16384}, // capped
+        {20, 60000, 20, 60000}, // too long to enlarge: kept, and refused as a view later
+    };
+    for (const auto& c : cases) {
+        const auto view = DefaultView(c.columns, c.rows);
+        EXPECT_EQ(view.width, c.width) << c.columns << "x" << c.rows;
+        EXPECT_EQ(view.height, c.height) << c.columns << "x" << c.rows;
+    }
+}
+
+TEST(OverlayView, TheMarginInsetsAndLeavesATinyViewOnePixel) {
+    using vuveza::overlay::InsetView;
+    const struct {
+        int width, height, margin, left, rectWidth, rectHeight;
+    } cases[] = {
+        {512, 256, 4, 4, 504, 248}, {512, 256, 0, 0, 512, 256}, {9, 40, 4, 4, 1, 32},
+        {8, 40, 4, 3, 2, 34},       {1, 1, 4, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const auto rect = InsetView({c.width, c.height}, c.margin);
+        EXPECT_EQ(rect.left, c.left) << c.width << "x" << c.height << " " << c.margin;
+        EXPECT_EQ(rect.top, c.left);
+        EXPECT_EQ(rect.width, c.rectWidth);
+        EXPECT_EQ(rect.height, c.rectHeight);
+    }
+}
+
+TEST(OverlayView, TheSmallestShowingViewIsTheFirstTheAnswersAllow) {
+    using vuveza::overlay::SmallestShowingView;
+    using vuveza::overlay::ViewSize;
+    for (const int needed : {129, 300, 1000, 16383}) {
+        std::vector<int> asked;
+        const auto found = SmallestShowingView({128, 64}, [&](const ViewSize& view) {
+            asked.push_back(view.width);
+            EXPECT_EQ(view.height, (view.width + 1) / 2); // the aspect is kept
+            return view.width >= needed;
+        });
+        ASSERT_TRUE(found) << needed;
+        EXPECT_EQ(found->width, needed);
+        EXPECT_LE(asked.size(), 30u) << needed;
+    }
+    // The tall view stops when its height reaches the largest view.
+    int widest = 0;
+    EXPECT_FALSE(SmallestShowingView({100, 400}, [&](const ViewSize& view) {
+        widest = std::max(widest, view.width);
+        EXPECT_LE(view.height, 16384);
+        return false;
+    }));
+    EXPECT_EQ(widest, 4096);
 }
 
 TEST(OverlayUtf, RoundTripsAndReplacesWhatIsMalformed) {

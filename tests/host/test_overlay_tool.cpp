@@ -199,8 +199,9 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     const Json& ct = objects[0];
     EXPECT_EQ(ct["file"], TestFile("CT_small.dcm"));
     EXPECT_EQ(ct["status"], "ok");
-    EXPECT_EQ(ct["visible"], false); // 128 x 128 cannot hold its stacks even at 9 px
-    EXPECT_EQ(ct["fontHeight"], 9);
+    EXPECT_EQ(ct["visible"], true); // in a 512 x 512 view, the 128 x 128 image enlarged
+    EXPECT_FALSE(ct.contains("hidden"));
+    EXPECT_EQ(ct["fontHeight"], 18);
     // From the file: the birth date is empty, so its line shows its descriptor and then
     // the sex that shares it; the series description and the accession number are empty.
     EXPECT_EQ(ct["corners"]["TLC"],
@@ -210,7 +211,7 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     EXPECT_EQ(ct["corners"]["BLC"], Json({"Se: 1  Im: 1"}));
     EXPECT_EQ(ct["corners"]["BRC"], Json({"CT", "ST: 5.000000", "SL: -77.2040634155",
                                           "kV: 120  mAs: 170", "Kernel: STANDARD"}));
-    EXPECT_EQ(ct["viewer"]["Zoom"], "100%");
+    EXPECT_EQ(ct["viewer"]["Zoom"], "400%");
     EXPECT_EQ(ct["viewer"]["PS"], "");
     EXPECT_EQ(ct["viewer"]["VOI"], "");
     // No window in the file: the full range of its values.
@@ -220,7 +221,7 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
 
     const Json& mr = objects[1];
     EXPECT_EQ(mr["status"], "ok");
-    EXPECT_EQ(mr["visible"], false);
+    EXPECT_EQ(mr["visible"], true); // 64 x 64 shown at 512 x 512
     EXPECT_EQ(mr["corners"]["TLC"],
               Json({"CompressedSamples MR1", "ID: 4MR1", "Born:   Sex: F", "Age: "}));
     EXPECT_EQ(mr["corners"]["TRC"], Json({"TOSHIBA", "", "", "2004-08-26 18:50:59", "Acc: "}));
@@ -228,7 +229,7 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
                                           "FA: 90  T: ", "ST: 0.8000", "SL: 0.0000"}));
     EXPECT_EQ(
         mr["viewer"],
-        Json({{"Zoom", "100%"}, {"PS", ""}, {"VOI", ""}, {"WC", "600.00"}, {"WW", "1600.00"}}));
+        Json({{"Zoom", "800%"}, {"PS", ""}, {"VOI", ""}, {"WC", "600.00"}, {"WW", "1600.00"}}));
 }
 
 TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
@@ -351,8 +352,10 @@ bool IsDark(const std::uint8_t* p) {
 
 // Every non-empty box hugs its side of the picture, the four keep the configured gaps (the
 // default 10% of the height between a top and a bottom stack, 10% of the width between a left
-// and a right one), and nothing lies in the middle third of the picture.
+// and a right one, of the view less the default 4-pixel margin), and nothing lies in the middle
+// third of the picture.
 void ExpectOnlyInCorners(const Layout& layout, int width, int height, const std::string& what) {
+    constexpr int kMargin = 4;
     const int margin = std::max(12, width / 24);
     EXPECT_EQ(layout.inMiddle, 0) << what;
     const auto& q = layout.quadrant; // TLC, TRC, BLC, BRC
@@ -368,10 +371,10 @@ void ExpectOnlyInCorners(const Layout& layout, int width, int height, const std:
         if (q[first].Empty() || q[second].Empty())
             return;
         if (vertical)
-            EXPECT_GE(q[second].top - q[first].bottom, height / 10)
+            EXPECT_GE(q[second].top - q[first].bottom, (height - 2 * kMargin) / 10)
                 << what << " " << first << "/" << second;
         else
-            EXPECT_GE(q[second].left - q[first].right, width / 10)
+            EXPECT_GE(q[second].left - q[first].right, (width - 2 * kMargin) / 10)
                 << what << " " << first << "/" << second;
     };
     apart(0, 2, true);
@@ -391,8 +394,12 @@ TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
         int width, height;
         bool visible;
     } cases[] = {
-        {TestFile("CT_small.dcm"), {}, 128, 128, false}, // too small: the overlay hides
-        {TestFile("CT_small.dcm"), {"--size", "512x512"}, 512, 512, true},
+        // Without --size a small image is enlarged until its shorter side is 512.
+        {TestFile("CT_small.dcm"), {}, 512, 512, true},
+        {TestFile("MR_small.dcm"), {}, 512, 512, true},
+        {TestFile("ExplVR_BigEnd.dcm"), {}, 683, 512, true},
+        {TestFile("JPEG-lossy.dcm"), {}, 512, 2048, true},
+        {TestFile("CT_small.dcm"), {"--size", "128x128"}, 128, 128, false}, // the overlay hides
         {TestFile("MR_small.dcm"), {"--size", "700x300"}, 700, 300, true},
         {TestFile("JPEG-lossy.dcm"), {"--size", "400x400"}, 400, 400, true},
         {TestFile("SC_rgb_rle.dcm"), {"--size", "300x500"}, 300, 500, true},
@@ -421,6 +428,97 @@ TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
         EXPECT_FALSE(layout.quadrant[0].Empty()) << what; // the patient
         EXPECT_FALSE(layout.quadrant[2].Empty()) << what; // the viewer notes at least
         ExpectOnlyInCorners(layout, c.width, c.height, what);
+    }
+}
+
+TEST_F(OverlayTool, TheTextKeepsTheMarginFromTheViewsEdges) {
+    const std::string green = ColouredIni("0x00FF00", "green.ini");
+    const std::string magenta = ColouredIni("0xFF00FF", "magenta.ini");
+    for (const int margin : {0, 4, 30}) {
+        RgbImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> arguments{"--ini", i ? magenta : green, "-o",
+                                               Scratch("out.png"), TestFile("CT_small.dcm")};
+            if (margin != 4)
+                arguments.insert(arguments.end(), {"--margin", std::to_string(margin)});
+            const ToolRun run = Run(arguments);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            images[i] = ReadPng(Scratch("out.png"));
+            ASSERT_EQ(images[i].width, 512);
+        }
+        int left = 512, top = 512, right = -1, bottom = -1;
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x)
+                if (!std::equal(images[0].At(x, y), images[0].At(x, y) + 3, images[1].At(x, y))) {
+                    left = std::min(left, x), top = std::min(top, y);
+                    right = std::max(right, x), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << margin;
+        // An anti-aliased glyph may reach one pixel left of where its text starts.
+        EXPECT_GE(std::min(left, top), margin - 1) << margin;
+        EXPECT_LT(std::max(right, bottom), 512 - margin) << margin;
+        // The text reaches the rectangle's edges (up to its glyphs' side bearings).
+        EXPECT_LE(std::min(left, top), margin + 4) << margin;
+    }
+}
+
+TEST_F(OverlayTool, AHiddenOverlayNamesTheSmallestViewThatShowsIt) {
+    const std::string big = ColouredIni("0xFFFFFF", "big.ini");
+    {
+        std::string ini = vuveza::test::Slurp(big);
+        ini = std::regex_replace(ini, std::regex("MinFontHeight=[^\r\n]*"), "MinFontHeight=5000");
+        ini = std::regex_replace(ini, std::regex("MaxFontHeight=[^\r\n]*"), "MaxFontHeight=6000");
+        Write("big.ini", ini);
+    }
+    const struct {
+        std::string file, size;
+        bool found; // some view up to the largest one shows the overlay
+        std::string ini = VUVEZA_DEFAULT_INI;
+    } cases[] = {
+        {TestFile("CT_small.dcm"), "128x128", true},
+        {TestFile("CT_small.dcm"), "400x60", true},
+        {TestFile("MR_small.dcm"), "90x300", true},
+        {TestFile("CT_small.dcm"), "512x512", false, big},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.file + " " + c.size;
+        const ToolRun run = Run({"--notes", "--ini", c.ini, "--size", c.size, c.file});
+        ASSERT_EQ(run.exitCode, 0) << what << "\n" << run.err; // a hidden overlay is no failure
+        const Json notes = Json::parse(run.out);
+        EXPECT_EQ(notes["visible"], false) << what;
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 2u) << what << "\n" << run.err; // the line, and the summary
+        const std::string prefix = "vuveza-overlay: " + c.file + ": the overlay is hidden: ";
+        ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+        EXPECT_EQ(notes["hidden"], lines[0].substr(("vuveza-overlay: " + c.file + ": ").size()))
+            << what;
+        EXPECT_NE(lines[0].find("do not fit " + c.size + " even at the minimum font height of"),
+                  std::string::npos)
+            << lines[0];
+        std::smatch view;
+        if (!c.found) {
+            EXPECT_NE(lines[0].find("nor in any view up to 16384 pixels a side"), std::string::npos)
+                << lines[0];
+            continue;
+        }
+        ASSERT_TRUE(std::regex_search(lines[0], view, std::regex("--size ([0-9]+)x([0-9]+) shows")))
+            << lines[0];
+        const int width = std::stoi(view[1]), height = std::stoi(view[2]);
+        const int asked = std::stoi(c.size),
+                  askedHeight = std::stoi(c.size.substr(c.size.find('x') + 1));
+        EXPECT_NEAR(double(width) / height, double(asked) / askedHeight, 0.02) << lines[0];
+        // Given back, that view shows the overlay; one pixel narrower does not.
+        const ToolRun shown =
+            Run({"--notes", "--ini", c.ini, "--size", view[1].str() + "x" + view[2].str(), c.file});
+        EXPECT_EQ(Json::parse(shown.out)["visible"], true) << what << " " << view[0];
+        EXPECT_EQ(Lines(shown.err).size(), 1u) << shown.err;
+        const int narrower = width - 1;
+        const int narrowerHeight =
+            static_cast<int>(std::lround(double(narrower) * askedHeight / asked));
+        const ToolRun hidden =
+            Run({"--notes", "--ini", c.ini, "--size",
+                 std::to_string(narrower) + "x" + std::to_string(narrowerHeight), c.file});
+        EXPECT_EQ(Json::parse(hidden.out)["visible"], false) << what << " " << narrower;
     }
 }
 
@@ -510,12 +608,14 @@ TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
 }
 
 TEST_F(OverlayTool, MonochromeOneIsDrawnInverted) {
-    // At its own 128 x 128 the CT's overlay hides, so the pictures are the images alone.
+    // At 128 x 128 the CT's overlay hides, so the pictures are the images alone.
     DcmFileFormat file;
     ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
     file.getDataset()->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME1");
     ASSERT_TRUE(file.saveFile(Scratch("mono1.dcm").c_str(), EXS_LittleEndianExplicit).good());
-    ASSERT_EQ(Run({"-d", Scratch("out"), TestFile("CT_small.dcm"), Scratch("mono1.dcm")}).exitCode,
+    ASSERT_EQ(Run({"--size", "128x128", "-d", Scratch("out"), TestFile("CT_small.dcm"),
+                   Scratch("mono1.dcm")})
+                  .exitCode,
               0);
     const RgbImage two = ReadPng(Scratch("out/CT_small.png")),
                    one = ReadPng(Scratch("out/mono1.png"));
