@@ -25,7 +25,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vuveza DESTINATION ${VUVEZA_INST
 # The platform headers the public ones include (win32.h and what it pulls in) and the loader a
 # host uses; not the backends' own headers. The install test builds a consumer against exactly
 # these, so a new include shows up there.
-set(VUVEZA_PLATFORM_DIR ${PROJECT_SOURCE_DIR}/platform)
+set(VUVEZA_PLATFORM_DIR ${PROJECT_SOURCE_DIR}/platform/include/platform)
 install(FILES ${VUVEZA_PLATFORM_DIR}/win32.h ${VUVEZA_PLATFORM_DIR}/portable.h
               ${VUVEZA_PLATFORM_DIR}/caller_memory.h ${VUVEZA_PLATFORM_DIR}/fault_injection.h
               ${VUVEZA_PLATFORM_DIR}/guid_text.h ${VUVEZA_PLATFORM_DIR}/component_library.h

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dicom/TanDicomAnsiToUnicode.h"
-#include "screen/ValueDisplayFormatting.h"
+#include "dicom/ValueDisplayFormatting.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kCharsets[] = {

@@ -5,8 +5,8 @@
 #include "dicom/DataSetFixture.h"
 #include "dicom/DataSetView.h"
 #include "dicom/TanDicomAnsiToUnicode.h"
+#include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
-#include "screen/ValueDisplayFormatting.h"
 
 using namespace vuveza_test;
 

@@ -1,8 +1,8 @@
 // Font fitting and relayout on an attached info screen with 25 notes, on the deterministic
 // test face: every font step measures every note and replaces its two display notes.
-#include "screen/FontFitting.h"
-#include "screen/GdiText.h"
-#include "screen/TanVisualInfoScreenImpl.h"
+#include "gdi/GdiText.h"
+#include "overlay/FontFitting.h"
+#include "overlay/TanVisualInfoScreenImpl.h"
 #include "support/RecordingDisplayList.h"
 
 #include <benchmark/benchmark.h>

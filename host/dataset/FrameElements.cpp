@@ -1,4 +1,4 @@
-#include "host/dataset/FrameElements.h"
+#include "FrameElements.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>

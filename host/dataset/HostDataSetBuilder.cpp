@@ -2,7 +2,7 @@
 // the file behind a pool whose views are read with DcmElement::getPartialValue.
 #include "host/dataset/HostDataSetBuilder.h"
 
-#include "host/dataset/FrameElements.h"
+#include "FrameElements.h"
 
 #include <dcmtk/dcmdata/dcfcache.h>
 #include <dcmtk/dcmdata/dcfilefo.h>

@@ -1,5 +1,5 @@
 // DLLs through LoadLibrary.
-#include "platform/component_library_backend.h"
+#include "component_library_backend.h"
 
 #include "platform/win32.h"
 

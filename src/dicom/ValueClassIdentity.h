@@ -1,17 +1,14 @@
 // Recognising the class of a host's value object. The host and the component each carry their
-// own copy of the value classes' type information, so two classes are the same when they are
-// both class types with the same fully qualified (mangled) name; the address of the type record
-// is never compared. "Derived from" walks the host's own base-class records.
+// own copy of the value classes' type information, so classes are compared by name through the
+// platform (platform/class_identity.h), never by the address of a type record.
 #pragma once
 
-#include <typeinfo>
-
+#include "platform/class_identity.h"
 #include "vuveza/HostDataSet.h"
 
 namespace ORN_dicom {
 
-// True when `type` is `wanted` or a class derived from it, compared by kind and name.
-bool IsSameOrDerivedClass(const std::type_info& type, const std::type_info& wanted);
+using vuveza::platform::IsSameOrDerivedClass;
 
 template <class Wanted> bool IsValueOfClass(const TanValueBasis* value) {
     return value != nullptr && IsSameOrDerivedClass(typeid(*value), typeid(Wanted));

@@ -4,6 +4,8 @@
 // formed in 64 bits and wrap on the way back, as the 32-bit arithmetic of GDI hosts does.
 #include "render/TgbImageNote.h"
 
+#include "gdi/Coordinates.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -11,12 +13,10 @@ namespace ORN_image {
 
 namespace {
 
-int Wrapped(long long value) {
-    return static_cast<int>(static_cast<std::uint32_t>(value));
-}
+using ORN_image_impl::WrapToInt;
 
 int RoundedUpToEven(LONG value) {
-    return Wrapped(static_cast<long long>(value) + (value & 1));
+    return WrapToInt(static_cast<long long>(value) + (value & 1));
 }
 
 } // namespace
@@ -66,20 +66,20 @@ void TgbImageNote::Measure() {
 }
 
 void TgbImageNote::PositionByBounds() {
-    boxX_ = Wrapped((static_cast<long long>(bounds_.left) + bounds_.right - measuredWidth_) / 2 +
-                    offsetX_);
-    boxY_ = Wrapped((static_cast<long long>(bounds_.top) + bounds_.bottom - measuredHeight_) / 2 +
-                    offsetY_);
+    boxX_ = WrapToInt((static_cast<long long>(bounds_.left) + bounds_.right - measuredWidth_) / 2 +
+                      offsetX_);
+    boxY_ = WrapToInt((static_cast<long long>(bounds_.top) + bounds_.bottom - measuredHeight_) / 2 +
+                      offsetY_);
     boxWidth_ = measuredWidth_;
     boxHeight_ = measuredHeight_;
 }
 
 void TgbImageNote::PositionByCentre() {
-    boxX_ = Wrapped(static_cast<long long>(centreX_) - measuredWidth_ / 2);
-    boxY_ = Wrapped(static_cast<long long>(centreY_) - measuredHeight_ / 2);
-    offsetX_ = Wrapped(boxX_ -
-                       (static_cast<long long>(bounds_.left) + bounds_.right - measuredWidth_) / 2);
-    offsetY_ = Wrapped(
+    boxX_ = WrapToInt(static_cast<long long>(centreX_) - measuredWidth_ / 2);
+    boxY_ = WrapToInt(static_cast<long long>(centreY_) - measuredHeight_ / 2);
+    offsetX_ = WrapToInt(
+        boxX_ - (static_cast<long long>(bounds_.left) + bounds_.right - measuredWidth_) / 2);
+    offsetY_ = WrapToInt(
         boxY_ - (static_cast<long long>(bounds_.top) + bounds_.bottom - measuredHeight_) / 2);
     boxWidth_ = measuredWidth_;
     boxHeight_ = measuredHeight_;
@@ -128,8 +128,8 @@ iNOTE& TgbImageNote::SetOffsetY(int y) {
 }
 
 iNOTE& TgbImageNote::MoveBy(int dx, int dy) {
-    offsetX_ = Wrapped(static_cast<long long>(offsetX_) + dx);
-    offsetY_ = Wrapped(static_cast<long long>(offsetY_) + dy);
+    offsetX_ = WrapToInt(static_cast<long long>(offsetX_) + dx);
+    offsetY_ = WrapToInt(static_cast<long long>(offsetY_) + dy);
     PositionByBounds();
     return *this;
 }
@@ -137,12 +137,12 @@ iNOTE& TgbImageNote::MoveBy(int dx, int dy) {
 bool TgbImageNote::AnchorToBounds() {
     // Halved as unsigned 32-bit numbers, as hosts written against this operation expect.
     offsetX_ =
-        static_cast<int>(static_cast<std::uint32_t>(Wrapped(static_cast<long long>(boxWidth_) +
-                                                            bounds_.left - bounds_.right)) /
+        static_cast<int>(static_cast<std::uint32_t>(WrapToInt(static_cast<long long>(boxWidth_) +
+                                                              bounds_.left - bounds_.right)) /
                          2u);
     offsetY_ =
-        static_cast<int>(static_cast<std::uint32_t>(Wrapped(static_cast<long long>(boxHeight_) +
-                                                            bounds_.top - bounds_.bottom)) /
+        static_cast<int>(static_cast<std::uint32_t>(WrapToInt(static_cast<long long>(boxHeight_) +
+                                                              bounds_.top - bounds_.bottom)) /
                          2u);
     measuredWidth_ = boxWidth_;
     measuredHeight_ = boxHeight_;
@@ -155,14 +155,16 @@ iNOTE& TgbImageNote::SetColor(COLORREF color) {
 }
 
 iNOTE& TgbImageNote::AlignLeft() {
-    offsetX_ = Wrapped((static_cast<long long>(bounds_.left) + measuredWidth_ - bounds_.right) / 2);
+    offsetX_ =
+        WrapToInt((static_cast<long long>(bounds_.left) + measuredWidth_ - bounds_.right) / 2);
     offsetY_ = 0;
     PositionByBounds();
     return *this;
 }
 
 iNOTE& TgbImageNote::AlignRight() {
-    offsetX_ = Wrapped((static_cast<long long>(bounds_.right) - bounds_.left - measuredWidth_) / 2);
+    offsetX_ =
+        WrapToInt((static_cast<long long>(bounds_.right) - bounds_.left - measuredWidth_) / 2);
     offsetY_ = 0;
     PositionByBounds();
     return *this;
@@ -171,7 +173,7 @@ iNOTE& TgbImageNote::AlignRight() {
 iNOTE& TgbImageNote::AlignTop() {
     offsetX_ = 0;
     offsetY_ =
-        Wrapped((static_cast<long long>(bounds_.top) + measuredHeight_ - bounds_.bottom) / 2);
+        WrapToInt((static_cast<long long>(bounds_.top) + measuredHeight_ - bounds_.bottom) / 2);
     PositionByBounds();
     return *this;
 }
@@ -179,23 +181,25 @@ iNOTE& TgbImageNote::AlignTop() {
 iNOTE& TgbImageNote::AlignBottom() {
     offsetX_ = 0;
     offsetY_ =
-        Wrapped((static_cast<long long>(bounds_.bottom) - bounds_.top - measuredHeight_) / 2);
+        WrapToInt((static_cast<long long>(bounds_.bottom) - bounds_.top - measuredHeight_) / 2);
     PositionByBounds();
     return *this;
 }
 
 iNOTE& TgbImageNote::AlignLeftTop() {
-    offsetX_ = Wrapped((static_cast<long long>(bounds_.left) + measuredWidth_ - bounds_.right) / 2);
+    offsetX_ =
+        WrapToInt((static_cast<long long>(bounds_.left) + measuredWidth_ - bounds_.right) / 2);
     offsetY_ =
-        Wrapped((static_cast<long long>(bounds_.top) + measuredHeight_ - bounds_.bottom) / 2);
+        WrapToInt((static_cast<long long>(bounds_.top) + measuredHeight_ - bounds_.bottom) / 2);
     PositionByBounds();
     return *this;
 }
 
 iNOTE& TgbImageNote::AlignRightTop() {
-    offsetX_ = Wrapped((static_cast<long long>(bounds_.right) - bounds_.left - measuredWidth_) / 2);
+    offsetX_ =
+        WrapToInt((static_cast<long long>(bounds_.right) - bounds_.left - measuredWidth_) / 2);
     offsetY_ =
-        Wrapped((static_cast<long long>(bounds_.top) + measuredHeight_ - bounds_.bottom) / 2);
+        WrapToInt((static_cast<long long>(bounds_.top) + measuredHeight_ - bounds_.bottom) / 2);
     PositionByBounds();
     return *this;
 }

@@ -3,12 +3,12 @@
 // and the font is fitted last, once every note has its final text.
 #include "screen/TanVisualInfoScreenWrapper.h"
 
+#include "config/IniFileCache.h"
 #include "dicom/DataSetView.h"
+#include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
-#include "screen/FontFitting.h"
-#include "screen/GdiText.h"
-#include "screen/IniFileCache.h"
-#include "screen/ValueDisplayFormatting.h"
+#include "gdi/GdiText.h"
+#include "overlay/FontFitting.h"
 #include "vuveza/IniFile.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // the data set nor the file, only the info screen and the few settings the host can change.
 #pragma once
 
-#include "screen/TanVisualInfoScreenImpl.h"
+#include "overlay/TanVisualInfoScreenImpl.h"
 
 #include <string>
 

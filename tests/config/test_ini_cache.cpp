@@ -1,6 +1,6 @@
 // The INI cache reads each name once, swaps between files, survives a file that cannot be read,
 // and stays consistent when many threads initialise at once.
-#include "screen/IniFileCache.h"
+#include "config/IniFileCache.h"
 
 #include <gtest/gtest.h>
 

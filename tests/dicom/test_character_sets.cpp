@@ -5,8 +5,8 @@
 #include <random>
 
 #include "DataSetFixture.h"
-#include "PlatformUnderTest.h"
 #include "dicom/TanDicomAnsiToUnicode.h"
+#include "support/PlatformUnderTest.h"
 
 using namespace vuveza_test;
 using ORN_string_utils::TanDicomAnsiToUnicode;

@@ -12,9 +12,9 @@
 
 #include "dicom/DataSetView.h"
 #include "dicom/ValueClassIdentity.h"
+#include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
 #include "host/dataset/HostDataSetBuilder.h"
-#include "screen/ValueDisplayFormatting.h"
 
 using namespace ORN_dicom;
 using vuveza::host::LoadHostDataSet;

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "DataSetFixture.h"
+#include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
-#include "screen/ValueDisplayFormatting.h"
 
 using namespace vuveza_test;
 

@@ -2,8 +2,8 @@
 // that records every font the fitting sets, and skips for what a platform lacks.
 #pragma once
 
-#include "screen/GdiText.h"
-#include "screen/TanVisualInfoScreenImpl.h"
+#include "gdi/GdiText.h"
+#include "overlay/TanVisualInfoScreenImpl.h"
 #include "support/RecordingDisplayList.h"
 
 #include <gtest/gtest.h>

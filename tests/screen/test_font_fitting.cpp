@@ -2,7 +2,7 @@
 // any limits; and what remains when a font cannot be created or a note cannot be measured.
 #include "ScreenTestSupport.h"
 
-#include "screen/FontFitting.h"
+#include "overlay/FontFitting.h"
 
 #include <algorithm>
 #include <chrono>

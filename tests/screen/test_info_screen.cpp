@@ -2,7 +2,7 @@
 // hiding, the one font it owns and hands to every note, and attaching the four sets.
 #include "ScreenTestSupport.h"
 
-#include "screen/TanVisualTextObjectNote.h"
+#include "overlay/TanVisualTextObjectNote.h"
 
 #include <memory>
 #include <optional>

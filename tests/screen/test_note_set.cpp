@@ -2,7 +2,7 @@
 // corner point, the index operations, and attaching every note to the host's list.
 #include "ScreenTestSupport.h"
 
-#include "screen/TanVisualTextObjectNoteSet.h"
+#include "overlay/TanVisualTextObjectNoteSet.h"
 
 #include <memory>
 #include <stdexcept>

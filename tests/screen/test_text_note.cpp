@@ -2,7 +2,7 @@
 // in the host's list (shadow always first), with the failures a note must survive.
 #include "ScreenTestSupport.h"
 
-#include "screen/TanVisualTextObjectNote.h"
+#include "overlay/TanVisualTextObjectNote.h"
 
 #include <memory>
 #include <stdexcept>

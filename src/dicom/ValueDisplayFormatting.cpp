@@ -1,6 +1,6 @@
 // Display formatting by VR. The date and time parsers are forgiving about separators and
 // strict about ranges; the platform has the last word on what a valid date is.
-#include "screen/ValueDisplayFormatting.h"
+#include "dicom/ValueDisplayFormatting.h"
 
 #include "dicom/DataSetView.h"
 #include "dicom/ValueToText.h"

@@ -2,10 +2,10 @@
 // every note, and the fit test that hides all notes when the stacks crowd each other.
 #pragma once
 
-#include "screen/Coordinates.h"
-#include "screen/GdiText.h"
-#include "screen/TanVisualTextObjectNoteSet.h"
-#include "screen/VisualInfoScreen.h"
+#include "gdi/Coordinates.h"
+#include "gdi/GdiText.h"
+#include "overlay/TanVisualTextObjectNoteSet.h"
+#include "overlay/VisualInfoScreen.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 // GDI font and measuring helpers of the info screen.
-#include "screen/GdiText.h"
+#include "gdi/GdiText.h"
 
 #include <cstring>
 

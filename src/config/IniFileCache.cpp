@@ -1,21 +1,22 @@
 // The INI cache keeps the file used last as "current" and the others in a list; asking for a
 // listed file swaps it with the current one, so a viewer alternating between two
 // configurations finds each in one or two comparisons.
-#include "screen/IniFileCache.h"
+#include "config/IniFileCache.h"
+
+#include "platform/path_kind.h"
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace ORN_image_impl {
 
 vuveza::IniFile ReadIniFile(const std::string& name) {
-    struct stat info;
-    if (stat(name.c_str(), &info) != 0)
+    const auto kind = vuveza::platform::KindOfPath(name);
+    if (kind == vuveza::platform::PathKind::Missing)
         return {}; // a missing configuration is no error: every setting takes its default
     std::ifstream file(name, std::ios::binary);
-    if (!file || S_ISDIR(info.st_mode))
+    if (!file || kind == vuveza::platform::PathKind::Directory)
         throw std::runtime_error("configuration file cannot be read");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())

@@ -1,5 +1,5 @@
 // Looking into shaping results and emptying the caches, for tests and benchmarks.
-#include "gdi_diagnostics.h"
+#include "platform/linux/gdi_diagnostics.h"
 
 #include "gdi_objects.h"
 

@@ -23,7 +23,7 @@
 // so they see one whole version or the other. A writer that dies before the rename leaves the
 // old file and a stale "<file>.tmp" that the next writer truncates.
 #include "platform/hex_digit.h"
-#include "platform/linux/registry_store.h"
+#include "registry_store.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,9 +1,9 @@
 // Text notes: measuring, corner anchoring and keeping the two display notes in the host's list.
-#include "screen/TanVisualTextObjectNote.h"
+#include "overlay/TanVisualTextObjectNote.h"
 
+#include "gdi/Coordinates.h"
+#include "gdi/GdiText.h"
 #include "render/TgbNoteFactory.h"
-#include "screen/Coordinates.h"
-#include "screen/GdiText.h"
 
 #include <stdexcept>
 

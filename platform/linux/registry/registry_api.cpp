@@ -1,7 +1,7 @@
 // The Reg* functions over the registry file. A handle is a number standing for a key path;
 // every call finds the key again in the current version of the file, so handles never point
 // into a tree another process may have replaced.
-#include "platform/linux/registry_store.h"
+#include "registry_store.h"
 
 #include <iterator>
 #include <mutex>

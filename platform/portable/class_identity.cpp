@@ -1,12 +1,12 @@
 // Class identity by name over the Itanium C++ ABI type records, which both targets' compilers
 // use (GCC on Linux and mingw-w64 on Windows).
-#include "dicom/ValueClassIdentity.h"
+#include "platform/class_identity.h"
 
 #include <cxxabi.h>
 
 #include <cstring>
 
-namespace ORN_dicom {
+namespace vuveza::platform {
 
 namespace {
 
@@ -42,4 +42,4 @@ bool IsSameOrDerivedClass(const std::type_info& type, const std::type_info& want
     return false;
 }
 
-} // namespace ORN_dicom
+} // namespace vuveza::platform

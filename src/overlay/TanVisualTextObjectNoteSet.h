@@ -2,9 +2,9 @@
 // a fixed gap, downward from a top corner and upward to a bottom corner.
 #pragma once
 
-#include "screen/Coordinates.h"
-#include "screen/TanVisualTextObjectNote.h"
-#include "screen/VisualNoteSet.h"
+#include "gdi/Coordinates.h"
+#include "overlay/TanVisualTextObjectNote.h"
+#include "overlay/VisualNoteSet.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Font fitting with bounded work; see FontFitting.h for the rules and why they keep the result.
-#include "screen/FontFitting.h"
+#include "overlay/FontFitting.h"
 
-#include "screen/GdiText.h"
+#include "gdi/GdiText.h"
 
 #include <algorithm>
 #include <cstdint>

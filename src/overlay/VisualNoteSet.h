@@ -1,7 +1,7 @@
 // iVISUAL_NOTE_SET: the ordered notes of one corner of the overlay, top to bottom.
 #pragma once
 
-#include "screen/VisualNote.h"
+#include "overlay/VisualNote.h"
 
 namespace ORN_image {
 

@@ -3,7 +3,7 @@
 // shadow one pixel right of and below the text.
 #pragma once
 
-#include "screen/VisualNote.h"
+#include "overlay/VisualNote.h"
 
 #include <memory>
 #include <string>

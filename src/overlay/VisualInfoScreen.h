@@ -1,7 +1,7 @@
 // iVISUAL_INFO_SCREEN: the four-corner overlay of one image, with its fit test and its one font.
 #pragma once
 
-#include "screen/VisualNoteSet.h"
+#include "overlay/VisualNoteSet.h"
 
 namespace ORN_image_impl {
 

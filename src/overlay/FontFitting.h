@@ -32,7 +32,7 @@
 // a grow, the largest one that fitted). What the info screen's SetFont raises passes on.
 #pragma once
 
-#include "screen/VisualInfoScreen.h"
+#include "overlay/VisualInfoScreen.h"
 
 namespace ORN_image_impl {
 

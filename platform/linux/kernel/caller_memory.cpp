@@ -2,7 +2,7 @@
 // EFAULT instead of raising a signal. Where a seccomp profile forbids the call, the range is
 // checked against the process's own mappings before a plain copy.
 #include "platform/caller_memory.h"
-#include "writable_mappings.h"
+#include "platform/linux/writable_mappings.h"
 
 #include <sys/uio.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // InprocServer32 path -> the library, loaded once per path and kept until
 // CoFreeUnusedLibraries finds that DllCanUnloadNow allows closing it.
 #include "platform/component_library.h"
-#include "platform/linux/registry_store.h"
+#include "registry_store.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // Shared objects through dlopen.
-#include "platform/component_library_backend.h"
+#include "component_library_backend.h"
 
 #include <dlfcn.h>
 

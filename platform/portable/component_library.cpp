@@ -1,7 +1,7 @@
 // The portable half of the component loader; the backends open, look up and close.
 #include "platform/component_library.h"
 
-#include "platform/component_library_backend.h"
+#include "component_library_backend.h"
 
 namespace vuveza::platform {
 
