@@ -1,11 +1,15 @@
 // What a viewer pays per image while the user scrolls a series: Initialize from the cached
 // configuration and the image's data set, Attach, and draw every display note into a 512 x 512
-// DIB. Beside it, the floor: a plain FreeType + HarfBuzz loop that measures the same lines at
-// three heights and draws them with shadows from a warm glyph cache.
+// DIB. Against it, two floors: a plain FreeType + HarfBuzz loop that measures the same lines at
+// three heights and draws them with shadows from a warm glyph cache, and the fair floor
+// (FairFloor.h), which does only what the overlay must. The fair comparison runs over 1,000 data
+// sets with different texts (VariedSeries.h), so neither side sees one data set repeated.
 #include "host/dataset/HostDataSetBuilder.h"
 #include "platform/component_library.h"
+#include "support/FairFloor.h"
 #include "support/GdiCanvas.h"
 #include "support/RecordingDisplayList.h"
+#include "support/VariedSeries.h"
 #include "vuveza/VisualDicomInfo.h"
 
 #include <benchmark/benchmark.h>
@@ -237,6 +241,86 @@ void BM_FreeTypeHarfBuzzFloor(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_FreeTypeHarfBuzzFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+vuveza::bench::VariedSeries& TheVariedSeries() {
+    static vuveza::bench::VariedSeries series(kFile, 1000);
+    return series;
+}
+
+void BM_ReinitialiseAttachFitDraw_1000Texts(benchmark::State& state) {
+    Series& series = TheSeries();
+    auto& varied = TheVariedSeries();
+    vuveza::test::Canvas dib(512, 512, 0);
+    const RECT view{0, 0, 512, 512};
+    const auto cycle = [&](std::size_t i) {
+        vuveza::test::RecordingDisplayList list;
+        series.info->Initialize(0, 0, 512, 512, kIni.c_str(), varied[i].InitializeArgument());
+        series.info->Attach(list.Holder());
+        for (ORN_image::iDISPLAY_ENTITY* entity : list.Entities())
+            entity->DrawClipped(dib.dc(), view, 0);
+        series.info->Detach();
+        benchmark::DoNotOptimize(list.Entities().size());
+    };
+    for (std::size_t i = 0; i < varied.size(); ++i) // every text seen once, as the floor's are
+        cycle(i);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        cycle(next);
+        next = (next + 1) % varied.size();
+    }
+    state.counters["data_sets"] = static_cast<double>(varied.size());
+}
+BENCHMARK(BM_ReinitialiseAttachFitDraw_1000Texts)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// What the component shows for one data set: every line with its corner, the five viewer lines
+// (without values, as the benchmark sets none) and the height the fitting ended at.
+struct Shown {
+    std::vector<vuveza::bench::OverlayLine> lines;
+    int height = 0;
+};
+
+Shown ShownFor(ORN_image_com::IVisualDicomInfoEx1& info, void* dataSet) {
+    using vuveza::bench::Corner;
+    Shown shown;
+    info.Initialize(0, 0, 512, 512, kIni.c_str(), dataSet);
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HGDIOBJ>(info.GetFont()), sizeof font, &font);
+    shown.height = std::abs(static_cast<int>(font.lfHeight));
+    using Info = ORN_image_com::IVisualDicomInfoEx1;
+    const auto corner = [&](int count, const WCHAR* (Info::*text)(int), Corner where) {
+        for (int i = 0; i < count; ++i)
+            if (const WCHAR* line = (info.*text)(i))
+                shown.lines.push_back({AsU16(line), where});
+    };
+    corner(info.GetCountTLC(), &Info::GetNoteTextTLC, Corner::TopLeft);
+    corner(info.GetCountTRC(), &Info::GetNoteTextTRC, Corner::TopRight);
+    corner(info.GetCountBRC(), &Info::GetNoteTextBRC, Corner::BottomRight);
+    corner(info.GetCountBLC(), &Info::GetNoteTextBLC, Corner::BottomLeft);
+    for (const char16_t* viewer : {u"Zoom: ", u"PS: ", u"VOI: ", u"WC: ", u"WW: "})
+        shown.lines.push_back({viewer, Corner::BottomLeft});
+    return shown;
+}
+
+void BM_FairFloor_1000Texts(benchmark::State& state) {
+    Series& series = TheSeries();
+    auto& varied = TheVariedSeries();
+    std::vector<Shown> shown;
+    for (std::size_t i = 0; i < varied.size(); ++i)
+        shown.push_back(ShownFor(*series.info, varied[i].InitializeArgument()));
+    vuveza::bench::FairFloor floor("Arial");
+    std::vector<std::uint8_t> pixels(512 * 512 * 3);
+    const vuveza::bench::Picture picture{pixels.data(), 512, 512, 512 * 3};
+    for (const Shown& one : shown) // every line shaped and every glyph rendered once
+        floor.Draw(one.lines, one.height, picture);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        floor.Draw(shown[next].lines, shown[next].height, picture);
+        next = (next + 1) % shown.size();
+    }
+    state.counters["lines"] = static_cast<double>(shown.front().lines.size());
+    state.counters["height"] = shown.front().height;
+}
+BENCHMARK(BM_FairFloor_1000Texts)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 long ResidentKiB() {
     std::FILE* status = std::fopen("/proc/self/status", "r");

@@ -1,11 +1,20 @@
 #!/usr/bin/env python3
-"""The reference host's batch speed: 500 copies of CT_small.dcm written as 512 x 512 PNGs with
-their overlay by one vuveza-overlay run, against a shell loop of DCMTK's dcm2pnm +on over the
-same files (no overlay, small grey images). Prints medians of a few rounds, the per-image cost
-single-threaded and in parallel, the ratio to the loop, and the peak resident memory of the
-batch against one file.
+"""The reference host's batch speed, every figure from one run so that ratios compare like with
+like on a busy machine (absolute times vary with the load; the ratios much less):
 
-usage: bench/host/run-batch-bench.py [--build build/linux] [--files 500] [--rounds 3]
+- per image at -j 1: 500 copies of CT_small.dcm as 512 x 512 PNGs with their overlay, against the
+  batch floor (bench_batch_floor: the same work in one plain loop) and, with --baseline, against
+  another build of the tool (for example today's main);
+- speed-ups at -j 1, 2, 4, 8 and all cores;
+- a 4096 x 4096 16-bit image drawn into 512 x 512 (per image, the one-time cost taken out);
+- the one-time cost of a single-file run: its time minus the per-image time of the batch;
+- peak resident memory of a 1,000-file batch against one file;
+- a shell loop of DCMTK's dcm2pnm +on over the same files, which the batch must beat twice over.
+
+Each figure is the median of --rounds rounds; the rounds interleave the programs.
+
+usage: bench/host/run-batch-bench.py [--build build/linux] [--baseline OTHER/vuveza-overlay]
+                                     [--files 500] [--rounds 3] [--jobs 1,2,4,8,all]
 """
 import argparse
 import os
@@ -17,76 +26,132 @@ import tempfile
 import time
 
 SAMPLE = "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"
+BIG_SIDE = 4096
+BIG_FILES = 6
 
 
-def run(argv, **kwargs):
+def run(argv):
     """Wall time in seconds and peak RSS in MiB of one child process."""
     start = time.perf_counter()
-    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kwargs)
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.perf_counter() - start
     err = child.stderr.read().decode(errors="replace")
     child.stderr.close()
     if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"failed: {' '.join(argv)}\n{err}")
+        sys.exit(f"failed: {' '.join(argv[:6])} ...\n{err}")
     return wall, usage.ru_maxrss / 1024
 
 
-def median_of(rounds, measure):
-    results = [measure() for _ in range(rounds)]
-    return statistics.median(r[0] for r in results), max(r[1] for r in results)
+def make_big(path):
+    """CT_small's pixels tiled to 4096 x 4096, 16 bits stored, as one uncompressed file."""
+    import numpy
+    import pydicom
+    data = pydicom.dcmread(SAMPLE)
+    tile = data.pixel_array.astype(numpy.int16)
+    reps = BIG_SIDE // tile.shape[0]
+    big = numpy.tile(tile, (reps, reps))
+    data.Rows = data.Columns = BIG_SIDE
+    data.BitsAllocated = data.BitsStored = 16
+    data.HighBit = 15
+    data.PixelData = big.tobytes()
+    data.save_as(path)
 
 
 def main():
     parser = argparse.ArgumentParser()
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--build", default=os.path.join(root, "build", "linux"))
+    parser.add_argument("--baseline", help="another vuveza-overlay to compare with")
     parser.add_argument("--files", type=int, default=500)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--jobs", default="1,2,4,8,all")
     args = parser.parse_args()
     tool = os.path.join(args.build, "bin", "vuveza-overlay")
-    for needed in (tool, SAMPLE, shutil.which("dcm2pnm")):
+    floor = os.path.join(args.build, "bin", "bench_batch_floor")
+    for needed in (tool, floor, SAMPLE, shutil.which("dcm2pnm"), args.baseline or tool):
         if not needed or not os.path.exists(needed):
             sys.exit(f"missing: {needed} (build the linux preset; scripts/setup.sh installs dcmtk)")
+    cores = len(os.sched_getaffinity(0)) or 1
+    jobs = [cores if j == "all" else int(j) for j in args.jobs.split(",")]
+    tools = {"tool": tool}
+    if args.baseline:
+        tools["baseline"] = args.baseline
 
     n = args.files
     with tempfile.TemporaryDirectory(prefix="vuveza-bench-") as work:
         inputs = os.path.join(work, "in")
         os.mkdir(inputs)
         files = []
-        for i in range(args.files):
+        for i in range(max(n, 1000)):
             path = os.path.join(inputs, f"CT{i:04d}.dcm")
             shutil.copyfile(SAMPLE, path)
             files.append(path)
-        out_loop, out_tool = os.path.join(work, "loop"), os.path.join(work, "tool")
-        os.mkdir(out_loop)
+        big = [os.path.join(work, f"big{i}.dcm") for i in range(BIG_FILES)]
+        make_big(big[0])
+        for path in big[1:]:
+            shutil.copyfile(big[0], path)
+        out = os.path.join(work, "out")
 
-        loop = (f'for f in "{inputs}"/*.dcm; do b=$(basename "$f" .dcm); '
-                f'dcm2pnm +on "$f" "{out_loop}/$b.png" || exit 1; done')
-        loop_wall, _ = median_of(args.rounds, lambda: run(["bash", "-c", loop]))
+        def batch(program, names, j=1):
+            shutil.rmtree(out, ignore_errors=True)
+            return run([program, "--size", "512x512", "-j", str(j), "-d", out] + names)
 
-        def batch(jobs, names):
-            shutil.rmtree(out_tool, ignore_errors=True)
-            return run([tool, "--size", "512x512", "-j", str(jobs), "-d", out_tool] + names)
+        def floor_run(names):
+            shutil.rmtree(out, ignore_errors=True)
+            os.mkdir(out)
+            return run([floor, out] + names)
 
-        cores = len(os.sched_getaffinity(0)) or 1
-        one_wall, one_rss = median_of(args.rounds, lambda: batch(1, files[:1]))
-        serial_wall, serial_rss = median_of(args.rounds, lambda: batch(1, files))
-        parallel_wall, parallel_rss = median_of(args.rounds, lambda: batch(cores, files))
-        written = len(os.listdir(out_tool))
-        _, tenth_rss = median_of(1, lambda: batch(cores, files[: max(1, n // 10)]))
+        samples = {}
 
-    print(f"files: {n} copies of CT_small.dcm, {written} PNGs of 512x512 written; {cores} cores; "
-          f"medians of {args.rounds} rounds")
-    print(f"dcm2pnm +on loop      : {loop_wall:7.2f} s  {1000 * loop_wall / n:6.2f} ms/image")
-    print(f"vuveza-overlay -j 1   : {serial_wall:7.2f} s  {1000 * serial_wall / n:6.2f} ms/image"
-          f"  ratio to loop {serial_wall / loop_wall:.3f}")
-    print(f"vuveza-overlay -j {cores:<3} : {parallel_wall:7.2f} s  "
-          f"{1000 * parallel_wall / n:6.2f} ms/image  ratio to loop {parallel_wall / loop_wall:.3f}")
-    print(f"one file              : {one_wall:7.2f} s  (start-up included)")
-    print(f"peak RSS: one file {one_rss:.1f} MiB; -j 1: {n} files {serial_rss:.1f} MiB; "
-          f"-j {cores}: {max(1, n // 10)} files {tenth_rss:.1f} MiB, {n} files {parallel_rss:.1f} MiB")
-    if parallel_wall > loop_wall / 2:
+        def record(key, value):
+            samples.setdefault(key, []).append(value)
+
+        loop_dir = os.path.join(work, "loop")
+        os.mkdir(loop_dir)
+        loop = (f'for f in {" ".join(files[:n])}; do b=$(basename "$f" .dcm); '
+                f'dcm2pnm +on "$f" "{loop_dir}/$b.png" || exit 1; done')
+        for _ in range(args.rounds):
+            record("floor", floor_run(files[:n])[0] / n)
+            for name, program in tools.items():
+                record(f"{name} -j1", batch(program, files[:n])[0] / n)
+                singles = [batch(program, files[:1])[0] for _ in range(9)]
+                record(f"{name} single", statistics.median(singles))
+                record(f"{name} big", (batch(program, big)[0] - batch(program, big[:1])[0]) /
+                       (BIG_FILES - 1))
+            for j in jobs:
+                record(f"tool -j{j}", batch(tool, files[:n], j)[0] / n)
+            record("loop", run(["bash", "-c", loop])[0] / n)
+        one_rss = batch(tool, files[:1])[1]
+        many_rss = batch(tool, files[:1000], cores)[1]
+        written = len(os.listdir(out))
+
+    med = {key: statistics.median(values) for key, values in samples.items()}
+    ms = lambda key: f"{1000 * med[key]:7.2f} ms"
+    print(f"{n} copies of CT_small.dcm as 512x512 PNGs; {cores} cores; medians of {args.rounds} "
+          "rounds; the machine may be shared, so read the ratios")
+    print(f"batch floor (one plain loop)   : {ms('floor')} an image")
+    print(f"vuveza-overlay -j 1            : {ms('tool -j1')} an image, "
+          f"{med['tool -j1'] / med['floor']:.2f} x the floor")
+    if args.baseline:
+        print(f"baseline -j 1                  : {ms('baseline -j1')} an image; tool / baseline "
+              f"{med['tool -j1'] / med['baseline -j1']:.2f}")
+    for j in jobs:
+        print(f"-j {j:<3} : {ms(f'tool -j{j}')} an image, speed-up "
+              f"{med['tool -j1'] / med[f'tool -j{j}']:5.2f} (ideal {j})")
+    for name in tools:
+        once = med[f"{name} single"] - med[f"{name} -j1"]
+        print(f"{name:8} single file: {ms(f'{name} single')}, one-time cost {1000 * once:6.2f} ms; "
+              f"{BIG_SIDE}x{BIG_SIDE} 16-bit into 512x512: {ms(f'{name} big')} an image")
+    if args.baseline:
+        base_once = med["baseline single"] - med["baseline -j1"]
+        tool_once = med["tool single"] - med["tool -j1"]
+        print(f"ratios tool / baseline: one-time {tool_once / base_once:.2f}, "
+              f"4096 image {med['tool big'] / med['baseline big']:.2f}")
+    print(f"dcm2pnm +on loop               : {ms('loop')} an image")
+    print(f"peak RSS: one file {one_rss:.1f} MiB, 1000 files at -j {cores} {many_rss:.1f} MiB "
+          f"({many_rss / one_rss:.2f} x), {written} PNGs written")
+    if med[f"tool -j{jobs[-1]}"] > med["loop"] / 2:
         sys.exit("the batch took more than half the loop's time")
 
 
