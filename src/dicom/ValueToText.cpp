@@ -79,7 +79,9 @@ std::string CharacterText(TanValueBasis* value) {
 // Asks for no more than is shown, so a pooled pixel array maps 70 bytes, not megabytes.
 std::string ByteText(TanValueBuffer* buffer, std::uint32_t most) {
     std::uint32_t length = buffer->GetLength();
-    if (length == 0)
+    // A length of kWholeValue would ask GetRange for "the rest of the value", however little
+    // that is; no value is that long, so a GetLength claiming it shows nothing.
+    if (length == 0 || length == kWholeValue)
         return {};
     if (length > most)
         length = most;

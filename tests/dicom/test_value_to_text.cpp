@@ -202,11 +202,19 @@ public:
     using TanCVArray::TanCVArray;
     std::uint32_t GetLength() const override { return 60; }
 };
+// 0xFFFFFFFF is also GetRange's "to the end of the value": a signed byte array, shown whole,
+// must not take it for a real length (found by fuzzing).
+class WholeValueSignedBytes : public TanCVArray<char, TanLEV> {
+public:
+    using TanCVArray::TanCVArray;
+    std::uint32_t GetLength() const override { return kWholeValue; }
+};
 } // namespace
 
 TEST(ValueToText, ALengthThatDisagreesWithTheBytesGivesEmptyTextNotAnOverread) {
     EXPECT_EQ(Text(std::make_unique<OverstatedCharacters>("ABCDEFGHIJ", 10)), "");
     EXPECT_EQ(Text(std::make_unique<OverstatedBytes>("ABCDEFGHIJ", 10)), "");
+    EXPECT_EQ(Text(std::make_unique<WholeValueSignedBytes>("ABCDEFGHIJ", 10)), "");
     TestDataSet set;
     TanDicomElement& name =
         set.Add(0x00100010, "PN", std::make_unique<OverstatedCharacters>("DOE^JOHN", 8));
