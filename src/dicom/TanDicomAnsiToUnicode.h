@@ -74,6 +74,7 @@ public:
                           int count, TextDelimiters delimiters = TextDelimiters::Values) const;
 
     static std::vector<std::string> SplitTerms(const std::string& specificCharacterSet);
+    // [first, last]: last is the value's last byte, not one past it.
     static std::vector<T_language_block> SplitRuns(const std::uint8_t* first,
                                                    const std::uint8_t* last,
                                                    const std::vector<std::string>& terms,
