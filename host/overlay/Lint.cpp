@@ -79,9 +79,8 @@ struct Yield {
 
 class SectionReader {
 public:
-    SectionReader(const IniFile& ini, const IniFile::Section& section, std::string& out,
-                  int& problems)
-        : ini_(ini), section_(section), out_(out), problems_(problems) {}
+    SectionReader(const IniFile::Section& section, std::string& out, int& problems)
+        : section_(section), out_(out), problems_(problems) {}
 
     const IniFile::Entry* Last(std::string_view key) const {
         const IniFile::Entry* found = nullptr;
@@ -217,7 +216,6 @@ private:
                               "16 characters, and compared exactly");
     }
 
-    const IniFile& ini_;
     const IniFile::Section& section_;
     std::string& out_;
     int& problems_;
@@ -253,7 +251,7 @@ void DescribeGeneral(const IniFile& ini, std::string& out, int& problems) {
     }
     // The settings' problems are listed under the summary line, so they are collected first.
     std::string body;
-    SectionReader quiet(ini, *general, body, problems);
+    SectionReader quiet(*general, body, problems);
     const int low = quiet.Integer("MinFontHeight", 8), high = quiet.Integer("MaxFontHeight", 20);
     const int weight = quiet.Integer("FontWeight", 400);
     const auto face = quiet.Text("FontName");
@@ -297,7 +295,7 @@ LintReport LintConfiguration(const IniFile& ini, const std::string& path,
         // A hidden section's visit reads its visible twin, whose problems are told there.
         std::string body;
         int hiddenProblems = 0;
-        SectionReader reader(ini, visible, body, isLast ? report.problems : hiddenProblems);
+        SectionReader reader(visible, body, isLast ? report.problems : hiddenProblems);
         if (isLast)
             reader.CheckKeys(SameName(section.name, "General"));
         Yield yield = reader.ReadEntry();
