@@ -22,6 +22,11 @@ public:
     // that cannot be measured); what was built is destroyed again.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height, const char* iniFileName,
                                const ORN_dicom::TanDicomDataSet& dataSet);
+    // The same from a parsed file, bypassing the process-wide cache (the configuration fuzz
+    // target builds thousands of files a second).
+    TanVisualInfoScreenWrapper(int left, int top, int width, int height,
+                               const vuveza::IniFile& file,
+                               const ORN_dicom::TanDicomDataSet& dataSet);
     TanVisualInfoScreenWrapper(const TanVisualInfoScreenWrapper&) = delete;
     TanVisualInfoScreenWrapper& operator=(const TanVisualInfoScreenWrapper&) = delete;
 
@@ -42,9 +47,6 @@ public:
 
 private:
     struct GeneralSettings;
-    TanVisualInfoScreenWrapper(int left, int top, int width, int height,
-                               const vuveza::IniFile& file,
-                               const ORN_dicom::TanDicomDataSet& dataSet);
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
                                const vuveza::IniFile& file, GeneralSettings&& general,
                                const ORN_dicom::TanDicomDataSet& dataSet);
