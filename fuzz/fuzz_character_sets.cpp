@@ -1,43 +1,28 @@
-// libFuzzer target for the Specific Character Set decoder and the display formatting parsers:
-// the first input byte picks a character set value, the rest is the value's bytes. Built by
-// hand with clang (not part of the presets):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. -Isrc -Iinclude \
-//     fuzz/fuzz_character_sets.cpp src/dicom/TanDicomAnsiToUnicode.cpp src/dicom/ValueToText.cpp \
-//     src/dicom/DataSetView.cpp src/dicom/ValueClassIdentity.cpp \
-//     src/screen/ValueDisplayFormatting.cpp platform/linux/nls_*.cpp platform/linux/base.cpp \
-//     -ldl -o build/fuzz_character_sets && build/fuzz_character_sets -max_total_time=60
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
-
+// The Specific Character Set decoder and the date and time parsers of the display formatting:
+// a character set value (known terms, or arbitrary text), a delimiter rule, then the value's
+// bytes, copied to a block of exactly their size so any read past them is a sanitizer report.
+#include "CharacterSets.h"
 #include "dicom/TanDicomAnsiToUnicode.h"
 #include "dicom/ValueDisplayFormatting.h"
 
+#include <vector>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const char* const kCharsets[] = {
-        "",
-        "ISO_IR 100",
-        "ISO_IR 192",
-        "GB18030",
-        "ISO_IR 13",
-        "\\ISO 2022 IR 87\\ISO 2022 IR 159",
-        "ISO 2022 IR 13\\ISO 2022 IR 87",
-        "\\ISO 2022 IR 149",
-        "\\ISO 2022 IR 58",
-        "ISO 2022 IR 6\\ISO 2022 IR 100\\ISO 2022 IR 126\\ISO 2022 IR 166",
-    };
-    if (size == 0)
-        return 0;
-    const std::string charset = kCharsets[data[0] % (sizeof kCharsets / sizeof *kCharsets)];
-    // An exact-size copy: any read past the value is a sanitizer report.
-    std::vector<std::uint8_t> value(data + 1, data + size);
-    const auto delimiters = static_cast<ORN_string_utils::TextDelimiters>(data[0] % 3);
-    (void)ORN_string_utils::TanDicomAnsiToUnicode().Decode(
-        charset, value.data(), static_cast<int>(value.size()), delimiters);
-    const std::string text(value.begin(), value.end());
-    (void)ORN_image_impl::FormatDate(text);
-    (void)ORN_image_impl::FormatTime(text);
-    (void)ORN_image_impl::FormatDateTime(text);
+    using namespace ORN_string_utils;
+    vuveza::fuzz::FuzzBytes bytes(data, size);
+    const std::string characterSet = vuveza::fuzz::CharacterSetValue(bytes);
+    const auto delimiters = static_cast<TextDelimiters>(bytes.Pick(3));
+    const std::string rest = bytes.Rest();
+    const std::vector<std::uint8_t> value(rest.begin(), rest.end());
+    (void)TanDicomAnsiToUnicode().Decode(characterSet, value.data(), static_cast<int>(value.size()),
+                                         delimiters);
+    const auto terms = TanDicomAnsiToUnicode::SplitTerms(characterSet);
+    if (!value.empty())
+        for (const auto& run : TanDicomAnsiToUnicode::SplitRuns(
+                 value.data(), value.data() + value.size() - 1, terms, delimiters))
+            (void)TanDicomAnsiToUnicode::DecodeRun(run);
+    (void)ORN_image_impl::FormatDate(rest);
+    (void)ORN_image_impl::FormatTime(rest);
+    (void)ORN_image_impl::FormatDateTime(rest);
     return 0;
 }

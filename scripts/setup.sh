@@ -8,6 +8,8 @@ packages=(
   # build and test
   cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
+  # the fuzzing build (preset linux-fuzz, scripts/fuzz.sh): clang with libFuzzer and sanitizers
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
   # text on Linux: fontconfig, FreeType, HarfBuzz, FriBidi and the faces they resolve to
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei fonts-thai-tlwg-ttf

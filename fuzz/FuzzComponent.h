@@ -1,0 +1,82 @@
+// What the targets that drive the Info object share: the component loaded once by its path, as
+// a viewer loads it, and drawing whatever a display list holds into a 24-bit DIB.
+#pragma once
+
+#include "platform/component_library.h"
+#include "support/GdiCanvas.h"
+#include "support/RecordingDisplayList.h"
+#include "vuveza/VisualDicomInfo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace vuveza::fuzz {
+
+using Info = ORN_image_com::IVisualDicomInfoEx1;
+
+// The library stays loaded until the process ends, as a viewer's does.
+inline IClassFactory& Factory() {
+    static std::string error;
+    static vuveza::platform::ComponentLibrary* library =
+        vuveza::platform::ComponentLibrary::Open(VUVEZA_COMPONENT_PATH, &error).release();
+    static IClassFactory* factory = [] {
+        IClassFactory* made = nullptr;
+        if (library == nullptr ||
+            library->GetClassObject(CLSID_VisualDicomInfoObject, IID_IClassFactory,
+                                    reinterpret_cast<void**>(&made)) != S_OK) {
+            std::fprintf(stderr, "cannot load the component: %s\n", error.c_str());
+            std::abort();
+        }
+        return made;
+    }();
+    return *factory;
+}
+
+// Releases the Info object at scope end.
+class InfoRef {
+public:
+    explicit InfoRef(Info* info) : info_(info) {}
+    ~InfoRef() {
+        if (info_ != nullptr)
+            info_->Release();
+    }
+    InfoRef(const InfoRef&) = delete;
+    InfoRef& operator=(const InfoRef&) = delete;
+    Info* operator->() const { return info_; }
+    Info* get() const { return info_; }
+
+private:
+    Info* info_;
+};
+
+// A new Info object (one reference), or null when the factory makes none.
+inline Info* NewInfo() {
+    Info* info = nullptr;
+    if (Factory().CreateInstance(nullptr, IID_IVisualDicomInfoEx1,
+                                 reinterpret_cast<void**>(&info)) != S_OK)
+        return nullptr;
+    return info;
+}
+
+// Draws every entity of the list, clipped to the canvas, and renders each note into a buffer
+// of its size, as a host that composes notes itself does.
+inline void DrawAll(const vuveza::test::RecordingDisplayList& list, int width, int height) {
+    vuveza::test::Canvas canvas(width, height, RGB(20, 40, 60));
+    if (!canvas.valid())
+        return;
+    const RECT clip{0, 0, width, height};
+    for (ORN_image::iDISPLAY_ENTITY* entity : list.Entities()) {
+        entity->DrawClipped(canvas.dc(), clip, 0);
+        if (const auto* note = dynamic_cast<ORN_image::iNOTE*>(entity)) {
+            const int w = note->GetWidth(), h = note->GetHeight();
+            if (w > 0 && h > 0 && w <= 4096 && h <= 4096) {
+                std::vector<std::uint8_t> pixels(static_cast<std::size_t>(h) *
+                                                 ((static_cast<std::size_t>(w) * 3 + 3) & ~3u));
+                entity->RenderToBuffer(pixels.data(), 0);
+            }
+        }
+    }
+}
+
+} // namespace vuveza::fuzz

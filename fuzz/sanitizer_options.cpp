@@ -1,0 +1,5 @@
+// Linked into every fuzz and replay program. fontconfig 2.14 loses a few bytes while it parses
+// its configuration, once per process; hiding that keeps every leak of our own visible.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
