@@ -7,6 +7,7 @@
 #include "dicom/DataSetView.h"
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
+#include "gdi/Coordinates.h"
 #include "gdi/GdiText.h"
 #include "overlay/FontFitting.h"
 #include "vuveza/IniFile.h"
@@ -195,9 +196,12 @@ bool TanVisualInfoScreenWrapper::FitToRect(int left, int top, int width, int hei
 }
 
 void TanVisualInfoScreenWrapper::ReapplyRect() {
-    // The rectangle is the four corner points; giving it again reruns the fit test only.
+    // The rectangle is the four corner points; giving it again reruns the fit test only. The
+    // right and bottom corners were placed with wrapping sums, so wrapping differences give
+    // back the width and height the host set, however extreme.
     const int left = screen_.TopLeft->GetX(), top = screen_.TopLeft->GetY();
-    screen_.SetRect(left, top, screen_.TopRight->GetX() - left, screen_.BottomLeft->GetY() - top);
+    screen_.SetRect(left, top, WrapToInt(std::int64_t{screen_.TopRight->GetX()} - left),
+                    WrapToInt(std::int64_t{screen_.BottomLeft->GetY()} - top));
 }
 
 void TanVisualInfoScreenWrapper::SetMinFontHeight(int height) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,26 @@ TEST_F(Configuration, DefaultsWithoutAFile) {
     EXPECT_STREQ(info->GetStatusText(), "out-of-range");
     // The viewer notes exist whatever the configuration put anywhere.
     EXPECT_EQ(info->SetZoom(2.0), 2.0);
+}
+
+// A font change re-applies the rectangle from the corner points; rectangles whose right or
+// bottom edge leaves the 32-bit range must come back as the host gave them (found by fuzzing).
+TEST_F(Configuration, FontChangesKeepExtremeRectangles) {
+    ASSERT_TRUE(Initialize(Ini("[E]\nTag=0x00100010\nLocation=\"TLC\"\n")));
+    const struct {
+        int left, top, width, height;
+    } rectangles[] = {
+        {INT_MAX - 10, 0, 100, 200},
+        {0, INT_MIN + 5, 640, INT_MAX},
+        {INT_MIN, INT_MAX, -1, INT_MIN},
+    };
+    for (const auto& r : rectangles) {
+        SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top));
+        info->SetRect(r.left, r.top, r.width, r.height);
+        info->SetFontWeight(info->GetFontWeight() == 700 ? 400 : 700);
+        EXPECT_EQ(info->GetWidth(), r.width);
+        EXPECT_EQ(info->GetHeight(), r.height);
+    }
 }
 
 TEST_F(Configuration, FailuresReportInitializationErrorAndDropTheEarlierWrapper) {
