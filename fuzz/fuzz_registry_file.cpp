@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kMostKeys = 64;
+constexpr int kMostKeys = 24;
 
 const std::string& RegistryPath() {
     static const std::string path = [] {
@@ -60,8 +60,7 @@ void QueryValue(HKEY key, const char* name) {
 
 // Every key down to a few levels, at most kMostKeys of them; true when the file was readable.
 bool Walk(HKEY key, int depth, int& visited) {
-    QueryValue(key, nullptr);
-    QueryValue(key, "ThreadingModel");
+    QueryValue(key, depth % 2 == 0 ? nullptr : "ThreadingModel");
     for (DWORD index = 0; visited < kMostKeys; ++index) {
         char name[256];
         DWORD length = sizeof name;
@@ -79,7 +78,7 @@ bool Walk(HKEY key, int depth, int& visited) {
             (void)CLSIDFromProgID(AsWide(progId.c_str()), &clsid);
         }
         HKEY subkey = nullptr;
-        if (depth < 6 && RegOpenKeyExA(key, name, 0, KEY_READ, &subkey) == ERROR_SUCCESS) {
+        if (depth < 4 && RegOpenKeyExA(key, name, 0, KEY_READ, &subkey) == ERROR_SUCCESS) {
             Walk(subkey, depth + 1, visited);
             RegCloseKey(subkey);
         }

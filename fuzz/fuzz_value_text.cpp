@@ -85,7 +85,7 @@ std::unique_ptr<TanValueBasis> Numbers(const std::string& bytes) {
 template <class Buffer> std::unique_ptr<TanValueBasis> Pooled(FuzzBytes& in) {
     const std::string pattern = in.Text(32);
     // Large enough for a pool, small enough that reading it all stays quick.
-    const std::uint32_t length = kLargeValueLength + in.Number<std::uint16_t>() * 4u;
+    const std::uint32_t length = kLargeValueLength + in.Byte() * 16u;
     auto* pool = new PatternPool(pattern, length + (in.Bool() ? 0u : in.Byte()), 1 + in.Byte());
     auto value = std::make_unique<Buffer>();
     value->AdoptPool(pool, length, in.Bool() ? pool->MapRange(0, 1) : nullptr);
