@@ -5,7 +5,7 @@
 #include "CharacterSets.h"
 #include "dicom/DataSetView.h"
 #include "dicom/ValueToText.h"
-#include "screen/ValueDisplayFormatting.h"
+#include "dicom/ValueDisplayFormatting.h"
 #include "vuveza/HostDataSet.h"
 
 #include <algorithm>
