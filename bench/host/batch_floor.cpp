@@ -63,11 +63,11 @@ void Fit(const std::uint8_t* source, int columns, int rows, vuveza::overlay::Vie
     const int width = std::clamp(int(std::lround(columns * scale)), 1, kSide);
     const int height = std::clamp(int(std::lround(rows * scale)), 1, kSide);
     const int left = (kSide - width) / 2, top = (kSide - height) / 2;
-    std::fill(view.pixels.begin(), view.pixels.end(), 0);
+    std::fill_n(view.pixels, view.Bytes(), 0);
     for (int y = 0; y < height; ++y) {
         const double sy = std::clamp((y + 0.5) / scale - 0.5, 0.0, rows - 1.0);
         const int y0 = int(sy), y1 = std::min(y0 + 1, rows - 1), wy = int((sy - y0) * 256);
-        std::uint8_t* out = &view.pixels[std::size_t(top + y) * view.stride + 3 * left];
+        std::uint8_t* out = view.pixels + std::size_t(top + y) * view.stride + 3 * left;
         for (int x = 0; x < width; ++x, out += 3) {
             const double sx = std::clamp((x + 0.5) / scale - 0.5, 0.0, columns - 1.0);
             const int x0 = int(sx), x1 = std::min(x0 + 1, columns - 1), wx = int((sx - x0) * 256);
@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
     vuveza::overlay::PrepareDicomToolkit();
     vuveza::bench::FairFloor text("Arial");
     vuveza::overlay::PngEncoder encoder;
-    vuveza::overlay::ViewImage view;
-    view.Resize(kSide, kSide);
+    vuveza::overlay::ViewBuffer buffer(kSide, kSide);
+    vuveza::overlay::ViewImage& view = buffer.View();
     std::vector<OverlayLine> lines;
     for (int i = 2; i < argc; ++i) {
         DcmFileFormat file;
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         for (const char* viewer : std::initializer_list<const char*>{
                  "Zoom: 400%", "PS: ", "VOI: ", windowCenter, windowWidth})
             lines.push_back({Latin1(viewer), Corner::BottomLeft});
-        text.Draw(lines, kFontHeight, {view.pixels.data(), kSide, kSide, std::size_t(view.stride)});
+        text.Draw(lines, kFontHeight, {view.pixels, kSide, kSide, std::size_t(view.stride)});
 
         const auto png = encoder.Encode(view, vuveza::overlay::PngSettings{});
         const std::string out = std::string(argv[1]) + "/" + std::to_string(i - 2) + ".png";

@@ -21,12 +21,12 @@ using namespace vuveza::overlay;
 const char* kSample = "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm";
 
 const ViewImage& Picture() {
+    static ViewBuffer buffer(512, 512);
     static const ViewImage view = [] {
         PrepareDicomToolkit();
         std::string reason;
         auto input = ReadDicom(kSample, &reason);
-        ViewImage image;
-        image.Resize(512, 512);
+        ViewImage image = buffer.View();
         std::optional<Window> window;
         if (!input || !RenderImage(*input, 1, {}, image, &window, &reason))
             image.width = 0;

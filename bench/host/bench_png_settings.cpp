@@ -15,12 +15,12 @@ namespace {
 const char* kSample = "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm";
 
 const vuveza::overlay::ViewImage& Picture() {
+    static vuveza::overlay::ViewBuffer buffer(512, 512);
     static const vuveza::overlay::ViewImage view = [] {
         vuveza::overlay::PrepareDicomToolkit();
         std::string reason;
         auto input = vuveza::overlay::ReadDicom(kSample, &reason);
-        vuveza::overlay::ViewImage image;
-        image.Resize(512, 512);
+        vuveza::overlay::ViewImage image = buffer.View();
         std::optional<vuveza::overlay::Window> window;
         if (!input || !vuveza::overlay::RenderImage(*input, 1, {}, image, &window, &reason))
             image.width = 0;

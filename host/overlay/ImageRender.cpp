@@ -9,16 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace vuveza::overlay {
-
-void ViewImage::Resize(int newWidth, int newHeight) {
-    width = newWidth;
-    height = newHeight;
-    stride = (width * 3 + 3) & ~3;
-    pixels.assign(static_cast<std::size_t>(stride) * height, 0);
-}
 
 double FitScale(int viewWidth, int viewHeight, int columns, int rows) {
     if (columns <= 0 || rows <= 0)
@@ -94,19 +88,35 @@ Taps MakeTaps(int outputLength, int sourceLength, double scale) {
     return taps;
 }
 
+// The view is reused from image to image: everything outside the picture's place becomes black.
+void ClearAround(ViewImage& view, int left, int top, int width, int height) {
+    const auto row = [&](int y) { return view.pixels + static_cast<std::size_t>(y) * view.stride; };
+    for (int y = 0; y < view.height; ++y) {
+        if (y < top || y >= top + height) {
+            std::memset(row(y), 0, static_cast<std::size_t>(view.stride));
+            continue;
+        }
+        std::memset(row(y), 0, static_cast<std::size_t>(left) * 3);
+        std::memset(row(y) + static_cast<std::size_t>(left + width) * 3, 0,
+                    static_cast<std::size_t>(view.stride) -
+                        static_cast<std::size_t>(left + width) * 3);
+    }
+}
+
 // channels is 1 (grey) or 3 (red, green, blue); the view gets blue, green, red.
 void Scale(const std::uint8_t* source, int columns, int rows, int channels, ViewImage& view) {
     const double scale = FitScale(view.width, view.height, columns, rows);
     const int width = std::clamp(static_cast<int>(std::lround(columns * scale)), 1, view.width);
     const int height = std::clamp(static_cast<int>(std::lround(rows * scale)), 1, view.height);
     const int left = (view.width - width) / 2, top = (view.height - height) / 2;
+    ClearAround(view, left, top, width, height);
     const Taps across = MakeTaps(width, columns, scale), down = MakeTaps(height, rows, scale);
     const std::size_t sourceStride = static_cast<std::size_t>(columns) * channels;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* upper = source + down.first[y] * sourceStride;
         const std::uint8_t* lower = source + down.second[y] * sourceStride;
         const int wy = down.weight[y];
-        std::uint8_t* out = view.pixels.data() + static_cast<std::size_t>(top + y) * view.stride +
+        std::uint8_t* out = view.pixels + static_cast<std::size_t>(top + y) * view.stride +
                             static_cast<std::size_t>(left) * 3;
         for (int x = 0; x < width; ++x, out += 3) {
             const int a = across.first[x] * channels, b = across.second[x] * channels;

@@ -11,12 +11,37 @@
 
 namespace vuveza::overlay {
 
+// Rows of blue, green, red pixels, padded to 4 bytes. A view does not own its pixels: in the
+// tool they are the DIB section the overlay is drawn on (ViewSurface), so the picture is scaled
+// straight into it; elsewhere a ViewBuffer holds them.
 struct ViewImage {
     int width = 0, height = 0;
     int stride = 0; // bytes per row, a multiple of 4
-    std::vector<std::uint8_t> pixels;
+    std::uint8_t* pixels = nullptr;
 
-    void Resize(int width, int height);
+    std::size_t Bytes() const { return static_cast<std::size_t>(stride) * height; }
+};
+
+inline int DibStride(int width) {
+    return (width * 3 + 3) & ~3;
+}
+
+// A view with pixels of its own, black to begin with.
+class ViewBuffer {
+public:
+    ViewBuffer(int width, int height)
+        : bytes_(static_cast<std::size_t>(DibStride(width)) * height), view_{width, height,
+                                                                             DibStride(width),
+                                                                             bytes_.data()} {}
+    ViewBuffer(const ViewBuffer&) = delete;
+    ViewBuffer& operator=(const ViewBuffer&) = delete;
+
+    ViewImage& View() { return view_; }
+    const ViewImage& View() const { return view_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    ViewImage view_;
 };
 
 struct Window {
@@ -30,8 +55,9 @@ struct WindowRequest {
 // The scale at which an image of columns x rows fits into the view, aspect kept.
 double FitScale(int viewWidth, int viewHeight, int columns, int rows);
 
-// Renders frame (1-based) into view, letterboxed on black. *used is the window the picture was
-// drawn with (nothing for colour images). False and a reason when DCMTK cannot render it.
+// Renders frame (1-based) into view, letterboxed on black (every pixel of the view is written).
+// *used is the window the picture was drawn with (nothing for colour images). False and a reason
+// when DCMTK cannot render it.
 bool RenderImage(const DicomInput& input, int frame, const WindowRequest& request, ViewImage& view,
                  std::optional<Window>* used, std::string* reason);
 

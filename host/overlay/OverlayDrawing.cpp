@@ -1,59 +1,61 @@
 #include "OverlayDrawing.h"
 
-#include <cstring>
-
 namespace vuveza::overlay {
-namespace {
 
-// Every GDI object made for one paint is released on every path out.
-struct PaintContext {
-    HDC screen = GetDC(nullptr);
-    HDC memory = screen ? CreateCompatibleDC(screen) : nullptr;
-    HBITMAP dib = nullptr;
-    HGDIOBJ previous = nullptr;
+ViewSurface::~ViewSurface() {
+    Release();
+}
 
-    ~PaintContext() {
-        if (previous)
-            SelectObject(memory, previous);
-        if (dib)
-            DeleteObject(reinterpret_cast<HGDIOBJ>(dib));
-        if (memory)
-            DeleteDC(memory);
-        if (screen)
-            ReleaseDC(nullptr, screen);
-    }
-};
+void ViewSurface::Release() {
+    if (previous_)
+        SelectObject(memory_, previous_);
+    if (dib_)
+        DeleteObject(reinterpret_cast<HGDIOBJ>(dib_));
+    if (memory_)
+        DeleteDC(memory_);
+    if (screen_)
+        ReleaseDC(nullptr, screen_);
+    screen_ = memory_ = nullptr;
+    dib_ = nullptr;
+    previous_ = nullptr;
+    view_ = {};
+}
 
-} // namespace
-
-bool DrawOverlay(const HostDisplayList& list, ViewImage& view, std::string* reason) {
-    PaintContext paint;
-    if (paint.memory == nullptr) {
+ViewImage* ViewSurface::Prepare(int width, int height, std::string* reason) {
+    if (dib_ != nullptr && view_.width == width && view_.height == height)
+        return &view_;
+    Release();
+    screen_ = GetDC(nullptr);
+    memory_ = screen_ ? CreateCompatibleDC(screen_) : nullptr;
+    if (memory_ == nullptr) {
         *reason = "no memory device context to draw the overlay on";
-        return false;
+        return nullptr;
     }
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    format.bmiHeader.biWidth = view.width;
-    format.bmiHeader.biHeight = -view.height; // top-down, the row order of the view and of PNG
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height; // top-down, the row order of the view and of PNG
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 24;
     format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    paint.dib = CreateDIBSection(paint.screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (paint.dib == nullptr || bits == nullptr) {
-        *reason = "no " + std::to_string(view.width) + "x" + std::to_string(view.height) +
+    dib_ = CreateDIBSection(screen_, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib_ == nullptr || bits == nullptr) {
+        *reason = "no " + std::to_string(width) + "x" + std::to_string(height) +
                   " DIB section to draw the overlay on";
-        return false;
+        return nullptr;
     }
-    paint.previous = SelectObject(paint.memory, reinterpret_cast<HGDIOBJ>(paint.dib));
-    std::memcpy(bits, view.pixels.data(), view.pixels.size());
-    const RECT all{0, 0, view.width, view.height};
-    const bool drawn = list.Draw(paint.memory, all);
-    std::memcpy(view.pixels.data(), bits, view.pixels.size());
-    if (!drawn)
-        *reason = "a display note failed to draw";
-    return drawn;
+    previous_ = SelectObject(memory_, reinterpret_cast<HGDIOBJ>(dib_));
+    view_ = {width, height, DibStride(width), static_cast<std::uint8_t*>(bits)};
+    return &view_;
+}
+
+bool ViewSurface::Draw(const HostDisplayList& list, std::string* reason) {
+    const RECT all{0, 0, view_.width, view_.height};
+    if (list.Draw(memory_, all))
+        return true;
+    *reason = "a display note failed to draw";
+    return false;
 }
 
 } // namespace vuveza::overlay

@@ -116,26 +116,29 @@ std::string NotesJson(Info& info, const std::string& file, const ViewerValues& v
     return Dump(json);
 }
 
-// An Info object initialised for one rectangle, attached to its own display list, with the
-// viewer notes set: what a viewer has once it shows an image. The Info object is released before
-// the list it feeds (members go in reverse order): its notes take their display notes back out of
-// the list while they go.
+// An Info object initialised for one rectangle, attached to a display list of its own, with the
+// viewer notes set: what a viewer has once it shows an image. It detaches on the way out, before
+// its list goes: the notes take their display notes back out of the list.
 struct ShownOverlay {
+    explicit ShownOverlay(Info& shown) : info(shown) {}
+    ~ShownOverlay() {
+        if (attached)
+            info.Detach();
+    }
+    ShownOverlay(const ShownOverlay&) = delete;
+    ShownOverlay& operator=(const ShownOverlay&) = delete;
+
+    Info& info;
     HostDisplayList list;
     ORN_image::iDISPLAY_LIST* holder = &list;
-    ComRef<Info> info;
+    bool attached = false;
 };
 
 // Call with the component's lock held. False with *failure (and the component's *status).
-bool ShowOverlay(ShownOverlay& overlay, const Component& component, const std::string& ini,
-                 void* dataSet, const OverlayRect& rect, const ViewerValues& values,
-                 std::string* failure, std::string* status) {
-    overlay.info = component.CreateInfo();
-    if (!overlay.info) {
-        *failure = "the component made no Info object";
-        return false;
-    }
-    Info& info = *overlay.info.get();
+bool ShowOverlay(ShownOverlay& overlay, const std::string& ini, void* dataSet,
+                 const OverlayRect& rect, const ViewerValues& values, std::string* failure,
+                 std::string* status) {
+    Info& info = overlay.info;
     if (!info.Initialize(rect.left, rect.top, rect.width, rect.height, ini.c_str(), dataSet)) {
         *status = info.GetStatusText();
         *failure = "the component could not build the overlay (" + *status + ")";
@@ -146,6 +149,7 @@ bool ShowOverlay(ShownOverlay& overlay, const Component& component, const std::s
         *failure = "the overlay could not be attached (" + *status + ")";
         return false;
     }
+    overlay.attached = true;
     SetViewerNotes(info, values);
     return true;
 }
@@ -201,7 +205,7 @@ FileReport FailedFile(const std::string& file, const std::string& reason, bool n
 }
 
 FileReport OverlayJob::Process(const std::string& file, const std::string& output,
-                               const StageSink& enter) const {
+                               const StageSink& enter) {
     FileReport report;
     const auto fail = [&](const std::string& reason, const std::string& status = "error") {
         return FailedFile(file, reason, options_.notes, status);
@@ -228,12 +232,16 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                     " a side); give --size");
 
     const WindowRequest request{options_.windowCenter, options_.windowWidth};
-    ViewImage view;
+    ViewImage* view = nullptr;
     std::optional<Window> window;
     enter(Stage::Decoding);
     if (wantsImage) {
-        view.Resize(size.width, size.height);
-        if (!RenderImage(*input, options_.frame, request, view, &window, &reason))
+        {
+            const auto lock = component_.Lock();
+            view = surface_.Prepare(size.width, size.height, &reason);
+        }
+        if (view == nullptr ||
+            !RenderImage(*input, options_.frame, request, *view, &window, &reason))
             return fail(reason);
     } else {
         window = ChooseWindow(*input, options_.frame, request);
@@ -253,37 +261,43 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     };
     const auto show = [&](ShownOverlay& overlay, const ViewSize& shown, std::string* failure,
                           std::string* status) {
-        return ShowOverlay(overlay, component_, ini_, input->hostData->InitializeArgument(),
+        return ShowOverlay(overlay, ini_, input->hostData->InitializeArgument(),
                            InsetView(shown, options_.margin), valuesFor(shown), failure, status);
     };
 
     enter(Stage::Overlay);
     {
         const auto lock = component_.Lock();
-        ShownOverlay overlay;
+        if (!info_)
+            info_ = component_.CreateInfo();
+        if (!info_)
+            return fail("the component made no Info object");
+        ShownOverlay overlay(*info_.get());
         std::string status;
         if (!show(overlay, size, &reason, &status))
             return fail(reason, status);
         std::string hidden;
-        if (!overlay.info->IsVisible()) {
-            hidden = HiddenReason(*overlay.info.get(), size, [&](const ViewSize& larger) {
-                ShownOverlay probe;
+        if (!overlay.info.IsVisible()) {
+            hidden = HiddenReason(overlay.info, size, [&](const ViewSize& larger) {
+                const auto probed = component_.CreateInfo();
+                if (!probed)
+                    return false;
+                ShownOverlay probe(*probed.get());
                 std::string ignored;
-                return show(probe, larger, &ignored, &ignored) && probe.info->IsVisible();
+                return show(probe, larger, &ignored, &ignored) && probe.info.IsVisible();
             });
             report.message = file + ": " + hidden + "\n";
         }
         if (options_.notes)
-            report.notes = NotesJson(*overlay.info.get(), file, valuesFor(size),
-                                     input->hostData->Frame(), hidden);
-        if (wantsImage && !DrawOverlay(overlay.list, view, &reason))
+            report.notes =
+                NotesJson(overlay.info, file, valuesFor(size), input->hostData->Frame(), hidden);
+        if (wantsImage && !surface_.Draw(overlay.list, &reason))
             return fail(reason);
-        overlay.info->Detach();
     }
 
     if (wantsImage) {
         enter(Stage::Writing);
-        if (!WritePng(view, output, options_.png, &reason))
+        if (!WritePng(*view, output, options_.png, &reason))
             return fail(reason);
         report.written = true;
     }

@@ -4,6 +4,7 @@
 
 #include "Component.h"
 #include "Options.h"
+#include "OverlayDrawing.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,13 +37,17 @@ public:
 
     // output: where the PNG goes, empty when none is asked for. enter hears of every stage
     // before it begins.
-    FileReport Process(const std::string& file, const std::string& output,
-                       const StageSink& enter) const;
+    FileReport Process(const std::string& file, const std::string& output, const StageSink& enter);
 
 private:
     const Options& options_;
     const Component& component_;
     std::string ini_;
+    // What a worker keeps from file to file, as a viewer keeps its window: one Info object,
+    // initialised again for every image, and the surface its pictures are drawn on. Each worker
+    // is a process of its own with one thread, so neither is shared.
+    ComRef<ORN_image_com::IVisualDicomInfoEx1> info_;
+    ViewSurface surface_;
 };
 
 } // namespace vuveza::overlay

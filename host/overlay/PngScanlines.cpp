@@ -105,7 +105,7 @@ std::optional<PngFilter> PngFilterNamed(const std::string& name) {
 }
 
 void WriteScanline(const ViewImage& view, int y, PngFilter filter, std::uint8_t* out) {
-    const Byte* row = view.pixels.data() + static_cast<std::size_t>(y) * view.stride;
+    const Byte* row = view.pixels + static_cast<std::size_t>(y) * view.stride;
     const Byte* above = y > 0 ? row - view.stride : zeroRow;
     std::size_t chosen = static_cast<std::size_t>(filter);
     if (filter == PngFilter::Adaptive) {

@@ -183,7 +183,7 @@ int Run(const Options& options) {
     }
 
     const auto outputs = OutputNames(options);
-    const OverlayJob job(options, *component, ini);
+    OverlayJob job(options, *component, ini);
 
     const auto started = std::chrono::steady_clock::now();
     Progress progress(options.files.size());

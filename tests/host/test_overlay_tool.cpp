@@ -641,6 +641,30 @@ TEST_F(OverlayTool, ABadFileInTheMiddleOfABatchLeavesTheRestWritten) {
     EXPECT_FALSE(fs::exists(Scratch("out/empty.png")));
 }
 
+// A worker keeps its Info object and its drawing surface from file to file: every picture of a
+// batch in one worker must be the picture its file gives alone, whatever came before it (taller,
+// in colour, with other notes, or a failure).
+TEST_F(OverlayTool, AWorkersFilesLookAsIfEachWereAlone) {
+    const std::vector<std::string> files{TestFile("JPEG-lossy.dcm"), TestFile("CT_small.dcm"),
+                                         TestFile("SC_rgb_rle.dcm"), Write("empty.dcm", ""),
+                                         TestFile("MR_small.dcm"),   TestFile("ExplVR_BigEnd.dcm")};
+    std::vector<std::string> batch{"--size", "400x300", "-j", "1", "-d", Scratch("batch")};
+    batch.insert(batch.end(), files.begin(), files.end());
+    EXPECT_EQ(Run(batch).exitCode, 1);
+    for (const std::string& file : files) {
+        const std::string name = fs::path(file).stem().string() + ".png";
+        const ToolRun alone = Run({"--size", "400x300", "-o", Scratch("alone.png"), file});
+        if (alone.exitCode != 0) {
+            EXPECT_FALSE(fs::exists(Scratch("batch/" + name))) << name;
+            continue;
+        }
+        const RgbImage one = ReadPng(Scratch("alone.png")),
+                       inBatch = ReadPng(Scratch("batch/" + name));
+        EXPECT_EQ(one.width, 400) << name;
+        EXPECT_TRUE(one.rgb == inBatch.rgb) << name;
+    }
+}
+
 // ---------------------------------------------------------------------------- frames
 
 // Enhanced multi-frame files, made or unpacked by frame_values.py, and what pydicom reads in them.

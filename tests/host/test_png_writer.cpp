@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,16 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 using vuveza::overlay::PngEncoder;
 using vuveza::overlay::PngSettings;
+using vuveza::overlay::ViewBuffer;
 using vuveza::overlay::ViewImage;
 
 // Smooth gradients with noise on top, so every filter has something to predict and the
 // differences wrap around; the row padding holds bytes that must never reach the file.
-ViewImage Picture(int width, int height, unsigned seed) {
-    ViewImage view;
-    view.Resize(width, height);
+std::unique_ptr<ViewBuffer> Picture(int width, int height, unsigned seed) {
+    auto buffer = std::make_unique<ViewBuffer>(width, height);
+    ViewImage& view = buffer->View();
     std::mt19937 random(seed);
-    for (auto& byte : view.pixels)
-        byte = static_cast<std::uint8_t>(random());
+    for (std::size_t i = 0; i < view.Bytes(); ++i)
+        view.pixels[i] = static_cast<std::uint8_t>(random());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint8_t* pixel = &view.pixels[static_cast<std::size_t>(y) * view.stride + 3 * x];
@@ -36,7 +38,7 @@ ViewImage Picture(int width, int height, unsigned seed) {
                 for (int c = 0; c < 3; ++c)
                     pixel[c] = static_cast<std::uint8_t>(x * (c + 1) + y * (3 - c) + random() % 4);
         }
-    return view;
+    return buffer;
 }
 
 // The view's pixels in PNG's order: rows of red, green, blue without padding.
@@ -80,7 +82,8 @@ TEST(PngEncoder, EveryLevelAndFilterDecodesToTheViewWithLibpng) {
     PngEncoder encoder; // one encoder for all, as a worker keeps it
     unsigned seed = 1;
     for (const Shape shape : kShapes) {
-        const ViewImage view = Picture(shape.width, shape.height, seed++);
+        const auto picture = Picture(shape.width, shape.height, seed++);
+        const ViewImage& view = picture->View();
         const auto expected = Rgb(view);
         for (int level : {0, 1, 4, 9})
             for (const char* filter : kFilters) {
@@ -95,7 +98,8 @@ TEST(PngEncoder, EveryLevelAndFilterDecodesToTheViewWithLibpng) {
 
 TEST(PngEncoder, StoredPictureLargerThanOneChunkDecodes) {
     PngEncoder encoder;
-    const ViewImage view = Picture(2400, 2400, 7); // 17 MB of scanlines, more than one IDAT holds
+    const auto picture = Picture(2400, 2400, 7); // 17 MB of scanlines, more than one IDAT holds
+    const ViewImage& view = picture->View();
     const auto png = encoder.Encode(view, PngSettings{0, "none"});
     EXPECT_GT(png.size(), std::size_t{17'000'000});
     EXPECT_EQ(DecodeWithLibpng(png, view), Rgb(view));
@@ -103,7 +107,8 @@ TEST(PngEncoder, StoredPictureLargerThanOneChunkDecodes) {
 
 TEST(PngEncoder, HigherLevelsAreNoLargerAndStoredIsExact) {
     PngEncoder encoder;
-    const ViewImage view = Picture(512, 512, 3);
+    const auto picture = Picture(512, 512, 3);
+    const ViewImage& view = picture->View();
     const std::size_t stored = encoder.Encode(view, PngSettings{0, "up"}).size();
     const std::size_t fast = encoder.Encode(view, PngSettings{1, "up"}).size();
     const std::size_t small = encoder.Encode(view, PngSettings{9, "up"}).size();
@@ -125,7 +130,8 @@ TEST(PngEncoder, PillowDecodesEveryLevelAndFilterToTheView) {
     PngEncoder encoder;
     int written = 0;
     for (const Shape shape : {Shape{513, 7}, Shape{64, 2100}}) {
-        const ViewImage view = Picture(shape.width, shape.height, 11);
+        const auto picture = Picture(shape.width, shape.height, 11);
+        const ViewImage& view = picture->View();
         const auto rgb = Rgb(view);
         for (int level : {0, 1, 9})
             for (const char* filter : kFilters) {
