@@ -20,18 +20,19 @@ public:
     // spaceX and spaceY are percentages of the width and height that must stay free between
     // opposite stacks. Without a font the system's default font is made. Raises
     // runtime_error("TanVisualInfoScreenImpl<...> incorrect-initialization") unless
-    // spaceX < width and spaceY < height.
+    // spaceX < width and spaceY < height. Every note of the four sets gets the shadow style.
     TanVisualInfoScreenImpl(int left, int top, int width, int height, int spacing, int spaceX,
                             int spaceY, bool visible, COLORREF color, const HFONT* font,
-                            const char16_t* delimiter)
+                            const char16_t* delimiter, ShadowStyle shadowStyle = ShadowStyle::Drop)
         : iVISUAL_INFO_SCREEN(&topLeft_, &topRight_, &bottomLeft_, &bottomRight_), spaceX_(spaceX),
           spaceY_(spaceY), fonts_(InitialFont(font)),
-          topLeft_(left, top, spacing, visible, color, &font_, delimiter, 0),
-          topRight_(WrappingAdd(left, width), top, spacing, visible, color, &font_, delimiter, 0),
-          bottomLeft_(left, WrappingAdd(top, height), spacing, visible, color, &font_, delimiter,
-                      0),
+          topLeft_(left, top, spacing, visible, color, &font_, delimiter, 0, shadowStyle),
+          topRight_(WrappingAdd(left, width), top, spacing, visible, color, &font_, delimiter, 0,
+                    shadowStyle),
+          bottomLeft_(left, WrappingAdd(top, height), spacing, visible, color, &font_, delimiter, 0,
+                      shadowStyle),
           bottomRight_(WrappingAdd(left, width), WrappingAdd(top, height), spacing, visible, color,
-                       &font_, delimiter, 0) {
+                       &font_, delimiter, 0, shadowStyle) {
         if (!(spaceX < width && spaceY < height))
             throw std::runtime_error("TanVisualInfoScreenImpl<...> incorrect-initialization");
     }

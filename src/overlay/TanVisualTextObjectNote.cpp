@@ -27,10 +27,10 @@ POINT At(int x, std::int64_t dx, int y, std::int64_t dy) {
 TanVisualTextObjectNote::TanVisualTextObjectNote(std::unique_ptr<vton_callback_interface> callback,
                                                  COLORREF color, const HFONT* font, bool visible,
                                                  const char16_t* descriptor,
-                                                 const char16_t* delimiter)
+                                                 const char16_t* delimiter, ShadowStyle shadowStyle)
     : descriptor_(OrEmpty(descriptor)), delimiter_(OrEmpty(delimiter)),
       font_(font != nullptr ? *font : nullptr), visible_(visible), color_(color),
-      callback_(std::move(callback)) {
+      callback_(std::move(callback)), shadowStyle_(shadowStyle) {
     // A note that cannot be measured yet still exists; its size stays 0 until it can.
     Measure();
 }
@@ -248,8 +248,9 @@ bool TanVisualTextObjectNote::Measure() {
     SIZE size{};
     if (!MeasureLine(font_, text.c_str(), static_cast<int>(text.size()), size))
         return false;
-    halfWidth_ = size.cx / 2;
-    halfHeight_ = size.cy / 2;
+    const int halo = shadowStyle_ == ShadowStyle::Outline ? 2 : 0;
+    halfWidth_ = WrapToInt(static_cast<std::int64_t>(size.cx) + halo) / 2;
+    halfHeight_ = WrapToInt(static_cast<std::int64_t>(size.cy) + halo) / 2;
     return true;
 }
 
@@ -263,9 +264,15 @@ void TanVisualTextObjectNote::ApplyShownState() {
 
 iNOTE* TanVisualTextObjectNote::CreateEntity(bool shadow) const {
     const std::u16string text = Text();
-    const POINT center = shadow ? ShadowCenter() : TextCenter();
-    iNOTE* entity =
-        ORN_image::TgbNoteFactory().Create(font_, AsWide(text.c_str()), center.x, center.y);
+    const ORN_image::TgbNoteFactory factory;
+    iNOTE* entity = nullptr;
+    if (shadow && shadowStyle_ == ShadowStyle::Outline) {
+        const POINT center = TextCenter();
+        entity = factory.CreateOutline(font_, AsWide(text.c_str()), center.x, center.y);
+    } else {
+        const POINT center = shadow ? ShadowCenter() : TextCenter();
+        entity = factory.Create(font_, AsWide(text.c_str()), center.x, center.y);
+    }
     if (entity == nullptr)
         return nullptr;
     entity->SetColor(shadow ? 0 : color_);

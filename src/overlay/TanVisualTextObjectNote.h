@@ -1,14 +1,22 @@
 // A text note: one line descriptor + delimiter + value, measured with GDI, anchored by the
-// corner it belongs to, and shown in the host's display list by two display notes, a black
-// shadow one pixel right of and below the text.
+// corner it belongs to, and shown in the host's display list by two display notes: a black
+// shadow one pixel right of and below the text, or a black outline around it.
 #pragma once
 
 #include "overlay/VisualNote.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ORN_image_impl {
+
+// How the black shadow entity sets the text off the image. An outlined note is one pixel larger
+// on each side than its text, so layout and fitting leave room for the halo.
+enum class ShadowStyle : std::uint8_t {
+    Drop,    // the text one pixel right and below
+    Outline, // the text at the eight one-pixel offsets around it
+};
 
 // The note's link back to its set: the set's relayout, called after every change of size.
 class vton_callback_interface {
@@ -49,18 +57,20 @@ class TanVisualTextObjectNote : public ORN_image::iVISUAL_NOTE {
 public:
     template <class tSet>
     TanVisualTextObjectNote(tSet* set, void (tSet::*operation)(), COLORREF color, const HFONT* font,
-                            bool visible, const char16_t* descriptor, const char16_t* delimiter)
+                            bool visible, const char16_t* descriptor, const char16_t* delimiter,
+                            ShadowStyle shadowStyle = ShadowStyle::Drop)
         : TanVisualTextObjectNote(std::make_unique<vton_callback_impl<tSet>>(set, operation), color,
-                                  font, visible, descriptor, delimiter) {}
+                                  font, visible, descriptor, delimiter, shadowStyle) {}
 
     TanVisualTextObjectNote(std::unique_ptr<vton_callback_interface> callback, COLORREF color,
                             const HFONT* font, bool visible, const char16_t* descriptor,
-                            const char16_t* delimiter);
+                            const char16_t* delimiter, ShadowStyle shadowStyle = ShadowStyle::Drop);
     TanVisualTextObjectNote(const TanVisualTextObjectNote&) = delete;
     TanVisualTextObjectNote& operator=(const TanVisualTextObjectNote&) = delete;
     ~TanVisualTextObjectNote() override;
 
-    // Where the text display note and its shadow are centred.
+    // Where the text display note and its drop shadow are centred; an outline is centred on
+    // the text.
     virtual POINT TextCenter() const;
     virtual POINT ShadowCenter() const;
 
@@ -126,6 +136,7 @@ private:
     ORN_image::iNOTE* shadow_ = nullptr;
     ORN_image::iDISPLAY_LIST** holder_ = nullptr;
     std::unique_ptr<vton_callback_interface> callback_;
+    ShadowStyle shadowStyle_;
 };
 
 // Anchored at the top-left corner of the text: the text runs right and down.

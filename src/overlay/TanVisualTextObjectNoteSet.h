@@ -31,9 +31,11 @@ public:
     using Note = typename CornerNote<tCorner>::type;
 
     TanVisualTextObjectNoteSetBasis(int x, int y, int spacing, bool visible, COLORREF color,
-                                    const HFONT* font, const char16_t* delimiter, int count)
+                                    const HFONT* font, const char16_t* delimiter, int count,
+                                    ShadowStyle shadowStyle = ShadowStyle::Drop)
         : x_(x), y_(y), spacing_(spacing), delimiter_(delimiter != nullptr ? delimiter : u""),
-          font_(font != nullptr ? *font : nullptr), visible_(visible), color_(color) {
+          font_(font != nullptr ? *font : nullptr), visible_(visible), color_(color),
+          shadowStyle_(shadowStyle) {
         for (int i = 0; i < count; ++i)
             notes_.push_back(NewNote());
     }
@@ -217,7 +219,7 @@ private:
     NotePtr NewNote() {
         return std::make_unique<Note>(static_cast<TanVisualTextObjectNoteSetBasis*>(this),
                                       &TanVisualTextObjectNoteSetBasis::Relayout, color_, &font_,
-                                      visible_, nullptr, delimiter_.c_str());
+                                      visible_, nullptr, delimiter_.c_str(), shadowStyle_);
     }
     typename Container::size_type CheckedIndex(int index) const {
         if (index < 0 || index >= I_VNoteSetGetCount())
@@ -234,15 +236,17 @@ private:
     HFONT font_;
     bool visible_;
     COLORREF color_;
+    ShadowStyle shadowStyle_;
 };
 
 template <class tA>
 class TanVisualTextObjectSetTLCImpl final : public TanVisualTextObjectNoteSetBasis<2, tA> {
 public:
     TanVisualTextObjectSetTLCImpl(int x, int y, int spacing, bool visible, COLORREF color,
-                                  const HFONT* font, const char16_t* delimiter, int count)
+                                  const HFONT* font, const char16_t* delimiter, int count,
+                                  ShadowStyle shadowStyle = ShadowStyle::Drop)
         : TanVisualTextObjectNoteSetBasis<2, tA>(x, y, spacing, visible, color, font, delimiter,
-                                                 count) {
+                                                 count, shadowStyle) {
         Relayout();
     }
     void Relayout() override { this->StackDown(); }
@@ -252,9 +256,10 @@ template <class tA>
 class TanVisualTextObjectSetTRCImpl final : public TanVisualTextObjectNoteSetBasis<3, tA> {
 public:
     TanVisualTextObjectSetTRCImpl(int x, int y, int spacing, bool visible, COLORREF color,
-                                  const HFONT* font, const char16_t* delimiter, int count)
+                                  const HFONT* font, const char16_t* delimiter, int count,
+                                  ShadowStyle shadowStyle = ShadowStyle::Drop)
         : TanVisualTextObjectNoteSetBasis<3, tA>(x, y, spacing, visible, color, font, delimiter,
-                                                 count) {
+                                                 count, shadowStyle) {
         Relayout();
     }
     void Relayout() override { this->StackDown(); }
@@ -264,9 +269,10 @@ template <class tA>
 class TanVisualTextObjectSetBLCImpl final : public TanVisualTextObjectNoteSetBasis<4, tA> {
 public:
     TanVisualTextObjectSetBLCImpl(int x, int y, int spacing, bool visible, COLORREF color,
-                                  const HFONT* font, const char16_t* delimiter, int count)
+                                  const HFONT* font, const char16_t* delimiter, int count,
+                                  ShadowStyle shadowStyle = ShadowStyle::Drop)
         : TanVisualTextObjectNoteSetBasis<4, tA>(x, y, spacing, visible, color, font, delimiter,
-                                                 count) {
+                                                 count, shadowStyle) {
         Relayout();
     }
     void Relayout() override { this->StackUp(); }
@@ -276,9 +282,10 @@ template <class tA>
 class TanVisualTextObjectSetBRCImpl final : public TanVisualTextObjectNoteSetBasis<5, tA> {
 public:
     TanVisualTextObjectSetBRCImpl(int x, int y, int spacing, bool visible, COLORREF color,
-                                  const HFONT* font, const char16_t* delimiter, int count)
+                                  const HFONT* font, const char16_t* delimiter, int count,
+                                  ShadowStyle shadowStyle = ShadowStyle::Drop)
         : TanVisualTextObjectNoteSetBasis<5, tA>(x, y, spacing, visible, color, font, delimiter,
-                                                 count) {
+                                                 count, shadowStyle) {
         Relayout();
     }
     void Relayout() override { this->StackUp(); }

@@ -39,18 +39,31 @@ bool TgbDisplayNote::DrawAt(HDC dc, int x, int y) {
     const COLORREF previousTextColor = SetTextColor(dc, textColor_);
     COLORREF previousBackground = 0;
     int previousMode;
-    if (transparent_) {
+    // Each copy of a halo would paint its background over the copies before it.
+    const bool transparent = transparent_ || outline_;
+    if (transparent) {
         previousMode = SetBkMode(dc, TRANSPARENT);
     } else {
         previousBackground = SetBkColor(dc, backgroundColor_);
         previousMode = SetBkMode(dc, OPAQUE);
     }
-    RECT box{x, y, static_cast<LONG>(static_cast<long long>(x) + boxWidth_),
-             static_cast<LONG>(static_cast<long long>(y) + boxHeight_)};
-    DrawTextW(dc, AsWide(text_.c_str()), static_cast<int>(text_.size()), &box, kNoteTextFormat);
+    auto drawText = [&](long long left, long long top, int width, int height) {
+        RECT box{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + width),
+                 static_cast<LONG>(top + height)};
+        DrawTextW(dc, AsWide(text_.c_str()), static_cast<int>(text_.size()), &box, kNoteTextFormat);
+    };
+    if (outline_) {
+        for (int dy = 0; dy <= 2; ++dy)
+            for (int dx = 0; dx <= 2; ++dx)
+                if (dx != 1 || dy != 1)
+                    drawText(static_cast<long long>(x) + dx, static_cast<long long>(y) + dy,
+                             boxWidth_ - 2, boxHeight_ - 2);
+    } else {
+        drawText(x, y, boxWidth_, boxHeight_);
+    }
     if (previousMode != 0)
         SetBkMode(dc, previousMode);
-    if (!transparent_)
+    if (!transparent)
         SetBkColor(dc, previousBackground);
     SetTextColor(dc, previousTextColor);
     SelectObject(dc, previousFont);

@@ -27,7 +27,9 @@ public:
 
 protected:
     // Draws the text with the box's size at (x, y) of the context, in the note's colours and
-    // mode, and puts back what it changed on the context.
+    // mode, and puts back what it changed on the context. An outline note's box is one pixel
+    // larger on each side than its text, which it draws at the eight one-pixel offsets around
+    // the text's own place: a halo, which has no background, transparent or not.
     bool DrawAt(HDC dc, int x, int y);
 
     int boxX_ = 0;
@@ -37,6 +39,7 @@ protected:
     COLORREF textColor_ = 0xFFFFFF;
     HFONT font_ = nullptr;
     std::u16string text_;
+    bool outline_ = false;
 };
 
 } // namespace ORN_image

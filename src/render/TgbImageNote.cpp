@@ -21,8 +21,9 @@ int RoundedUpToEven(LONG value) {
 
 } // namespace
 
-TgbImageNote::TgbImageNote(HFONT font, const WCHAR* text, int centreX, int centreY)
+TgbImageNote::TgbImageNote(HFONT font, const WCHAR* text, int centreX, int centreY, bool outline)
     : centreX_(centreX), centreY_(centreY) {
+    outline_ = outline;
     if (!SetFont(font) || text == nullptr) {
         ReleaseFont();
         throw std::runtime_error("Note initialization error");
@@ -54,8 +55,9 @@ void TgbImageNote::Measure() {
         SetRectEmpty(&extent);
         DrawTextW(deviceContext_, AsWide(text_.c_str()), static_cast<int>(text_.size()), &extent,
                   DT_CALCRECT | kNoteTextFormat);
-        measuredWidth_ = RoundedUpToEven(extent.right);
-        measuredHeight_ = RoundedUpToEven(extent.bottom);
+        const int halo = outline_ ? 2 : 0;
+        measuredWidth_ = WrapToInt(static_cast<long long>(RoundedUpToEven(extent.right)) + halo);
+        measuredHeight_ = WrapToInt(static_cast<long long>(RoundedUpToEven(extent.bottom)) + halo);
         if (previousFont != nullptr)
             SelectObject(deviceContext_, previousFont);
     }

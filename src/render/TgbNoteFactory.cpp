@@ -8,10 +8,20 @@ namespace ORN_image {
 
 iNOTE* TgbNoteFactory::Create(HFONT font, const WCHAR* text, int centreX,
                               int centreY) const noexcept {
+    return Make(font, text, centreX, centreY, false);
+}
+
+iNOTE* TgbNoteFactory::CreateOutline(HFONT font, const WCHAR* text, int centreX,
+                                     int centreY) const noexcept {
+    return Make(font, text, centreX, centreY, true);
+}
+
+iNOTE* TgbNoteFactory::Make(HFONT font, const WCHAR* text, int centreX, int centreY,
+                            bool outline) const noexcept {
     if (vuveza::fault::ShouldFail(vuveza::fault::Site::NoteCreate))
         return nullptr;
     try {
-        return new TgbImageNote(font, text, centreX, centreY);
+        return new TgbImageNote(font, text, centreX, centreY, outline);
     } catch (...) {
         return nullptr;
     }

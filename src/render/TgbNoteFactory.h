@@ -11,6 +11,13 @@ public:
     // centred on (centreX, centreY): shown, opaque, white on black. Null when it cannot be
     // made (no font, no text, no memory); never throws. The caller owns the note.
     iNOTE* Create(HFONT font, const WCHAR* text, int centreX, int centreY) const noexcept;
+    // The same with the text drawn at the eight one-pixel offsets around its place, a halo
+    // around the text a Create note would show there.
+    iNOTE* CreateOutline(HFONT font, const WCHAR* text, int centreX, int centreY) const noexcept;
+
+private:
+    iNOTE* Make(HFONT font, const WCHAR* text, int centreX, int centreY,
+                bool outline) const noexcept;
 };
 
 } // namespace ORN_image

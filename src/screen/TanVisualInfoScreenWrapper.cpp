@@ -41,6 +41,12 @@ OwnedFont CreateConfiguredFont(const IniFile& file, int maxFontHeight, int fontW
     return OwnedFont(CreateFontIndirectA(&description));
 }
 
+// "drop" (the default) or "outline", in quotes; anything else keeps the drop shadow.
+ShadowStyle ReadShadowStyle(const IniFile& file) {
+    const std::string style = IniFile::Unquote(file.ReadString(kGeneral, "ShadowStyle", ""));
+    return style == "outline" ? ShadowStyle::Outline : ShadowStyle::Drop;
+}
+
 } // namespace
 
 struct TanVisualInfoScreenWrapper::GeneralSettings {
@@ -52,6 +58,7 @@ struct TanVisualInfoScreenWrapper::GeneralSettings {
     int spaceBetweenRows;
     int spaceBetweenColumns;
     int spaceBetweenNotes;
+    ShadowStyle shadowStyle;
 
     explicit GeneralSettings(const IniFile& file)
         : minFontHeight(file.ReadInteger(kGeneral, "MinFontHeight", 8)),
@@ -61,7 +68,8 @@ struct TanVisualInfoScreenWrapper::GeneralSettings {
           color(static_cast<COLORREF>(file.ReadInteger(kGeneral, "FontColor", 0xFFFFFF))),
           spaceBetweenRows(file.ReadInteger(kGeneral, "SpaceBetweenRows", 10)),
           spaceBetweenColumns(file.ReadInteger(kGeneral, "SpaceBetweenColumns", 10)),
-          spaceBetweenNotes(file.ReadInteger(kGeneral, "SpaceBetweenNotes", 3)) {}
+          spaceBetweenNotes(file.ReadInteger(kGeneral, "SpaceBetweenNotes", 3)),
+          shadowStyle(ReadShadowStyle(file)) {}
 };
 
 TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
@@ -82,7 +90,8 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
     : minFontHeight_(general.minFontHeight), maxFontHeight_(general.maxFontHeight),
       fontWeight_(general.fontWeight),
       screen_(left, top, width, height, general.spaceBetweenNotes, general.spaceBetweenColumns,
-              general.spaceBetweenRows, true, general.color, general.font.Location(), nullptr) {
+              general.spaceBetweenRows, true, general.color, general.font.Location(), nullptr,
+              general.shadowStyle) {
     ReadDescription(file);
     general.font.Reset();
     LoadConfiguration(file, dataSet);

@@ -1,8 +1,7 @@
 // The configuration as a host sees it through the Info object: which sections become notes,
 // where they go, how entries merge, what the General settings do, and how failures report.
-#include "support/ComponentFixture.h"
+#include "ConfigurationFixture.h"
 #include "support/RecordingDisplayList.h"
-#include "support/TestDataSet.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,47 +18,6 @@ using namespace vuveza::test;
 using ORN_image_com::IVisualDicomInfoEx1;
 
 namespace {
-
-std::u16string Text(const WCHAR* text) {
-    return text != nullptr ? std::u16string(AsU16(text)) : std::u16string();
-}
-
-// Writes each configuration to a file of its own: the component caches files by name for as
-// long as it is loaded, so a name is never reused with other content.
-class Configuration : public testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / "vuveza-config" /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        data.Text(0x00080060, "CS", "CT")
-            .Text(0x00100010, "PN", "DOE^JOHN")
-            .Text(0x00100020, "LO", "12345 ")
-            .Text(0x00080020, "DA", "20041017");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Ini(const std::string& text) {
-        const fs::path path = dir_ / ("c" + std::to_string(files_++) + ".ini");
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    bool Initialize(const std::string& ini, int width = 640, int height = 480) {
-        return info->Initialize(0, 0, width, height, ini.c_str(), data.Get()) == TRUE;
-    }
-    std::vector<std::u16string> TopLeft() {
-        std::vector<std::u16string> texts;
-        for (int i = 0; i < info->GetCountTLC(); ++i)
-            texts.push_back(Text(info->GetNoteTextTLC(i)));
-        return texts;
-    }
-
-    TestDataSet data;
-    ComPtr<IVisualDicomInfoEx1> info{NewInfoObject()};
-    fs::path dir_;
-    int files_ = 0;
-};
 
 TEST_F(Configuration, ModalityMatchesOnlyTheQuotedExactText) {
     const struct {

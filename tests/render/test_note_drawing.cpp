@@ -222,6 +222,69 @@ TEST(NoteDrawing, ShadowIsTheTextMovedOnePixelRightAndDown) {
     }
 }
 
+// An outline note is the text drawn at the eight one-pixel offsets around where a plain note
+// centred on the same point draws it, whatever the face; its box is one pixel larger on each
+// side.
+TEST(NoteDrawing, OutlineIsTheTextAtTheEightOffsetsAroundIt) {
+    const COLORREF fill = RGB(128, 128, 128);
+    for (const char* face : {kTestFace, "Arial"}) {
+        SCOPED_TRACE(face);
+        Font font = MakeFont(-16, face);
+        Note text = MakeNote(font.get(), u"Outlined 42", 60, 17);
+        Note outline(
+            ORN_image::TgbNoteFactory().CreateOutline(font.get(), AsWide(u"Outlined 42"), 60, 17));
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(outline, nullptr);
+        EXPECT_EQ(outline->GetWidth(), text->GetWidth() + 2);
+        EXPECT_EQ(outline->GetHeight(), text->GetHeight() + 2);
+        for (iNOTE* note : {text.get(), outline.get()})
+            note->SetTransparent(true);
+        Canvas alone(120, 34, fill);
+        Canvas outlined(120, 34, fill);
+        ASSERT_TRUE(text->DrawClipped(alone.dc(), RECT{0, 0, 120, 34}, 0));
+        ASSERT_TRUE(outline->DrawClipped(outlined.dc(), RECT{0, 0, 120, 34}, 0));
+        std::set<Point> halo;
+        for (const Point& p : ChangedPixels(alone, fill))
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0)
+                        halo.insert({p.x + dx, p.y + dy});
+        EXPECT_FALSE(halo.empty());
+        EXPECT_EQ(ChangedPixels(outlined, fill), halo);
+    }
+}
+
+// On the test face the halo of "AB" at height 10 is its two 4 x 8 glyph boxes grown by one
+// pixel, with the text's own place filled too; a halo has no background, even when opaque.
+TEST(NoteRendering, OutlineOnTheTestFaceHasNoBackground) {
+    VUVEZA_REQUIRE_TEST_FACE();
+    Font font = MakeFont(-10);
+    Note outline(ORN_image::TgbNoteFactory().CreateOutline(font.get(), AsWide(u"AB"), 6, 6));
+    ASSERT_NE(outline, nullptr);
+    outline->SetBackgroundColor(RGB(0x40, 0x50, 0x60));
+    std::vector<std::uint8_t> buffer(36 * 12, kSentinel);
+    ASSERT_TRUE(outline->RenderToBuffer(buffer.data(), 0));
+    std::string rows;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x)
+            rows += buffer[(11 - y) * 36 + x * 3] == 0xFF ? '#' : '.';
+        rows += '\n';
+    }
+    // The glyph boxes of "AB" sit at columns 1-4 and 6-9, rows 1-8 of the 12 x 12 box.
+    EXPECT_EQ(rows, "###########.\n"
+                    "###########.\n"
+                    "###########.\n"
+                    "###########.\n"
+                    "###########.\n"
+                    "###########.\n"
+                    "###########.\n"
+                    "###########.\n"
+                    "###########.\n"
+                    "###########.\n"
+                    "............\n"
+                    "............\n");
+}
+
 // Pages the test owns: one writable page followed by one the process may not write.
 class GuardedPages {
 public:

@@ -1,6 +1,6 @@
 // What the text tests share on both targets: fonts on the deterministic test face, owned so a
 // failing assertion leaks nothing, and a 24-bit canvas (a memory context holding a top-down DIB
-// section) to draw on and read back.
+// section) to draw on and read back, and whether the deterministic face is there.
 #pragma once
 
 #include "platform/win32.h"
@@ -102,5 +102,27 @@ private:
     HGDIOBJ previous_ = nullptr;
     std::uint8_t* bits_ = nullptr;
 };
+
+// True where the deterministic face is there (our Linux stand-in): "iiii" at 20 pixels is
+// exactly 40 x 20. Real GDI has no such face and substitutes one with other metrics.
+inline bool TestFaceAvailable() {
+    static const bool available = [] {
+        Font font = MakeFont(-20);
+        HDC screen = GetDC(nullptr);
+        HGDIOBJ previous = SelectObject(screen, font.get());
+        SIZE size{};
+        const BOOL measured = GetTextExtentPoint32W(screen, AsWide(u"iiii"), 4, &size);
+        SelectObject(screen, previous);
+        ReleaseDC(nullptr, screen);
+        return measured && size.cx == 40 && size.cy == 20;
+    }();
+    return available;
+}
+
+#define VUVEZA_REQUIRE_TEST_FACE()                                                                 \
+    do {                                                                                           \
+        if (!::vuveza::test::TestFaceAvailable())                                                  \
+            GTEST_SKIP() << "pixel-exact case: needs the deterministic test face";                 \
+    } while (false)
 
 } // namespace vuveza::test
