@@ -16,7 +16,7 @@ packages=(
   # national-language functions: a few generated locales
   locales
   # the reference host and its test data
-  libdcmtk-dev dcmtk libisal-dev libpng-dev zlib1g-dev nlohmann-json3-dev python3-pydicom
+  libdcmtk-dev dcmtk libisal-dev libpng-dev libjpeg-dev zlib1g-dev nlohmann-json3-dev python3-pydicom
   python3-nibabel
   # the encoder comparison in bench/host
   libdeflate-dev

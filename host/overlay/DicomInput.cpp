@@ -47,7 +47,7 @@ std::string CheckPath(const std::string& path) {
                    ? "cannot be read (" + error.message() + ")"
                    : "no such file";
     if (std::filesystem::is_directory(status))
-        return "is a directory, not a DICOM file";
+        return "is a directory, not a DICOM file (-r draws the files below it)";
     if (!std::filesystem::is_regular_file(status))
         return "is not a regular file";
     std::ifstream stream(path, std::ios::binary);

@@ -2,6 +2,7 @@
 // a value and stores it; the help text below documents the same table.
 #include "Options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -30,6 +31,17 @@ std::optional<double> ParseNumber(std::string_view text) {
     if (text.empty() || error != std::errc() || last != end || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// ".png" -> PNG, ".jpg" or ".jpeg" -> JPEG, in any letter case.
+std::optional<ImageFormat> FormatOfExtension(std::string extension) {
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".png")
+        return ImageFormat::Png;
+    if (extension == ".jpg" || extension == ".jpeg")
+        return ImageFormat::Jpeg;
+    return std::nullopt;
 }
 
 using Store = std::function<std::string(Options&, const std::string&)>;
@@ -84,6 +96,34 @@ std::string StoreZoom(Options& options, const std::string& text) {
 
 const std::vector<OptionRule>& Table() {
     static const std::vector<OptionRule> table = {
+        {"-r", "--recursive", false,
+         [](Options& o, const std::string&) {
+             o.recursive = true;
+             return std::string();
+         }},
+        {nullptr, "--files-from", true,
+         [](Options& o, const std::string& v) {
+             o.filesFrom = v;
+             return v.empty() ? std::string("--files-from wants a file name, or - for standard "
+                                            "input")
+                              : std::string();
+         }},
+        {nullptr, "--format", true,
+         [](Options& o, const std::string& v) {
+             const auto format = FormatOfExtension("." + v);
+             if (!format)
+                 return "--format wants png or jpeg, not \"" + v + "\"";
+             o.format = *format;
+             o.formatGiven = true;
+             return std::string();
+         }},
+        {nullptr, "--jpeg-quality", true,
+         [](Options& o, const std::string& v) {
+             long quality = 0;
+             auto error = NeedsWhole("--jpeg-quality", v, 1, 100, &quality);
+             o.jpegQuality = static_cast<int>(quality);
+             return error;
+         }},
         {"-o", "--output", true,
          [](Options& o, const std::string& v) {
              o.outputFile = v;
@@ -207,7 +247,23 @@ const OptionRule* Find(std::string_view name) {
     return nullptr;
 }
 
-std::string CheckCombination(const Options& o) {
+std::string CheckOutputName(Options& o) {
+    if (o.outputFile.empty())
+        return {};
+    if (o.formatGiven)
+        return "--format is for -d; -o takes the format from its name (.png, .jpg or .jpeg)";
+    const auto dot = o.outputFile.rfind('.');
+    const auto slash = o.outputFile.rfind('/');
+    const auto format = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                            ? FormatOfExtension(o.outputFile.substr(dot))
+                            : std::nullopt;
+    if (!format)
+        return "-o " + o.outputFile + ": the name must end in .png (PNG), or .jpg or .jpeg (JPEG)";
+    o.format = *format;
+    return {};
+}
+
+std::string CheckCombination(Options& o) {
     if (o.help || o.version)
         return {};
     if (!o.outputFile.empty() && !o.outputDirectory.empty())
@@ -216,17 +272,34 @@ std::string CheckCombination(const Options& o) {
         return "--lint and --notes both write to standard output; run them one at a time";
     if (!o.WantsImage() && !o.notes && !o.lint)
         return "nothing to do: give -o OUT.png, -d DIR, --notes or --lint (see --help)";
-    if (o.files.empty() && !(o.lint && !o.WantsImage() && !o.notes))
+    if (o.files.empty() && o.filesFrom.empty() && !(o.lint && !o.WantsImage() && !o.notes))
         return "no DICOM file given (see --help)";
-    if (!o.outputFile.empty() && o.files.size() != 1)
-        return "-o writes one image but " + std::to_string(o.files.size()) +
-               " files were given; use -d DIR for many";
+    if (!o.InputsExpand())
+        if (auto error = CheckSingleOutput(o, o.files.size()); !error.empty())
+            return error;
+    if (auto error = CheckOutputName(o); !error.empty())
+        return error;
     if (o.registered && !o.component.empty())
         return "--registered and --component exclude each other";
     return {};
 }
 
 } // namespace
+
+std::string CheckSingleOutput(const Options& options, std::size_t inputs) {
+    if (options.outputFile.empty() || inputs == 1)
+        return {};
+    return "-o writes one image but " + std::to_string(inputs) + " files were given" +
+           (options.InputsExpand() ? " or found" : "") + "; use -d DIR for many";
+}
+
+const char* Extension(ImageFormat format) {
+    return format == ImageFormat::Jpeg ? ".jpg" : ".png";
+}
+
+const char* FormatName(ImageFormat format) {
+    return format == ImageFormat::Jpeg ? "JPEG" : "PNG";
+}
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
@@ -248,6 +321,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
             argument.starts_with("--") && equals != std::string::npos) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
+        } else if (!argument.starts_with("--") && argument.size() > 2) {
+            // A short option's value may follow it at once, as in -j4 or -oout.png.
+            if (const OptionRule* rule = Find(argument.substr(0, 2)); rule && rule->takesValue) {
+                name = argument.substr(0, 2);
+                value = argument.substr(2);
+            }
         }
         const OptionRule* rule = Find(name);
         if (rule == nullptr) {
@@ -274,15 +353,21 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 const char* HelpText() {
-    return R"(usage: vuveza-overlay [options] FILE...
+    return R"(usage: vuveza-overlay [options] FILE...   (short options take -xVALUE or -x VALUE)
 
 Draws the DICOM information overlay of each FILE with the VUVEZA Visual DICOM Info component,
 as a viewer would, and writes the images, the notes or an explanation of the configuration.
 
 What to write (at least one):
-  -o, --output OUT.png   the image of the one FILE with its overlay, as a 24-bit PNG
-  -d, --output-dir DIR   one PNG per FILE into DIR (made if missing), named after the FILE
-                         (NAME.dcm gives NAME.png; a name that repeats gets _2, _3, ...)
+  -o, --output OUT.png   the image of the one FILE with its overlay: a 24-bit PNG, or a JPEG
+                         when OUT ends in .jpg or .jpeg (other names are refused)
+  -d, --output-dir DIR   one image per FILE into DIR (made if missing), named after the FILE
+                         (NAME.dcm gives NAME.png, any other name gets .png added; a name that
+                         repeats gets _2, _3, ...); a FILE found by -r keeps its path below
+                         the folder it was found in. Only this batch's images are written:
+                         what else DIR holds stays as it is
+      --format F         the images -d writes: png (default) or jpeg
+      --jpeg-quality Q   JPEG quality 1-100 (default 90)
       --notes            one JSON object per FILE on standard output (UTF-8): file, status,
                          visible, fontHeight, the notes of each corner (TLC, TRC, BLC, BRC, top
                          to bottom), the five viewer notes (Zoom, PS, VOI, WC, WW), the frame
@@ -322,7 +407,11 @@ The component:
                          $VUVEZA_REGISTRY or the user's data directory)
 
 The batch:
-  -j, --jobs N           files processed in parallel (default: the number of cores); output and
+  -r, --recursive        a FILE that is a folder stands for every file below it, in the order
+                         of their paths (symbolic links to folders are not followed)
+      --files-from LIST  the FILEs named in LIST too, one path a line, after those on the
+                         command line; - reads standard input
+  -j, --jobs N, -jN      files processed in parallel (default: the number of cores); output and
                          messages keep the order of the FILEs; each job is a worker process,
                          so a FILE that crashes the DICOM reader or a decoder costs that FILE
                          alone

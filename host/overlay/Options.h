@@ -1,6 +1,7 @@
 // The command line of vuveza-overlay: what the user asked for, checked before any file is read.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +16,17 @@ struct PngSettings {
 // The largest view side: a 24-bit view stays well below what a 32-bit size can address.
 inline constexpr int kLargestView = 16384;
 
+enum class ImageFormat { Png, Jpeg };
+
 struct Options {
     std::vector<std::string> files;
-    std::string outputFile;      // -o: one input
-    std::string outputDirectory; // -d: many inputs
+    bool recursive = false;                // -r: a folder stands for the files below it
+    std::string filesFrom;                 // --files-from: one path a line, "-" for standard input
+    std::string outputFile;                // -o: one input
+    std::string outputDirectory;           // -d: many inputs
+    ImageFormat format = ImageFormat::Png; // -o: by its name; -d: --format
+    bool formatGiven = false;              // --format was given
+    int jpegQuality = 90;
     bool notes = false;
     bool lint = false;
     std::string ini;         // empty: the installed default configuration
@@ -37,6 +45,8 @@ struct Options {
     bool version = false;
 
     bool WantsImage() const { return !outputFile.empty() || !outputDirectory.empty(); }
+    // The inputs are known only once folders are walked and lists read.
+    bool InputsExpand() const { return recursive || !filesFrom.empty(); }
 };
 
 struct ParsedOptions {
@@ -45,6 +55,11 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+// The one line against -o when `inputs` files are to be drawn; empty when that is sound.
+std::string CheckSingleOutput(const Options& options, std::size_t inputs);
+// ".png" or ".jpg", for the names -d gives.
+const char* Extension(ImageFormat format);
+const char* FormatName(ImageFormat format);
 const char* HelpText();
 
 } // namespace vuveza::overlay

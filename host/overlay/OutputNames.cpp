@@ -1,11 +1,32 @@
 #include "OutputNames.h"
 
+#include <cctype>
 #include <filesystem>
 #include <set>
 
 namespace vuveza::overlay {
+namespace {
 
-std::vector<std::string> OutputNames(const Options& options) {
+namespace fs = std::filesystem;
+
+// NAME.dcm gives NAME; any other name is kept whole, since DICOM files are often named by
+// UIDs full of dots (1.2.840.113619.2.55.3.390) and the last part must not be lost.
+std::string BaseName(const fs::path& input) {
+    std::string name = input.filename().string();
+    std::string extension = input.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".dcm" || extension == ".dicom" || extension == ".dic")
+        name.resize(name.size() - extension.size());
+    if (name.empty() || name == "." || name == "..")
+        name = "image";
+    return name;
+}
+
+} // namespace
+
+std::vector<std::string> OutputNames(const Options& options,
+                                     const std::vector<std::string>& below) {
     std::vector<std::string> names(options.files.size());
     if (!options.outputFile.empty()) {
         names.assign(options.files.size(), options.outputFile);
@@ -13,16 +34,17 @@ std::vector<std::string> OutputNames(const Options& options) {
     }
     if (options.outputDirectory.empty())
         return names;
+    const std::string extension = Extension(options.format);
     std::set<std::string> taken;
     for (std::size_t i = 0; i < options.files.size(); ++i) {
-        const std::filesystem::path input(options.files[i]);
-        std::string stem = input.stem().string();
-        if (stem.empty() || stem == "." || stem == "..")
-            stem = "image";
-        std::string name = stem + ".png";
+        const bool mirrored = i < below.size() && !below[i].empty();
+        const fs::path input(mirrored ? below[i] : options.files[i]);
+        const fs::path folder = mirrored ? input.parent_path() : fs::path();
+        const std::string base = BaseName(input);
+        std::string name = (folder / (base + extension)).generic_string();
         for (int n = 2; !taken.insert(name).second; ++n)
-            name = stem + "_" + std::to_string(n) + ".png";
-        names[i] = (std::filesystem::path(options.outputDirectory) / name).string();
+            name = (folder / (base + "_" + std::to_string(n) + extension)).generic_string();
+        names[i] = (fs::path(options.outputDirectory) / name).string();
     }
     return names;
 }

@@ -3,6 +3,7 @@
 #include "DicomInput.h"
 #include "HostDisplayList.h"
 #include "ImageRender.h"
+#include "JpegWriter.h"
 #include "OverlayDrawing.h"
 #include "PngWriter.h"
 #include "Utf.h"
@@ -297,7 +298,10 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
 
     if (wantsImage) {
         enter(Stage::Writing);
-        if (!WritePng(*view, output, options_.png, &reason))
+        const bool written = options_.format == ImageFormat::Jpeg
+                                 ? WriteJpeg(*view, output, options_.jpegQuality, &reason)
+                                 : WritePng(*view, output, options_.png, &reason);
+        if (!written)
             return fail(reason);
         report.written = true;
     }

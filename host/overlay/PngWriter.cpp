@@ -1,12 +1,12 @@
 #include "PngWriter.h"
 
+#include "OutputFile.h"
 #include "PngScanlines.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -203,14 +203,7 @@ bool WritePng(const ViewImage& image, const std::string& path, const PngSettings
         *reason = "cannot write " + path + " (the compressor failed)";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    written = file != nullptr && std::fclose(file) == 0 && written;
-    if (!written) {
-        *reason = "cannot write " + path + " (" + std::strerror(errno) + ")";
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, png, reason);
 }
 
 } // namespace vuveza::overlay

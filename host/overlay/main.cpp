@@ -3,6 +3,7 @@
 #include "Batch.h"
 #include "Component.h"
 #include "DicomInput.h"
+#include "InputFiles.h"
 #include "Lint.h"
 #include "Options.h"
 #include "OutputNames.h"
@@ -17,6 +18,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -148,16 +151,44 @@ std::size_t Lint(const Options& options, const std::string& ini) {
     return failed;
 }
 
-int Run(const Options& options) {
-    const std::string ini = options.ini.empty() ? DefaultIni() : options.ini;
+// Makes DIR and, for files found by -r, the folders below it their images go to.
+std::string MakeOutputFolders(const Options& options, const std::vector<std::string>& outputs) {
+    if (options.outputDirectory.empty())
+        return {};
+    std::set<std::filesystem::path> folders{options.outputDirectory};
+    for (const auto& output : outputs)
+        folders.insert(std::filesystem::path(output).parent_path());
+    for (const auto& folder : folders) {
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        if (!std::filesystem::is_directory(folder))
+            return "cannot make the output folder " + folder.string() +
+                   (made ? " (" + made.message() + ")" : "");
+    }
+    return {};
+}
+
+int Run(const Options& given) {
+    const std::string ini = given.ini.empty() ? DefaultIni() : given.ini;
     if (auto error = CheckIni(ini); !error.empty())
         return Usage(error);
+
+    // The batch is the files named, listed and found below folders.
+    InputFiles inputs;
+    if (std::string error; !CollectInputFiles(given, std::cin, &inputs, &error))
+        return Usage(error);
+    if (auto error = CheckSingleOutput(given, inputs.files.size()); !error.empty())
+        return Usage(error);
+    Options options = given;
+    options.files = inputs.files;
+    for (const auto& problem : inputs.problems)
+        std::fprintf(stderr, "vuveza-overlay: %s\n", problem.c_str());
 
     PrepareDicomToolkit();
     if (options.lint) {
         const std::size_t failed = Lint(options, ini);
         if (!options.notes && !options.WantsImage())
-            return failed ? kFileFailed : 0;
+            return failed || !inputs.problems.empty() ? kFileFailed : 0;
     }
 
     // An explicit path wins; then the registration when asked for; then the library beside
@@ -174,15 +205,9 @@ int Run(const Options& options) {
     if (!component)
         return Usage("component " + error);
 
-    if (!options.outputDirectory.empty()) {
-        std::error_code made;
-        std::filesystem::create_directories(options.outputDirectory, made);
-        if (!std::filesystem::is_directory(options.outputDirectory))
-            return Usage("cannot make the output folder " + options.outputDirectory +
-                         (made ? " (" + made.message() + ")" : ""));
-    }
-
-    const auto outputs = OutputNames(options);
+    const auto outputs = OutputNames(options, inputs.below);
+    if (auto error = MakeOutputFolders(options, outputs); !error.empty())
+        return Usage(error);
     OverlayJob job(options, *component, ini);
 
     const auto started = std::chrono::steady_clock::now();
@@ -211,9 +236,10 @@ int Run(const Options& options) {
     std::fprintf(stderr, "vuveza-overlay: %zu file%s, %zu ok, %zu failed", total,
                  total == 1 ? "" : "s", total - failed, failed);
     if (options.WantsImage())
-        std::fprintf(stderr, ", %zu PNG%s written", written, written == 1 ? "" : "s");
+        std::fprintf(stderr, ", %zu %s%s written", written, FormatName(options.format),
+                     written == 1 ? "" : "s");
     std::fprintf(stderr, " (%.2f s)\n", seconds);
-    return failed ? kFileFailed : 0;
+    return failed || !inputs.problems.empty() ? kFileFailed : 0;
 }
 
 } // namespace

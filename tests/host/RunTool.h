@@ -29,8 +29,9 @@ inline std::string Slurp(const std::string& path) {
 }
 
 // Output goes through files rather than pipes so that a chatty child can never block.
+// input: a file for the child's standard input, empty for none (it inherits the test's).
 inline ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
-                       const std::string& scratch) {
+                       const std::string& scratch, const std::string& input = {}) {
     const std::string outPath = scratch + "/stdout.txt", errPath = scratch + "/stderr.txt";
     std::vector<std::string> all{tool};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -44,6 +45,8 @@ inline ToolRun RunTool(const std::string& tool, const std::vector<std::string>& 
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     ToolRun run;
     pid_t child = 0;
     if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {

@@ -2,6 +2,7 @@
 // the names it gives its output.
 #include "Batch.h"
 #include "HostDisplayList.h"
+#include "InputFiles.h"
 #include "Options.h"
 #include "OutputNames.h"
 #include "Utf.h"
@@ -16,8 +17,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -286,6 +290,13 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
         {{"-o", "x.png", "-d", "dir", "a.dcm"}, "exclude each other"},
         {{"--notes", "--registered", "--component", "x.so", "a.dcm"}, "exclude each other"},
         {{"--notes", "--lint", "a.dcm"}, "one at a time"},
+        {{"-o", "x.tif", "a.dcm"}, "-o x.tif: the name must end in .png (PNG), or .jpg or .jpeg"},
+        {{"-o", "out.d/x", "a.dcm"}, "the name must end in .png"},
+        {{"-o", "x.jpg", "--format", "png", "a.dcm"}, "--format is for -d"},
+        {{"-d", "out", "--format", "gif", "a.dcm"}, "--format wants png or jpeg"},
+        {{"-d", "out", "--jpeg-quality", "0", "a.dcm"}, "from 1 to 100"},
+        {{"--notes", "-jx", "a.dcm"}, "--jobs wants a whole number"},
+        {{"--notes", "--files-from="}, "--files-from wants a file name"},
     };
     for (const auto& c : cases) {
         const auto parsed = vuveza::overlay::ParseOptions(c.arguments);
@@ -295,13 +306,37 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
     }
 }
 
+TEST(OverlayOptions, ShortOptionsTakeTheirValueAttachedOrApart) {
+    using vuveza::overlay::ImageFormat;
+    using vuveza::overlay::ParseOptions;
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"-j2", "-oout.JPEG", "a.dcm"}, {"-j", "2", "-o", "out.JPEG", "a.dcm"}}) {
+        const auto parsed = ParseOptions(arguments);
+        ASSERT_EQ(parsed.error, "") << testing::PrintToString(arguments);
+        EXPECT_EQ(parsed.options.jobs, 2);
+        EXPECT_EQ(parsed.options.outputFile, "out.JPEG");
+        EXPECT_EQ(parsed.options.format, ImageFormat::Jpeg);
+    }
+    const auto listed = ParseOptions({"-r", "--files-from", "-", "-d", "out", "--format=jpg"});
+    ASSERT_EQ(listed.error, ""); // the files come from the list
+    EXPECT_TRUE(listed.options.recursive);
+    EXPECT_EQ(listed.options.filesFrom, "-");
+    EXPECT_EQ(listed.options.format, ImageFormat::Jpeg);
+    // -r may turn one folder into many files: -o is checked once they are known.
+    EXPECT_EQ(ParseOptions({"-r", "-o", "x.png", "folder"}).error, "");
+    EXPECT_NE(CheckSingleOutput(ParseOptions({"-r", "-o", "x.png", "folder"}).options, 3)
+                  .find("3 files were given or found"),
+              std::string::npos);
+}
+
 TEST(OverlayOptions, HelpNamesEveryOption) {
     const std::string help = vuveza::overlay::HelpText();
     for (const char* option :
-         {"--output", "--output-dir", "--notes",      "--lint",      "--ini",
-          "--size",   "--zoom",       "--wc",         "--ww",        "--ps",
-          "--voi",    "--frame",      "--margin",     "--component", "--registered",
-          "--jobs",   "--png-level",  "--png-filter", "--help",      "--version"})
+         {"--output",    "--output-dir", "--notes",      "--lint",        "--ini",
+          "--size",      "--zoom",       "--wc",         "--ww",          "--ps",
+          "--voi",       "--frame",      "--margin",     "--component",   "--registered",
+          "--jobs",      "--png-level",  "--png-filter", "--help",        "--version",
+          "--recursive", "--files-from", "--format",     "--jpeg-quality"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -312,6 +347,58 @@ TEST(OverlayOutputNames, FollowTheInputsAndNeverCollide) {
     EXPECT_EQ(vuveza::overlay::OutputNames(options),
               (std::vector<std::string>{"out/CT.png", "out/CT_2.png", "out/IM0001.png",
                                         "out/CT_2_2.png", "out/CT_3.png"}));
+}
+
+TEST(OverlayOutputNames, MirrorWhatAFolderWalkFoundAndKeepUidNamesWhole) {
+    vuveza::overlay::Options options;
+    options.outputDirectory = "out";
+    options.format = vuveza::overlay::ImageFormat::Jpeg;
+    options.files = {"t/a/1.dcm",     "t/b/1.dcm",     "t/b/1.DCM",   "u/1.dcm",
+                     "1.2.840.3.390", "1.2.840.3.391", "x/scan.dicom"};
+    const std::vector<std::string> below = {"a/1.dcm", "b/1.dcm", "b/1.DCM", "1.dcm", "", "", ""};
+    EXPECT_EQ(vuveza::overlay::OutputNames(options, below),
+              (std::vector<std::string>{"out/a/1.jpg", "out/b/1.jpg", "out/b/1_2.jpg", "out/1.jpg",
+                                        "out/1.2.840.3.390.jpg", "out/1.2.840.3.391.jpg",
+                                        "out/scan.jpg"}));
+}
+
+TEST(OverlayInputFiles, FoldersGiveTheirFilesInOrderAndListsAddTheirLines) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / "vuveza-inputs";
+    fs::remove_all(root);
+    for (const char* folder : {"t/b/c", "t/a", "t/B", "empty"})
+        fs::create_directories(root / folder);
+    for (const char* file : {"t/b/c/1.dcm", "t/b/1.dcm", "t/a/2", "t/a/1.dcm", "t/B/z", "t/0"})
+        std::ofstream(root / file) << "x";
+    fs::create_directory_symlink(root / "t", root / "t/b/loop"); // not followed
+
+    vuveza::overlay::Options options;
+    options.recursive = true;
+    options.files = {(root / "t").string(), (root / "empty").string(), "plain.dcm"};
+    options.filesFrom = "-";
+    std::istringstream list("listed.dcm\r\n\n" + (root / "t/a").string() + "\n");
+    vuveza::overlay::InputFiles inputs;
+    std::string error;
+    ASSERT_TRUE(vuveza::overlay::CollectInputFiles(options, list, &inputs, &error)) << error;
+    const std::vector<std::string> below = {"0",         "B/z", "a/1.dcm", "a/2",   "b/1.dcm",
+                                            "b/c/1.dcm", "",    "",        "1.dcm", "2"};
+    EXPECT_EQ(inputs.below, below);
+    ASSERT_EQ(inputs.files.size(), below.size());
+    EXPECT_EQ(inputs.files[0], (root / "t" / "0").string());
+    EXPECT_EQ(inputs.files[6], "plain.dcm");
+    EXPECT_EQ(inputs.files[7], "listed.dcm");
+    EXPECT_TRUE(inputs.problems.empty());
+
+    // Without -r a folder stays one entry, reported by the batch.
+    options.recursive = false;
+    options.filesFrom.clear();
+    ASSERT_TRUE(vuveza::overlay::CollectInputFiles(options, list, &inputs, &error));
+    EXPECT_EQ(inputs.files, options.files);
+
+    options.filesFrom = (root / "missing.txt").string();
+    EXPECT_FALSE(vuveza::overlay::CollectInputFiles(options, list, &inputs, &error));
+    EXPECT_NE(error.find("missing.txt: cannot be read"), std::string::npos) << error;
+    fs::remove_all(root);
 }
 
 TEST(OverlayView, SmallImagesAreEnlargedToAViewersViewAspectKept) {

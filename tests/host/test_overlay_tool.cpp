@@ -1,6 +1,7 @@
 // vuveza-overlay end to end, run as a user runs it, on real files from the pydicom package: the
 // notes it reports, the PNGs it writes (size, where the overlay lies, glyphs, shadows), batches
 // with bad files among good ones, and every kind of broken input.
+#include "JpegImage.h"
 #include "PngImage.h"
 #include "RunTool.h"
 
@@ -21,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vuveza::test::ReadJpeg;
 using vuveza::test::ReadPng;
 using vuveza::test::RgbImage;
 using vuveza::test::ToolRun;
@@ -75,9 +77,9 @@ protected:
     }
 
     // The tests run in the C locale, so dates and numbers have one expected form.
-    ToolRun Run(std::vector<std::string> arguments) const {
+    ToolRun Run(std::vector<std::string> arguments, const std::string& input = {}) const {
         setenv("LC_ALL", "C", 1);
-        return vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch_);
+        return vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch_, input);
     }
     std::string Scratch(const std::string& name) const {
         return (fs::path(scratch_) / name).string();
@@ -663,6 +665,109 @@ TEST_F(OverlayTool, AWorkersFilesLookAsIfEachWereAlone) {
         EXPECT_EQ(one.width, 400) << name;
         EXPECT_TRUE(one.rgb == inBatch.rgb) << name;
     }
+}
+
+// ---------------------------------------------------------------------------- archives
+
+TEST_F(OverlayTool, AFolderTreeIsWalkedInOrderAndMirroredUnderTheOutputFolder) {
+    // Three files named 1.dcm in different folders.
+    for (const char* folder : {"tree/a", "tree/b/c"})
+        fs::create_directories(Scratch(folder));
+    fs::copy_file(TestFile("CT_small.dcm"), Scratch("tree/b/1.dcm"));
+    fs::copy_file(TestFile("MR_small.dcm"), Scratch("tree/a/1.dcm"));
+    fs::copy_file(TestFile("MR_small.dcm"), Scratch("tree/b/c/1.dcm"));
+    const std::vector<std::string> mirrored = {"a/1.png", "b/1.png", "b/c/1.png"};
+
+    const ToolRun notes = Run({"--notes", "-r", Scratch("tree")});
+    ASSERT_EQ(notes.exitCode, 0) << notes.err;
+    const auto objects = JsonLines(notes.out);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]["file"], Scratch("tree/a/1.dcm"));
+    EXPECT_EQ(objects[1]["file"], Scratch("tree/b/1.dcm"));
+    EXPECT_EQ(objects[2]["file"], Scratch("tree/b/c/1.dcm"));
+
+    // Outputs from before, of this batch and of another: only the batch's are rewritten.
+    fs::create_directories(Scratch("out/a"));
+    Write("out/a/1.png", "old");
+    Write("out/keep.png", "someone else's");
+    for (const char* jobs : {"-j2", "-j1"}) {
+        const ToolRun run =
+            Run({"-r", "--size", "256x256", jobs, "-d", Scratch("out"), Scratch("tree")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("3 files, 3 ok, 0 failed, 3 PNGs written"), std::string::npos)
+            << run.err;
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(Scratch("out")))
+            if (entry.is_regular_file())
+                found.push_back(fs::relative(entry.path(), Scratch("out")).string());
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> expected = mirrored;
+        expected.push_back("keep.png");
+        EXPECT_EQ(found, expected) << jobs;
+        for (const auto& name : mirrored)
+            EXPECT_EQ(ReadPng(Scratch("out/" + name)).width, 256) << name;
+        EXPECT_EQ(vuveza::test::Slurp(Scratch("out/keep.png")), "someone else's");
+    }
+
+    // Without -r a folder is one bad FILE, and says how to walk it.
+    const ToolRun plain = Run({"--notes", Scratch("tree")});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_NE(plain.err.find("is a directory, not a DICOM file (-r draws the files below it)"),
+              std::string::npos)
+        << plain.err;
+}
+
+TEST_F(OverlayTool, AListOnStandardInputAddsItsFilesAndAMissingOneIsReported) {
+    const std::string list =
+        Write("list.txt", TestFile("CT_small.dcm") + "\n\n" + Scratch("missing.dcm") + "\r\n" +
+                              TestFile("MR_small.dcm") + "\r\n");
+    const ToolRun run =
+        Run({"--notes", "-j", "2", CharsetFile("chrX1.dcm"), "--files-from", "-"}, list);
+    EXPECT_EQ(run.exitCode, 1);
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 4u);
+    const std::string order[] = {CharsetFile("chrX1.dcm"), TestFile("CT_small.dcm"),
+                                 Scratch("missing.dcm"), TestFile("MR_small.dcm")};
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(objects[i]["file"], order[i]);
+    EXPECT_EQ(objects[2]["status"], "error");
+    EXPECT_NE(run.err.find("vuveza-overlay: " + Scratch("missing.dcm") + ": no such file"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("4 files, 3 ok, 1 failed"), std::string::npos) << run.err;
+
+    const ToolRun unreadable = Run({"--notes", "--files-from", Scratch("nowhere.txt")});
+    EXPECT_EQ(unreadable.exitCode, 2);
+    EXPECT_NE(unreadable.err.find("nowhere.txt: cannot be read"), std::string::npos);
+}
+
+TEST_F(OverlayTool, JpegOutputDecodesAndShowsTheOverlay) {
+    const std::string white = ColouredIni("0xFFFFFF");
+    const ToolRun one = Run({"--ini", white, "--wc", "-30000", "--ww", "1", "-o",
+                             Scratch("ct.jpeg"), TestFile("CT_small.dcm")});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_NE(one.err.find("1 JPEG written"), std::string::npos) << one.err;
+    const ToolRun many = Run({"--ini", white, "--format", "jpeg", "--jpeg-quality", "60", "-d",
+                              Scratch("out"), TestFile("CT_small.dcm"), TestFile("MR_small.dcm")});
+    ASSERT_EQ(many.exitCode, 0) << many.err;
+    for (const char* name : {"ct.jpeg", "out/CT_small.jpg", "out/MR_small.jpg"}) {
+        const RgbImage image = ReadJpeg(Scratch(name));
+        ASSERT_EQ(image.width, 512) << name;
+        ASSERT_EQ(image.height, 512) << name;
+        EXPECT_EQ(ReadPng(Scratch(name)).width, 0) << name; // a JPEG, not a PNG so named
+    }
+    // The CT drawn all white under its white text: the text's dark shadow is what shows.
+    const Layout shadow = FindOverlay(ReadJpeg(Scratch("ct.jpeg")), IsDark);
+    EXPECT_GT(shadow.total, 500);
+    EXPECT_FALSE(shadow.quadrant[0].Empty());
+    EXPECT_EQ(shadow.inMiddle, 0);
+
+    const ToolRun refused = Run({"-o", Scratch("ct.tif"), TestFile("CT_small.dcm")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("the name must end in .png (PNG), or .jpg or .jpeg (JPEG)"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(Scratch("ct.tif")));
 }
 
 // ---------------------------------------------------------------------------- frames
