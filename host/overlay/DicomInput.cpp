@@ -102,6 +102,19 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
         input.rows = rows;
         input.columns = columns;
     }
+    Uint16 samples = 1, bits = 0;
+    data.findAndGetUint16(DCM_SamplesPerPixel, samples);
+    data.findAndGetUint16(DCM_BitsAllocated, bits);
+    input.geometry = {rows, columns, samples, bits, false, std::nullopt};
+    DcmElement* pixels = nullptr;
+    if (data.findAndGetElement(DCM_PixelData, pixels).good() &&
+        pixels->getLengthField() != DCM_UndefinedLength) {
+        input.geometry.storedBytes = pixels->getLengthField();
+        OFString photometric;
+        data.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+        input.geometry.chromaShared =
+            samples == 3 && (photometric == "YBR_FULL_422" || photometric == "YBR_PARTIAL_422");
+    }
     Sint32 frames = 1;
     if (data.findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
         frames = 1;

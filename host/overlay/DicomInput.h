@@ -3,6 +3,7 @@
 // need, taken from the DCMTK data set the host data set was built from.
 #pragma once
 
+#include "ImageMemory.h"
 #include "host/dataset/HostDataSetBuilder.h"
 
 #include <memory>
@@ -20,6 +21,7 @@ struct DicomInput {
     bool hasPixelData = false;
     int columns = 0, rows = 0; // 0 when the file has no image
     long frames = 0;
+    ImageGeometry geometry;                          // what the pixel data declares and holds
     std::optional<double> windowCenter, windowWidth; // the frame's first window
     std::string windowExplanation;
     std::string modality;

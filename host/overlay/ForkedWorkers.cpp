@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,7 +76,8 @@ std::string DescribeEnd(int status) {
 
 class Forked final : public WorkerProcesses {
 public:
-    Forked(std::size_t slots, WorkerBody body) : slots_(slots), body_(std::move(body)) {}
+    Forked(std::size_t slots, WorkerBody body, std::uint64_t memoryLimit)
+        : slots_(slots), body_(std::move(body)), memoryLimit_(memoryLimit) {}
     ~Forked() override {
         // Closing a worker's socket ends its loop; then it is collected.
         for (auto& slot : slots_)
@@ -175,20 +177,35 @@ private:
         for (auto& slot : slots_)
             if (slot.pid > 0)
                 close(slot.fd);
+        LimitMemory();
         SocketStream stream(fd);
         const int status = body_(stream);
         std::fflush(nullptr);
         std::exit(status);
     }
 
+    // RLIMIT_DATA covers the heap and every private writable mapping (Linux 4.7 and later),
+    // which is where decoded pixels live; shared libraries and fonts mapped from files do not
+    // count against it.
+    void LimitMemory() const {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        if (memoryLimit_ == 0)
+            return;
+        const rlimit limit{memoryLimit_, memoryLimit_};
+        setrlimit(RLIMIT_DATA, &limit);
+#endif
+    }
+
     std::vector<Slot> slots_;
     WorkerBody body_;
+    std::uint64_t memoryLimit_;
 };
 
 } // namespace
 
-std::unique_ptr<WorkerProcesses> ForkedWorkers(std::size_t slots, WorkerBody body) {
-    return std::make_unique<Forked>(slots, std::move(body));
+std::unique_ptr<WorkerProcesses> ForkedWorkers(std::size_t slots, WorkerBody body,
+                                               std::uint64_t memoryLimit) {
+    return std::make_unique<Forked>(slots, std::move(body), memoryLimit);
 }
 
 } // namespace vuveza::overlay

@@ -155,6 +155,10 @@ bool RenderImage(const DicomInput& input, int frame, const WindowRequest& reques
     return true;
 }
 
+bool WindowComesFromPixels(const DicomInput& input) {
+    return input.hasPixelData && !(input.windowCenter && input.windowWidth);
+}
+
 std::optional<Window> ChooseWindow(const DicomInput& input, int frame,
                                    const WindowRequest& request) {
     if (input.windowCenter && input.windowWidth)

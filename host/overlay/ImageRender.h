@@ -61,6 +61,9 @@ double FitScale(int viewWidth, int viewHeight, int columns, int rows);
 bool RenderImage(const DicomInput& input, int frame, const WindowRequest& request, ViewImage& view,
                  std::optional<Window>* used, std::string* reason);
 
+// Whether ChooseWindow decodes the frame: the file gives no window of its own.
+bool WindowComesFromPixels(const DicomInput& input);
+
 // The window RenderImage would use, without scaling anything: the request, else the file's
 // window, else the full range of the frame's values. Nothing for colour images or when the
 // pixel data cannot be decoded.

@@ -210,6 +210,10 @@ const std::vector<OptionRule>& Table() {
              o.fileTimeout = *seconds;
              return std::string();
          }},
+        {nullptr, "--max-image-mb", true,
+         [](Options& o, const std::string& v) {
+             return NeedsWhole("--max-image-mb", v, 16, 1 << 20, &o.maxImageMb);
+         }},
         {nullptr, "--png-level", true,
          [](Options& o, const std::string& v) {
              long level = 0;
@@ -417,6 +421,11 @@ The batch:
                          alone
       --file-timeout S   seconds one FILE may take before its worker is stopped and the FILE
                          reported (default 60)
+      --max-image-mb N   memory in MiB that rendering one FILE's frame may take (its pixels,
+                         their working copies and the view; default 1024); a FILE that needs
+                         more, or declares more pixels than it holds, is reported before any
+                         pixel is read, and each worker process is limited to about N + 512
+                         MiB, so a batch takes at most about jobs x (N + 512) MiB
       --png-level N      compression 0-9: 0 stores the pixels uncompressed, 1 (the default) is
                          ISA-L's fastest useful level, 2-9 its level 2 (a little smaller, a
                          quarter slower)

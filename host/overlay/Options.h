@@ -40,6 +40,7 @@ struct Options {
     int margin = 4;          // pixels between the view's edges and the overlay's rectangle
     int jobs = 0;            // 0: the number of cores
     double fileTimeout = 60; // seconds a file may take before its worker is stopped
+    long maxImageMb = 1024;  // memory one file's image may take
     PngSettings png;
     bool help = false;
     bool version = false;

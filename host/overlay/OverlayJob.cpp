@@ -232,6 +232,16 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                     ", more than a view may be (" + std::to_string(kLargestView) +
                     " a side); give --size");
 
+    // The frame is decoded for the picture, and for the window when the file gives none.
+    if (wantsImage || WindowComesFromPixels(*input)) {
+        const std::uint64_t viewBytes =
+            wantsImage ? std::uint64_t((width * 3 + 3) & ~3) * height : 0;
+        reason = CheckImageMemory(input->geometry, options_.frame, viewBytes,
+                                  std::uint64_t(options_.maxImageMb) << 20);
+        if (!reason.empty())
+            return fail(reason);
+    }
+
     const WindowRequest request{options_.windowCenter, options_.windowWidth};
     ViewImage* view = nullptr;
     std::optional<Window> window;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +55,11 @@ public:
 using WorkerBody = std::function<int(ByteStream&)>;
 
 // Workers forked from this process, each running body in its own copy of everything loaded so
-// far. Fork only while this process has one thread: the copy holds that thread alone.
-std::unique_ptr<WorkerProcesses> ForkedWorkers(std::size_t slots, WorkerBody body);
+// far. Fork only while this process has one thread: the copy holds that thread alone. A worker's
+// heap and other private memory are limited to memoryLimit bytes (0: no limit; ignored in
+// sanitizer builds, whose shadow memory is private memory too), so an allocation beyond it
+// fails in that worker alone.
+std::unique_ptr<WorkerProcesses> ForkedWorkers(std::size_t slots, WorkerBody body,
+                                               std::uint64_t memoryLimit = 0);
 
 } // namespace vuveza::overlay

@@ -101,8 +101,12 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
         return FailedFile(options.files[index], reason, options.notes);
     };
     const std::size_t slots = std::min<std::size_t>(Jobs(options), options.files.size());
+    // A worker holds one file's image at a time, within --max-image-mb, beside what every
+    // worker has: the component, DCMTK, the caches of fonts and shaped text, the PNG encoder.
+    constexpr std::uint64_t kWorkerBaseline = 512ull << 20;
     const auto workers = ForkedWorkers(
-        slots, [&](ByteStream& stream) { return ServeFiles(stream, handler, failure); });
+        slots, [&](ByteStream& stream) { return ServeFiles(stream, handler, failure); },
+        (std::uint64_t(options.maxImageMb) << 20) + kWorkerBaseline);
     BatchSettings settings;
     settings.files = options.files.size();
     settings.fileTimeout = std::chrono::milliseconds(std::llround(options.fileTimeout * 1000));

@@ -103,6 +103,20 @@ inline std::string LyingRle() {
                                                 fragments);
 }
 
+// An uncompressed monochrome image of columns x rows 16-bit pixels holding only `stored` bytes.
+inline std::string DeclaredImage(std::uint16_t columns, std::uint16_t rows, std::size_t stored) {
+    const auto us = [](std::uint16_t element, std::uint16_t value) {
+        std::string v;
+        PutLittle(v, value, 2);
+        return Element(0x0028, element, "US", v);
+    };
+    const std::string image = us(0x0002, 1) + Element(0x0028, 0x0004, "CS", "MONOCHROME2 ") +
+                              us(0x0010, rows) + us(0x0011, columns) + us(0x0100, 16) +
+                              us(0x0101, 16) + us(0x0102, 15) + us(0x0103, 0);
+    return DicomFile(kExplicitLittle, ModalityAndName("CT", "Declared^Image") + image +
+                                          Element(0x7FE0, 0x0010, "OW", std::string(stored, 'U')));
+}
+
 // Deflated Explicit VR Little Endian whose one element claims 3,166,485,692 bytes.
 inline std::string DeflatedLyingLength() {
     const std::string body =

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ extern char** environ;
 namespace vuveza::test {
 
 struct ToolRun {
-    int exitCode = -1; // -1: killed by a signal
+    int exitCode = -1;      // -1: killed by a signal
+    long peakKilobytes = 0; // the largest resident set of the tool and of its workers
     std::string out, err;
 };
 
@@ -51,7 +53,9 @@ inline ToolRun RunTool(const std::string& tool, const std::vector<std::string>& 
     pid_t child = 0;
     if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        waitpid(child, &status, 0);
+        rusage usage{};
+        wait4(child, &status, 0, &usage); // counts the workers the tool has waited for too
+        run.peakKilobytes = usage.ru_maxrss;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);

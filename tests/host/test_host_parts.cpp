@@ -2,6 +2,7 @@
 // the names it gives its output.
 #include "Batch.h"
 #include "HostDisplayList.h"
+#include "ImageMemory.h"
 #include "InputFiles.h"
 #include "Options.h"
 #include "OutputNames.h"
@@ -241,6 +242,40 @@ TEST(OverlayBatch, AFileThatKillsItsWorkerCostsThatFileAlone) {
     EXPECT_EQ(failed, 2 * std::size(deaths));
 }
 
+TEST(OverlayImageMemory, RefusesWhatAFileCannotHoldOrTheLimitCannotTake) {
+    using vuveza::overlay::CheckImageMemory;
+    using vuveza::overlay::ImageGeometry;
+    constexpr std::uint64_t kLimit = 1024ull << 20;
+    const struct {
+        ImageGeometry image;
+        long frame;
+        std::uint64_t view;
+        const char* says; // empty: it may be rendered
+    } cases[] = {
+        {{512, 512, 1, 16, false, 512 * 512 * 2}, 1, 0, ""},
+        {{512, 512, 1, 16, false, 512 * 512 * 2 - 1}, 1, 0, "but holds 512 KB"},
+        {{64, 64, 1, 16, false, 3 * 64 * 64 * 2}, 3, 0, ""},
+        {{64, 64, 1, 16, false, 3 * 64 * 64 * 2}, 4, 0, "less than frame 4 needs"},
+        {{100, 100, 3, 8, true, 100 * 100 * 2}, 1, 0, ""}, // 4:2:2 holds two samples a pixel
+        {{100, 100, 3, 8, false, 100 * 100 * 2}, 1, 0, "(29 KB) but holds 20 KB"},
+        {{10, 16, 1, 1, false, 20}, 1, 0, ""}, // one bit a pixel
+        {{46341, 46341, 1, 16, false, 10240}, 1, 0, "declares 46341 x 46341 x 1 x 16 bits"},
+        // Compressed: only the limit can be checked.
+        {{46341, 46341, 1, 16, false, std::nullopt}, 1, 0, "needs about 14336 MB"},
+        {{8192, 8192, 1, 16, false, std::nullopt}, 1, 0, ""}, // about 448 MB
+        {{8192, 8192, 1, 16, false, std::nullopt}, 1, 16384ull * 16384 * 3, "needs about 1216 MB"},
+    };
+    for (const auto& c : cases) {
+        const std::string reason = CheckImageMemory(c.image, c.frame, c.view, kLimit);
+        const std::string what = std::to_string(c.image.columns) + "x" +
+                                 std::to_string(c.image.rows) + " frame " + std::to_string(c.frame);
+        if (*c.says == '\0')
+            EXPECT_EQ(reason, "") << what;
+        else
+            EXPECT_NE(reason.find(c.says), std::string::npos) << what << ": " << reason;
+    }
+}
+
 TEST(OverlayOptions, ReadsAFullCommandLine) {
     const auto parsed = vuveza::overlay::ParseOptions(
         {"--size", "640x480",     "--zoom=150%", "--wc",         "-600.5",  "--ww",  "1500",
@@ -284,6 +319,9 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
         {{"--notes", "--frame", "0", "a.dcm"}, "--frame wants a whole number from 1"},
         {{"--notes", "-j", "many", "a.dcm"}, "--jobs wants a whole number"},
         {{"--notes", "--png-level", "10", "a.dcm"}, "from 0 to 9"},
+        {{"--notes", "--max-image-mb", "8", "a.dcm"},
+         "--max-image-mb wants a whole number from 16"},
+        {{"--notes", "--file-timeout", "0", "a.dcm"}, "--file-timeout wants seconds"},
         {{"--notes", "--png-filter", "best", "a.dcm"}, "none, sub, up, avg, paeth or all"},
         {{"--notes=yes", "a.dcm"}, "takes no value"},
         {{"-o", "x.png", "a.dcm", "b.dcm"}, "use -d DIR for many"},
@@ -332,11 +370,12 @@ TEST(OverlayOptions, ShortOptionsTakeTheirValueAttachedOrApart) {
 TEST(OverlayOptions, HelpNamesEveryOption) {
     const std::string help = vuveza::overlay::HelpText();
     for (const char* option :
-         {"--output",    "--output-dir", "--notes",      "--lint",        "--ini",
-          "--size",      "--zoom",       "--wc",         "--ww",          "--ps",
-          "--voi",       "--frame",      "--margin",     "--component",   "--registered",
-          "--jobs",      "--png-level",  "--png-filter", "--help",        "--version",
-          "--recursive", "--files-from", "--format",     "--jpeg-quality"})
+         {"--output",      "--output-dir", "--notes",      "--lint",         "--ini",
+          "--size",        "--zoom",       "--wc",         "--ww",           "--ps",
+          "--voi",         "--frame",      "--margin",     "--component",    "--registered",
+          "--jobs",        "--png-level",  "--png-filter", "--help",         "--version",
+          "--recursive",   "--files-from", "--format",     "--jpeg-quality", "--file-timeout",
+          "--max-image-mb"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -68,6 +68,9 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
          {"the image decoder crashed (SIGSEGV)", "has an image DCMTK cannot render"}},
         {Write("deflated.dcm", vuveza::test::DeflatedLyingLength()),
          {"is not a readable DICOM file"}},
+        {Write("declared.dcm", vuveza::test::DeclaredImage(46341, 46341, 10240)),
+         {"declares 46341 x 46341 x 1 x 16 bits a frame (4096 MB) but holds 10 KB of pixel "
+          "data, less than frame 1 needs"}},
     };
     const std::string good[] = {kTestFiles + "CT_small.dcm", kTestFiles + "MR_small.dcm",
                                 kTestFiles + "SC_rgb_rle.dcm", kTestFiles + "JPEG-lossy.dcm"};
@@ -94,8 +97,10 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
                 << lines[i];
         }
         const std::string total = std::to_string(files.size());
-        EXPECT_NE(lines.back().find(total + " files, " + std::to_string(files.size() - 3) +
-                                    " ok, 3 failed"),
+        const std::string failed = std::to_string(std::size(hostile));
+        EXPECT_NE(lines.back().find(total + " files, " +
+                                    std::to_string(files.size() - std::size(hostile)) + " ok, " +
+                                    failed + " failed"),
                   std::string::npos)
             << lines.back();
         if (std::string(mode) == "--notes") {
@@ -113,6 +118,37 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
             }
         }
     }
+}
+
+// The image a file declares is weighed before any pixel is read: the batch stays small with
+// files that declare gigabytes, and an honest image over --max-image-mb is refused by name.
+TEST_F(HostileFiles, MemoryStaysWithinTheImageLimit) {
+    const std::string declared =
+        Write("declared.dcm", vuveza::test::DeclaredImage(46341, 46341, 10240));
+    const std::string deflated = Write("deflated.dcm", vuveza::test::DeflatedLyingLength());
+    // 2048 x 2048 x 16 bits, all present: 8 MB stored, about 29 MB to render into 512 x 512.
+    const std::string honest =
+        Write("honest.dcm", vuveza::test::DeclaredImage(2048, 2048, 2048 * 2048 * 2));
+    for (const char* mode : {"--notes", "-d"}) {
+        std::vector<std::string> arguments{mode};
+        if (std::string(mode) == "-d")
+            arguments.push_back(Scratch("out"));
+        arguments.insert(arguments.end(), {"--size", "512x512", "-j", "2", "--max-image-mb", "64",
+                                           declared, deflated, honest});
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("1 ok, 2 failed"), std::string::npos) << run.err;
+        // Without the checks the declared image alone took more than 6 GB.
+        EXPECT_LT(run.peakKilobytes, 64 * 1024 + 100 * 1024) << mode;
+    }
+    const ToolRun tight =
+        Run({"--size", "512x512", "--max-image-mb", "16", "-o", Scratch("tight.png"), honest});
+    EXPECT_EQ(tight.exitCode, 1);
+    EXPECT_NE(tight.err.find(honest + ": needs about 29 MB to render its 2048 x 2048 x 1 x 16 "
+                                      "bits frame, more than --max-image-mb 16 allows"),
+              std::string::npos)
+        << tight.err;
+    EXPECT_FALSE(fs::exists(Scratch("tight.png")));
 }
 
 } // namespace

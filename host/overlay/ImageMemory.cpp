@@ -1,0 +1,56 @@
+#include "ImageMemory.h"
+
+#include <cstdio>
+
+namespace vuveza::overlay {
+namespace {
+
+std::string Megabytes(std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f MB", static_cast<double>(bytes) / (1 << 20));
+    return text;
+}
+
+std::string Size(std::uint64_t bytes) {
+    if (bytes >= (1u << 20))
+        return Megabytes(bytes);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f KB", static_cast<double>(bytes) / 1024);
+    return bytes >= 1024 ? text : std::to_string(bytes) + " bytes";
+}
+
+std::string Shape(const ImageGeometry& image) {
+    return std::to_string(image.columns) + " x " + std::to_string(image.rows) + " x " +
+           std::to_string(image.samples) + " x " + std::to_string(image.bitsAllocated) + " bits";
+}
+
+} // namespace
+
+// Rows and columns are 16-bit and samples a few, so none of these products can overflow.
+std::uint64_t FrameBytes(const ImageGeometry& image) {
+    const std::uint32_t stored = image.chromaShared ? 2 : image.samples;
+    const std::uint64_t bits =
+        std::uint64_t(image.rows) * image.columns * stored * image.bitsAllocated;
+    return (bits + 7) / 8;
+}
+
+std::uint64_t RenderBytes(const ImageGeometry& image, std::uint64_t viewBytes) {
+    const std::uint64_t values = std::uint64_t(image.rows) * image.columns * image.samples;
+    return FrameBytes(image) + values * 4 + values + viewBytes;
+}
+
+std::string CheckImageMemory(const ImageGeometry& image, long frame, std::uint64_t viewBytes,
+                             std::uint64_t limitBytes) {
+    const std::uint64_t frameBytes = FrameBytes(image);
+    if (image.storedBytes && frame > 0 && *image.storedBytes / frame < frameBytes)
+        return "declares " + Shape(image) + " a frame (" + Size(frameBytes) + ") but holds " +
+               Size(*image.storedBytes) + " of pixel data, less than frame " +
+               std::to_string(frame) + " needs";
+    const std::uint64_t needed = RenderBytes(image, viewBytes);
+    if (needed > limitBytes)
+        return "needs about " + Megabytes(needed) + " to render its " + Shape(image) +
+               " frame, more than --max-image-mb " + std::to_string(limitBytes >> 20) + " allows";
+    return {};
+}
+
+} // namespace vuveza::overlay

@@ -1,0 +1,34 @@
+// What one file's image takes in memory, told from its attributes before a single pixel is
+// decoded: a file that declares more pixels than it holds, or more than the user's limit
+// (--max-image-mb), is refused here, so no buffer of its declared size is ever asked for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vuveza::overlay {
+
+struct ImageGeometry {
+    std::uint32_t rows = 0, columns = 0, samples = 1, bitsAllocated = 0;
+    // YBR_FULL_422 / YBR_PARTIAL_422 stored uncompressed: each pair of pixels shares its two
+    // chroma samples, so a frame holds two samples a pixel rather than three.
+    bool chromaShared = false;
+    // The length of uncompressed pixel data; nothing when it is encapsulated (compressed).
+    std::optional<std::uint64_t> storedBytes;
+};
+
+// One frame's stored pixels.
+std::uint64_t FrameBytes(const ImageGeometry& image);
+
+// The memory rendering a frame takes: its stored pixels, DCMTK's working values (up to 32 bits
+// a sample) and its 8-bit output, plus the view it is drawn into.
+std::uint64_t RenderBytes(const ImageGeometry& image, std::uint64_t viewBytes);
+
+// Empty when frame (from 1) can be rendered within limitBytes, else the reason: "declares ...
+// but holds ..." for uncompressed pixel data too short for the frame, "needs about N MB ..."
+// over the limit.
+std::string CheckImageMemory(const ImageGeometry& image, long frame, std::uint64_t viewBytes,
+                             std::uint64_t limitBytes);
+
+} // namespace vuveza::overlay
