@@ -186,14 +186,23 @@ private:
 
     // RLIMIT_DATA covers the heap and every private writable mapping (Linux 4.7 and later),
     // which is where decoded pixels live; shared libraries and fonts mapped from files do not
-    // count against it.
+    // count against it. The limit is on growth: what the worker inherited (in a sanitizer build
+    // that includes terabytes of reserved shadow memory) comes on top.
     void LimitMemory() const {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         if (memoryLimit_ == 0)
             return;
-        const rlimit limit{memoryLimit_, memoryLimit_};
+        std::FILE* status = std::fopen("/proc/self/status", "r");
+        if (status == nullptr)
+            return;
+        unsigned long long inherited = 0;
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmData: %llu kB", &inherited) == 1)
+                break;
+        std::fclose(status);
+        const rlim_t bytes = inherited * 1024 + memoryLimit_;
+        const rlimit limit{bytes, bytes};
         setrlimit(RLIMIT_DATA, &limit);
-#endif
     }
 
     std::vector<Slot> slots_;

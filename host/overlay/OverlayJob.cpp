@@ -235,7 +235,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     // The frame is decoded for the picture, and for the window when the file gives none.
     if (wantsImage || WindowComesFromPixels(*input)) {
         const std::uint64_t viewBytes =
-            wantsImage ? std::uint64_t((width * 3 + 3) & ~3) * height : 0;
+            wantsImage ? std::uint64_t((size.width * 3 + 3) & ~3) * size.height : 0;
         reason = CheckImageMemory(input->geometry, options_.frame, viewBytes,
                                   std::uint64_t(options_.maxImageMb) << 20);
         if (!reason.empty())

@@ -56,9 +56,8 @@ using WorkerBody = std::function<int(ByteStream&)>;
 
 // Workers forked from this process, each running body in its own copy of everything loaded so
 // far. Fork only while this process has one thread: the copy holds that thread alone. A worker's
-// heap and other private memory are limited to memoryLimit bytes (0: no limit; ignored in
-// sanitizer builds, whose shadow memory is private memory too), so an allocation beyond it
-// fails in that worker alone.
+// heap and other private memory may grow by memoryLimit bytes beyond what it inherited (0: no
+// limit), so an allocation beyond that fails in that worker alone.
 std::unique_ptr<WorkerProcesses> ForkedWorkers(std::size_t slots, WorkerBody body,
                                                std::uint64_t memoryLimit = 0);
 

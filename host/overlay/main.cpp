@@ -39,10 +39,12 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
 }
-// A worker that faults dies of its signal, as it does in the release build, and the supervisor
-// names the file; the sanitizer's own checks report as always.
+// A worker that faults dies of its signal, and an allocation over a worker's memory limit fails,
+// as they do in the release build, so the supervisor names the file; the sanitizer's own checks
+// report as always.
 extern "C" const char* __asan_default_options() {
-    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+           "allocator_may_return_null=1";
 }
 #endif
 
@@ -101,12 +103,13 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
         return FailedFile(options.files[index], reason, options.notes);
     };
     const std::size_t slots = std::min<std::size_t>(Jobs(options), options.files.size());
-    // A worker holds one file's image at a time, within --max-image-mb, beside what every
-    // worker has: the component, DCMTK, the caches of fonts and shaped text, the PNG encoder.
-    constexpr std::uint64_t kWorkerBaseline = 512ull << 20;
+    // A worker holds one file's image at a time, within --max-image-mb, and grows besides by what
+    // it keeps from file to file: the component's heaps, the caches of fonts and shaped text, the
+    // PNG encoder.
+    constexpr std::uint64_t kWorkerHeadroom = 512ull << 20;
     const auto workers = ForkedWorkers(
         slots, [&](ByteStream& stream) { return ServeFiles(stream, handler, failure); },
-        (std::uint64_t(options.maxImageMb) << 20) + kWorkerBaseline);
+        (std::uint64_t(options.maxImageMb) << 20) + kWorkerHeadroom);
     BatchSettings settings;
     settings.files = options.files.size();
     settings.fileTimeout = std::chrono::milliseconds(std::llround(options.fileTimeout * 1000));
