@@ -1,5 +1,7 @@
 #include "Component.h"
 
+#include "vuveza/HostDataSet.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -60,6 +62,13 @@ ComRef<ORN_image_com::IVisualDicomInfoEx1> Component::CreateInfo() const {
                                         reinterpret_cast<void**>(&info))))
         info = nullptr;
     return ComRef(info);
+}
+
+void Component::WarmUp(const std::string& ini) const {
+    const auto lock = Lock();
+    ORN_dicom::TanDicomDataSet nothing;
+    if (const auto info = CreateInfo())
+        info->Initialize(0, 0, 512, 512, ini.c_str(), &nothing);
 }
 
 std::string ToolDirectory() {

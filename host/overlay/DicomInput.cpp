@@ -3,6 +3,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcdict.h>
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
@@ -70,6 +71,8 @@ void PrepareDicomToolkit() {
     DJDecoderRegistration::registerCodecs();
     DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
+    dcmDataDict.rdlock();
+    dcmDataDict.rdunlock();
     // Every process that leaves (the tool and each of its workers) gives the codecs back
     // before DCMTK's own lists go, so nothing they hold is lost.
     std::atexit([] {

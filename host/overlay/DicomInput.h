@@ -36,8 +36,10 @@ struct DicomInput {
 // "not a DICOM file (...)", ...) when it cannot.
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame = 1);
 
-// DCMTK's one-time set-up for a batch: its logger silenced (the tool reports one line per file)
-// and the decoders of compressed pixel data registered.
+// DCMTK's one-time set-up for a batch: its logger silenced (the tool reports one line per file),
+// the decoders of compressed pixel data registered and its data dictionary loaded, which would
+// otherwise load at the first file of every worker. Safe to run on a thread of its own while no
+// other DCMTK call is made.
 void PrepareDicomToolkit();
 
 } // namespace vuveza::overlay

@@ -180,6 +180,11 @@ int Run(const Options& given) {
     if (auto error = CheckIni(ini); !error.empty())
         return Usage(error);
 
+    // DCMTK's data dictionary is the largest one-time cost of a run (a text file of 9,000
+    // entries parsed with sscanf): it loads on a thread of its own while the files are collected
+    // and the component is loaded and warmed up, and is ready before any worker is forked.
+    std::jthread dicomToolkit(PrepareDicomToolkit);
+
     // The batch is the files named, listed and found below folders.
     InputFiles inputs;
     if (std::string error; !CollectInputFiles(given, std::cin, &inputs, &error))
@@ -191,8 +196,8 @@ int Run(const Options& given) {
     for (const auto& problem : inputs.problems)
         std::fprintf(stderr, "vuveza-overlay: %s\n", problem.c_str());
 
-    PrepareDicomToolkit();
     if (options.lint) {
+        dicomToolkit.join();
         const std::size_t failed = Lint(options, ini);
         if (!options.notes && !options.WantsImage())
             return failed || !inputs.problems.empty() ? kFileFailed : 0;
@@ -211,12 +216,15 @@ int Run(const Options& given) {
         component = Component::Open(beside, &error);
     if (!component)
         return Usage("component " + error);
+    component->WarmUp(ini);
 
     const auto outputs = OutputNames(options, inputs.below);
     if (auto error = MakeOutputFolders(options, outputs); !error.empty())
         return Usage(error);
     OverlayJob job(options, *component, ini);
 
+    if (dicomToolkit.joinable())
+        dicomToolkit.join();
     const auto started = std::chrono::steady_clock::now();
     Progress progress(options.files.size());
     std::size_t failed = 0, written = 0;
