@@ -4,25 +4,10 @@
 #include <dcmtk/dcmdata/dctag.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <map>
-#include <optional>
-#include <set>
 
 namespace vuveza::overlay {
 namespace {
-
-std::string Fold(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return Fold(a) == Fold(b);
-}
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -38,56 +23,17 @@ std::string TagText(std::uint32_t tag) {
                                     : std::string(" (not in the DICOM dictionary)"));
 }
 
-// The keys the component reads; anything else in a section is a typo or a note to oneself.
-const std::set<std::string>& KnownKeys(bool general) {
-    static const std::set<std::string> entry = {"modality",     "numberoftags", "tag",
-                                                "descriptor",   "defaultvalue", "location",
-                                                "sameposition", "mpr"};
-    static const std::set<std::string> settings = [] {
-        std::set<std::string> keys = entry;
-        for (const char* key :
-             {"minfontheight", "maxfontheight", "fontweight", "fontname", "fontcolor",
-              "spacebetweenrows", "spacebetweencolumns", "spacebetweennotes", "description"})
-            keys.insert(key);
-        return keys;
-    }();
-    return general ? settings : entry;
-}
-
-// The index of a key Tag0, Tag1, ... (any letter case), or nothing.
-std::optional<long> TagIndex(std::string_view key) {
-    if (key.size() <= 3 || !SameName(key.substr(0, 3), "tag") || key.size() > 12)
-        return std::nullopt;
-    long index = 0;
-    for (char c : key.substr(3)) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return std::nullopt;
-        index = index * 10 + (c - '0');
-    }
-    return index;
-}
-
-// One section as one visit of the component's walk sees it.
-struct Yield {
-    std::optional<std::string> modality; // nothing: every Modality
-    std::string corner;                  // empty: no note
-    std::string why;                     // why there is no note
-    bool samePosition = false;
-    std::string descriptor, defaultValue;
-    std::vector<std::uint32_t> tags;
-};
-
-class SectionReader {
+// The problems a plan cannot show, read from the raw entries of one section as lookups see
+// them: text that lost its quotes, numbers that are not numbers, keys nobody reads or that a
+// later key hides.
+class SectionChecks {
 public:
-    SectionReader(const IniFile::Section& section, std::string& out, int& problems)
-        : section_(section), out_(out), problems_(problems) {}
+    SectionChecks(const IniFile& ini, const IniFile::Section& section, std::string& out,
+                  int& problems)
+        : ini_(ini), section_(section), out_(out), problems_(problems) {}
 
-    const IniFile::Entry* Last(std::string_view key) const {
-        const IniFile::Entry* found = nullptr;
-        for (const auto& entry : section_.entries)
-            if (SameName(entry.key, key))
-                found = &entry;
-        return found;
+    const IniFile::Entry* Find(std::string_view key) const {
+        return ini_.FindEntry(section_.name, key);
     }
 
     void Problem(int line, const std::string& text) {
@@ -95,107 +41,109 @@ public:
         ++problems_;
     }
 
-    // A quoted text key, read as the component reads it; complains when the quotes are missing.
-    std::optional<std::string> Text(std::string_view key) {
-        const auto* entry = Last(key);
+    // A quoted text key loses its first and last character, quotes or not.
+    void QuotedText(std::string_view key) {
+        const auto* entry = Find(key);
         if (!entry)
-            return std::nullopt;
+            return;
         const std::string& value = entry->value;
         if (!value.empty() && (value.size() < 2 || value.front() != '"' || value.back() != '"'))
             Problem(entry->line, std::string(key) + "=" + value +
                                      " is not in double quotes: the reader drops its first and "
                                      "last character, so it reads as " +
                                      Quoted(IniFile::Unquote(value)));
-        return IniFile::Unquote(value);
     }
 
-    std::int32_t Integer(std::string_view key, std::int32_t fallback) {
-        const auto* entry = Last(key);
-        if (!entry)
-            return fallback;
-        const auto value = IniFile::ParseInteger(entry->value);
-        if (!value) {
+    void Number(std::string_view key, std::int32_t fallback) {
+        const auto* entry = Find(key);
+        if (entry && !IniFile::ParseInteger(entry->value))
             Problem(entry->line, std::string(key) + "=" + entry->value +
                                      " is not a number (decimal, or hex after 0x or $, never "
                                      "quoted): it counts as its default, " +
                                      std::to_string(fallback));
-            return fallback;
-        }
-        return *value;
     }
 
-    void CheckKeys(bool general) {
-        std::map<std::string, int> seen;
+    void Keys(bool general) {
         for (const auto& entry : section_.entries) {
-            const std::string folded = Fold(entry.key);
             if (entry.key.empty())
                 continue;
-            if (!KnownKeys(general).count(folded) && !TagIndex(entry.key))
+            if (!IsPlannedKey(entry.key, general))
                 Problem(entry.line, "key " + entry.key + " is not one the component reads");
-            if (const auto earlier = seen.find(folded); earlier != seen.end())
-                Problem(earlier->second, "key " + entry.key + " is hidden by the one at line " +
-                                             std::to_string(entry.line) + " (the last one counts)");
-            seen[folded] = entry.line;
+            if (const auto* seen = Find(entry.key); seen != &entry)
+                Problem(entry.line, "key " + entry.key + " is hidden by the one at line " +
+                                        std::to_string(seen->line) + " (the last one counts)");
         }
     }
 
-    Yield ReadEntry() {
-        Yield yield;
-        if (const auto* entry = Last("Modality"); entry && !entry->value.empty()) {
-            yield.modality = Text("Modality");
-            CheckModality(entry->line, *yield.modality);
+    void Entry(const SectionVisit& visit) {
+        if (const auto* entry = Find("Modality"); entry && !entry->value.empty()) {
+            QuotedText("Modality");
+            CheckModality(entry->line, visit.modality.value_or(""));
         }
-        const auto* count = Last("NumberOfTags");
-        const auto* single = Last("Tag");
-        if (!count && !single) {
-            yield.why = "no Tag or NumberOfTags";
-            if (Last("Location") || Last("Descriptor") || Last("DefaultValue"))
+        const auto* single = Find("Tag");
+        switch (visit.kind) {
+        case SectionVisit::Kind::NoTag:
+            if (Find("Location") || Find("Descriptor") || Find("DefaultValue"))
                 Problem(section_.line, "[" + section_.name +
                                            "] looks like an entry but has no Tag or "
                                            "NumberOfTags: it yields no note");
-            return yield;
-        }
-        if (count) {
-            const int n = Integer("NumberOfTags", 0);
+            return;
+        case SectionVisit::Kind::TagList: {
+            const std::int32_t n = visit.numberOfTags;
+            Number("NumberOfTags", 0);
             if (single)
                 Problem(single->line, "Tag is not read: NumberOfTags is present");
             if (n <= 0)
-                Problem(count->line, "NumberOfTags " + std::to_string(n) +
-                                         " tries no tag: the note always shows its DefaultValue");
-            for (int i = 0; i < n && i < 10000; ++i) {
-                const std::string key = "Tag" + std::to_string(i);
-                if (!Last(key))
+                Problem(Find("NumberOfTags")->line,
+                        "NumberOfTags " + std::to_string(n) +
+                            " tries no tag: the note always shows its DefaultValue");
+            for (const auto& entry : section_.entries) {
+                const auto index = TagKeyIndex(entry.key);
+                if (!index || Find(entry.key) != &entry)
                     continue;
-                if (const auto tag = Integer(key, 0); tag != 0)
-                    yield.tags.push_back(static_cast<std::uint32_t>(tag));
-            }
-            for (const auto& entry : section_.entries)
-                if (const auto index = TagIndex(entry.key); index && *index >= std::max(n, 0))
+                if (*index < n)
+                    Number(entry.key, 0);
+                else
                     Problem(entry.line,
                             entry.key + " is not read: NumberOfTags is " + std::to_string(n));
-        } else if (const auto tag = Integer("Tag", 0); tag != 0) {
-            yield.tags.push_back(static_cast<std::uint32_t>(tag));
-        } else {
-            Problem(single->line, "Tag 0 is no tag: the note always shows its DefaultValue");
-        }
-        yield.descriptor = Text("Descriptor").value_or("");
-        yield.defaultValue = Text("DefaultValue").value_or("");
-        const auto location = Text("Location");
-        for (const char* corner : {"TLC", "TRC", "BLC", "BRC"})
-            if (location && location->find(corner) != std::string::npos) {
-                yield.corner = corner;
-                break;
             }
-        if (yield.corner.empty()) {
-            yield.why = location ? "Location " + Quoted(*location) +
-                                       " names no corner: TLC, TRC, BLC or BRC, in capitals"
-                                 : "no Location";
-            if (const auto* entry = Last("Location"))
-                Problem(entry->line, "the entry is dropped: " + yield.why);
+            break;
         }
-        yield.samePosition = Integer("SamePosition", 0) != 0;
-        Integer("MPR", 0);
-        return yield;
+        case SectionVisit::Kind::SingleTag:
+            Number("Tag", 0);
+            if (visit.tags.empty())
+                Problem(single->line, "Tag 0 is no tag: the note always shows its DefaultValue");
+            break;
+        }
+        QuotedText("Descriptor");
+        QuotedText("DefaultValue");
+        QuotedText("Location");
+        if (const auto* location = Find("Location"); location && !visit.corner)
+            Problem(location->line, "the entry is dropped: " + NoCorner(visit));
+        Number("SamePosition", 0);
+        Number("MPR", 0);
+    }
+
+    void General(const GeneralSettings& general) {
+        const GeneralSettings defaults;
+        Number("MinFontHeight", defaults.minFontHeight);
+        Number("MaxFontHeight", defaults.maxFontHeight);
+        Number("FontWeight", defaults.fontWeight);
+        QuotedText("FontName");
+        QuotedText("ShadowStyle");
+        Number("FontColor", static_cast<std::int32_t>(defaults.fontColor));
+        Number("SpaceBetweenRows", defaults.spaceBetweenRows);
+        Number("SpaceBetweenColumns", defaults.spaceBetweenColumns);
+        Number("SpaceBetweenNotes", defaults.spaceBetweenNotes);
+        if (general.minFontHeight > general.maxFontHeight)
+            Problem(section_.line, "MinFontHeight is above MaxFontHeight");
+    }
+
+    // Why an entry has no corner.
+    std::string NoCorner(const SectionVisit& visit) const {
+        return Find("Location") ? "Location " + Quoted(visit.location) +
+                                      " names no corner: TLC, TRC, BLC or BRC, in capitals"
+                                : "no Location";
     }
 
 private:
@@ -209,67 +157,95 @@ private:
             Problem(line, "Modality " + Quoted(modality) +
                               " can never match: the image's Modality is compared trimmed");
         else if (std::any_of(modality.begin(), modality.end(),
-                             [](char c) { return std::islower(static_cast<unsigned char>(c)); }) ||
+                             [](char c) { return c >= 'a' && c <= 'z'; }) ||
                  modality.size() > 16)
             Problem(line, "Modality " + Quoted(modality) +
                               " can never match a valid image: Modality is upper case, at most "
                               "16 characters, and compared exactly");
     }
 
+    const IniFile& ini_;
     const IniFile::Section& section_;
     std::string& out_;
     int& problems_;
 };
 
-std::string Describe(const Yield& yield) {
+std::string Describe(const SectionVisit& visit, const SectionChecks& checks) {
     std::string text =
-        yield.modality ? "for Modality " + Quoted(*yield.modality) : "for every Modality";
-    if (yield.corner.empty())
-        return text + ": nothing (" + yield.why + ")";
-    text += ": a note in " + yield.corner;
-    if (yield.samePosition)
+        visit.modality ? "for Modality " + Quoted(*visit.modality) : "for every Modality";
+    if (!visit.IsTagEntry())
+        return text + ": nothing (no Tag or NumberOfTags)";
+    if (!visit.corner)
+        return text + ": nothing (" + checks.NoCorner(visit) + ")";
+    text += ": a note in " + std::string(CornerName(*visit.corner));
+    if (visit.samePosition)
         text += " (on the line of the corner's last note, if it has one)";
-    text += ", descriptor " + Quoted(yield.descriptor);
-    if (yield.tags.empty()) {
+    text += ", descriptor " + Quoted(visit.descriptor);
+    if (visit.tags.empty()) {
         text += ", no tag";
     } else {
-        text += yield.tags.size() > 1 ? ", tags tried in order " : ", tag ";
-        for (std::size_t i = 0; i < yield.tags.size(); ++i)
-            text += (i ? ", " : "") + TagText(yield.tags[i]);
+        text += visit.tags.size() > 1 ? ", tags tried in order " : ", tag ";
+        for (std::size_t i = 0; i < visit.tags.size(); ++i)
+            text += (i ? ", " : "") + TagText(visit.tags[i]);
     }
-    if (!yield.defaultValue.empty())
-        text += ", default " + Quoted(yield.defaultValue);
+    if (!visit.defaultValue.empty())
+        text += ", default " + Quoted(visit.defaultValue);
     return text;
 }
 
-void DescribeGeneral(const IniFile& ini, std::string& out, int& problems) {
-    const IniFile::Section* general = ini.Find("General");
-    if (!general) {
-        out += "[General] missing: fonts 8 to 20 px, weight 400, the system's default face, "
-               "white, spaces 10% / 10%, 3 px between notes\n";
+void DescribeGeneral(const IniFile& ini, const GeneralSettings& general, std::string& out,
+                     int& problems) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0x%06X", static_cast<unsigned>(general.fontColor));
+    const std::string settings =
+        "font " + (general.fontFace ? Quoted(*general.fontFace) : "(the system's default)") +
+        " from " + std::to_string(general.maxFontHeight) + " down to " +
+        std::to_string(general.minFontHeight) + " px, weight " +
+        std::to_string(general.fontWeight) + ", colour " + colour + " (0xBBGGRR), gaps " +
+        std::to_string(general.spaceBetweenRows) + "% of the height, " +
+        std::to_string(general.spaceBetweenColumns) + "% of the width, " +
+        std::to_string(general.spaceBetweenNotes) + " px between notes\n";
+    const IniFile::Section* section = ini.Find("General");
+    if (!section) {
+        out += "[General] missing: " + settings;
         return;
     }
-    // The settings' problems are listed under the summary line, so they are collected first.
-    std::string body;
-    SectionReader quiet(*general, body, problems);
-    const int low = quiet.Integer("MinFontHeight", 8), high = quiet.Integer("MaxFontHeight", 20);
-    const int weight = quiet.Integer("FontWeight", 400);
-    const auto face = quiet.Text("FontName");
-    const int color = quiet.Integer("FontColor", 0xFFFFFF);
-    const int rows = quiet.Integer("SpaceBetweenRows", 10);
-    const int columns = quiet.Integer("SpaceBetweenColumns", 10);
-    const int notes = quiet.Integer("SpaceBetweenNotes", 3);
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "0x%06X", static_cast<unsigned>(color));
-    out += "[General] line " + std::to_string(general->line) + ": font " +
-           (face ? Quoted(*face) : std::string("(the system's default)")) + " from " +
-           std::to_string(high) + " down to " + std::to_string(low) + " px, weight " +
-           std::to_string(weight) + ", colour " + colour + " (0xBBGGRR), gaps " +
-           std::to_string(rows) + "% of the height, " + std::to_string(columns) +
-           "% of the width, " + std::to_string(notes) + " px between notes\n";
-    if (low > high)
-        quiet.Problem(general->line, "MinFontHeight is above MaxFontHeight");
-    out += body;
+    out += "[General] line " + std::to_string(section->line) + ": " + settings;
+    SectionChecks(ini, *section, out, problems).General(general);
+}
+
+ModalityStacks Stack(const ConfigurationPlan& plan, const std::string& modality) {
+    ModalityStacks stacks{modality, {}};
+    for (const Placement& placement : plan.PlacementsFor(modality)) {
+        auto& lines = stacks.corners[static_cast<std::size_t>(placement.corner)];
+        const auto visit = static_cast<std::size_t>(placement.visit - plan.visits.data());
+        if (placement.joinsLastNote)
+            lines.back().visits.push_back(visit);
+        else
+            lines.push_back({{visit}, {}});
+    }
+    for (const std::string_view viewer : kViewerNotes)
+        stacks.corners[static_cast<std::size_t>(Corner::BottomLeft)].push_back({{}, viewer});
+    return stacks;
+}
+
+std::string DescribeStacks(const ConfigurationPlan& plan, const ModalityStacks& stacks) {
+    std::string out = "Modality " + Quoted(stacks.modality) + ":\n";
+    for (const Corner corner : kCorners) {
+        out += "  " + std::string(CornerName(corner)) + ":";
+        const auto& lines = stacks.corners[static_cast<std::size_t>(corner)];
+        if (lines.empty())
+            out += " nothing";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            out += i ? " | " : " ";
+            if (!lines[i].viewerNote.empty())
+                out += "(viewer) " + std::string(lines[i].viewerNote);
+            for (std::size_t j = 0; j < lines[i].visits.size(); ++j)
+                out += (j ? " + " : "") + plan.visits[lines[i].visits[j]].name;
+        }
+        out += "\n";
+    }
+    return out;
 }
 
 } // namespace
@@ -277,78 +253,56 @@ void DescribeGeneral(const IniFile& ini, std::string& out, int& problems) {
 LintReport LintConfiguration(const IniFile& ini, const std::string& path,
                              const std::vector<std::string>& modalities) {
     LintReport report;
+    report.plan = PlanConfiguration(ini);
+    const ConfigurationPlan& plan = report.plan;
     std::string& out = report.text;
     const auto& sections = ini.Sections();
     out += "configuration " + path + ": " + std::to_string(sections.size()) + " section" +
            (sections.size() == 1 ? "" : "s") + ", read as the component reads it\n";
-    DescribeGeneral(ini, out, report.problems);
+    DescribeGeneral(ini, plan.general, out, report.problems);
 
-    struct Visit {
-        std::string name;
-        Yield yield;
-    };
-    std::vector<Visit> visits;
-    for (const auto& section : sections) {
-        // Every visit of a name reads the last section of that name.
-        const IniFile::Section& visible = *ini.Find(section.name);
-        const bool isLast = &visible == &section;
+    for (std::size_t i = 0; i < plan.visits.size(); ++i) {
+        const SectionVisit& visit = plan.visits[i];
+        const IniFile::Section& written = sections[i];
+        const IniFile::Section& visible = sections[visit.section];
+        const bool isLast = &visible == &written;
+        const bool general = ini.Find("General") == &visible;
         // A hidden section's visit reads its visible twin, whose problems are told there.
         std::string body;
         int hiddenProblems = 0;
-        SectionReader reader(visible, body, isLast ? report.problems : hiddenProblems);
-        if (isLast)
-            reader.CheckKeys(SameName(section.name, "General"));
-        Yield yield = reader.ReadEntry();
+        SectionChecks checks(ini, visible, body, isLast ? report.problems : hiddenProblems);
+        if (isLast) {
+            checks.Keys(general);
+            checks.Entry(visit);
+        }
         // With files given, entries for other modalities are left out unless they have problems.
         const bool otherModality =
-            !modalities.empty() && yield.modality &&
-            std::find(modalities.begin(), modalities.end(), *yield.modality) == modalities.end();
-        const bool generalOnly =
-            SameName(section.name, "General") && yield.why == "no Tag or NumberOfTags";
+            !modalities.empty() && visit.modality &&
+            std::find(modalities.begin(), modalities.end(), *visit.modality) == modalities.end();
+        const bool generalOnly = general && !visit.IsTagEntry();
         if (!generalOnly && (!otherModality || !body.empty() || !isLast))
-            out += "[" + section.name + "] line " + std::to_string(section.line) + ": " +
-                   Describe(yield) + "\n";
+            out += "[" + visit.name + "] line " + std::to_string(written.line) + ": " +
+                   Describe(visit, checks) + "\n";
         if (isLast) {
             out += body;
         } else {
-            out += "    line " + std::to_string(section.line) + ": [" + section.name +
+            out += "    line " + std::to_string(written.line) + ": [" + visit.name +
                    "] is hidden by the section of the same name at line " +
                    std::to_string(visible.line) + ": this visit yields what that one yields\n";
             ++report.problems;
         }
-        visits.push_back({section.name, std::move(yield)});
     }
 
     // Without files, the stacks of every Modality the configuration names.
     std::vector<std::string> shown = modalities;
     if (shown.empty())
-        for (const auto& visit : visits)
-            if (visit.yield.modality && !visit.yield.corner.empty() &&
-                std::find(shown.begin(), shown.end(), *visit.yield.modality) == shown.end())
-                shown.push_back(*visit.yield.modality);
-    for (const auto& modality : shown) {
-        out += "Modality " + Quoted(modality) + ":\n";
-        for (const char* corner : {"TLC", "TRC", "BLC", "BRC"}) {
-            std::vector<std::string> lines;
-            for (const auto& visit : visits) {
-                const Yield& y = visit.yield;
-                if (y.corner != corner || (y.modality && *y.modality != modality))
-                    continue;
-                if (y.samePosition && !lines.empty())
-                    lines.back() += " + " + visit.name;
-                else
-                    lines.push_back(visit.name);
-            }
-            if (std::string(corner) == "BLC")
-                for (const char* viewer : {"Zoom", "PS", "VOI", "WC", "WW"})
-                    lines.push_back(std::string("(viewer) ") + viewer);
-            out += std::string("  ") + corner + ":";
-            if (lines.empty())
-                out += " nothing";
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                out += (i ? " | " : " ") + lines[i];
-            out += "\n";
-        }
+        for (const SectionVisit& visit : plan.visits)
+            if (visit.IsTagEntry() && visit.modality && visit.corner &&
+                std::find(shown.begin(), shown.end(), *visit.modality) == shown.end())
+                shown.push_back(*visit.modality);
+    for (const std::string& modality : shown) {
+        report.stacks.push_back(Stack(plan, modality));
+        out += DescribeStacks(plan, report.stacks.back());
     }
     out += std::to_string(report.problems) + " problem" + (report.problems == 1 ? "" : "s") +
            " found\n";

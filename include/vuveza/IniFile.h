@@ -44,6 +44,9 @@ public:
     // The section that lookups by this name see (the last of that name), or null.
     const Section* Find(std::string_view section) const;
     bool HasKey(std::string_view section, std::string_view key) const;
+    // The entry that lookups of the key see (the last of that name in the last section of
+    // that name), or null.
+    const Entry* FindEntry(std::string_view section, std::string_view key) const;
     // The key's value text, or nothing when the section or the key is missing.
     std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,

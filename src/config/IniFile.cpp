@@ -72,15 +72,22 @@ const IniFile::Section* IniFile::Find(std::string_view section) const {
     return found == index_.end() ? nullptr : &sections_[found->second.section];
 }
 
-std::optional<std::string_view> IniFile::Value(std::string_view section,
-                                               std::string_view key) const {
+const IniFile::Entry* IniFile::FindEntry(std::string_view section, std::string_view key) const {
     const auto found = index_.find(Fold(section));
     if (found == index_.end())
-        return std::nullopt;
+        return nullptr;
     const auto entry = found->second.keys.find(Fold(key));
     if (entry == found->second.keys.end())
+        return nullptr;
+    return &sections_[found->second.section].entries[entry->second];
+}
+
+std::optional<std::string_view> IniFile::Value(std::string_view section,
+                                               std::string_view key) const {
+    const Entry* entry = FindEntry(section, key);
+    if (entry == nullptr)
         return std::nullopt;
-    return std::string_view(sections_[found->second.section].entries[entry->second].value);
+    return std::string_view(entry->value);
 }
 
 bool IniFile::HasKey(std::string_view section, std::string_view key) const {

@@ -24,16 +24,16 @@ vuveza::IniFile ReadIniFile(const std::string& name) {
     return vuveza::IniFile::Parse(text);
 }
 
-const vuveza::IniFile& IniFileCache::OpenIniFile(const std::string& name) {
+const IniFileCache::ParsedFile& IniFileCache::Open(const std::string& name) {
     std::lock_guard guard(lock_);
     if (!current_)
         return Parse(name);
     if (current_->name == name)
-        return current_->content;
+        return *current_;
     for (auto& earlier : earlier_) {
         if (earlier->name == name) {
             std::swap(earlier, current_);
-            return current_->content;
+            return *current_;
         }
     }
     earlier_.push_back(std::move(current_));
@@ -41,10 +41,12 @@ const vuveza::IniFile& IniFileCache::OpenIniFile(const std::string& name) {
 }
 
 // After a failed read there is no current file, so the next request starts afresh.
-const vuveza::IniFile& IniFileCache::Parse(const std::string& name) {
+const IniFileCache::ParsedFile& IniFileCache::Parse(const std::string& name) {
     ++filesRead_;
-    current_ = std::make_unique<ParsedFile>(ParsedFile{name, ReadIniFile(name)});
-    return current_->content;
+    auto parsed = std::make_unique<ParsedFile>(ParsedFile{name, ReadIniFile(name), {}});
+    parsed->plan = vuveza::PlanConfiguration(parsed->content);
+    current_ = std::move(parsed);
+    return *current_;
 }
 
 int IniFileCache::FilesRead() const {

@@ -1,8 +1,10 @@
-// The process-wide cache of parsed configuration files: each file name is read from disk once
-// per loaded component, so re-initialising an Info object for every image costs no file I/O.
+// The process-wide cache of parsed configuration files and their plans: each file name is read
+// from disk and planned once per loaded component, so re-initialising an Info object for every
+// image costs no file I/O and no key lookups.
 // Info objects of several apartment threads may initialise at once, so the cache is locked.
 #pragma once
 
+#include "vuveza/ConfigurationPlan.h"
 #include "vuveza/IniFile.h"
 
 #include <memory>
@@ -17,12 +19,15 @@ public:
     struct ParsedFile {
         std::string name; // exactly as asked for: letter case matters
         vuveza::IniFile content;
+        vuveza::ConfigurationPlan plan; // of content
     };
 
     // The parsed file of that name, parsing it on first use. A missing file parses as a file
     // without sections; a file that exists but cannot be read raises runtime_error. The file
     // stays valid until the component is unloaded.
-    const vuveza::IniFile& OpenIniFile(const std::string& name);
+    const vuveza::IniFile& OpenIniFile(const std::string& name) { return Open(name).content; }
+    // The same file's plan.
+    const vuveza::ConfigurationPlan& OpenPlan(const std::string& name) { return Open(name).plan; }
 
     // For tests: how many files were read from disk so far.
     int FilesRead() const;
@@ -31,7 +36,8 @@ public:
     static IniFileCache& Instance();
 
 private:
-    const vuveza::IniFile& Parse(const std::string& name);
+    const ParsedFile& Open(const std::string& name);
+    const ParsedFile& Parse(const std::string& name);
 
     mutable std::mutex lock_;
     std::unique_ptr<ParsedFile> current_;

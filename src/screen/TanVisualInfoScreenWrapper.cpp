@@ -1,6 +1,6 @@
-// The configuration step: the "General" settings make the info screen, every matching section
-// with a tag makes (or extends) one note, the five viewer notes close the bottom-left corner,
-// and the font is fitted last, once every note has its final text.
+// The configuration step: the plan's "General" settings make the info screen, every entry the
+// plan places for the data set's Modality makes (or extends) one note, the five viewer notes
+// close the bottom-left corner, and the font is fitted last, once every note has its final text.
 #include "screen/TanVisualInfoScreenWrapper.h"
 
 #include "config/IniFileCache.h"
@@ -10,177 +10,114 @@
 #include "gdi/Coordinates.h"
 #include "gdi/GdiText.h"
 #include "overlay/FontFitting.h"
-#include "vuveza/IniFile.h"
+#include "vuveza/ConfigurationPlan.h"
 
 #include <cstring>
 
 namespace ORN_image_impl {
 namespace {
 
-using vuveza::IniFile;
-
-constexpr const char* kGeneral = "General";
+using vuveza::ConfigurationPlan;
 
 std::string TrimmedText(const ORN_dicom::TanDicomElement& element) {
     return ORN_dicom::TrimControlsAndBlanks(ORN_dicom::ValueToText(element));
 }
 
-// The configured font lives only while the wrapper is built; OwnedFont deletes it however
-// construction ends.
-OwnedFont CreateConfiguredFont(const IniFile& file, int maxFontHeight, int fontWeight) {
-    const std::string value = file.ReadString(kGeneral, "FontName", "");
-    if (value.empty())
+OwnedFont CreateConfiguredFont(const vuveza::GeneralSettings& general) {
+    if (!general.fontFace)
         return {};
-    const std::string face = IniFile::Unquote(value);
     LOGFONTA description;
     std::memset(&description, 0, sizeof description);
-    description.lfHeight = -maxFontHeight;
-    description.lfWeight = fontWeight;
+    description.lfHeight = -general.maxFontHeight;
+    description.lfWeight = general.fontWeight;
     // The face name member holds 31 characters and the NUL; longer names are cut there.
-    std::strncpy(description.lfFaceName, face.c_str(), sizeof description.lfFaceName - 1);
+    std::strncpy(description.lfFaceName, general.fontFace->c_str(),
+                 sizeof description.lfFaceName - 1);
     return OwnedFont(CreateFontIndirectA(&description));
 }
 
-// "drop" (the default) or "outline", in quotes; anything else keeps the drop shadow.
-ShadowStyle ReadShadowStyle(const IniFile& file) {
-    const std::string style = IniFile::Unquote(file.ReadString(kGeneral, "ShadowStyle", ""));
-    return style == "outline" ? ShadowStyle::Outline : ShadowStyle::Drop;
+ShadowStyle ShadowOf(vuveza::ShadowStyle configured) {
+    return configured == vuveza::ShadowStyle::Outline ? ShadowStyle::Outline : ShadowStyle::Drop;
 }
 
 } // namespace
-
-struct TanVisualInfoScreenWrapper::GeneralSettings {
-    int minFontHeight;
-    int maxFontHeight;
-    int fontWeight;
-    OwnedFont font;
-    COLORREF color;
-    int spaceBetweenRows;
-    int spaceBetweenColumns;
-    int spaceBetweenNotes;
-    ShadowStyle shadowStyle;
-
-    explicit GeneralSettings(const IniFile& file)
-        : minFontHeight(file.ReadInteger(kGeneral, "MinFontHeight", 8)),
-          maxFontHeight(file.ReadInteger(kGeneral, "MaxFontHeight", 20)),
-          fontWeight(file.ReadInteger(kGeneral, "FontWeight", 400)),
-          font(CreateConfiguredFont(file, maxFontHeight, fontWeight)),
-          color(static_cast<COLORREF>(file.ReadInteger(kGeneral, "FontColor", 0xFFFFFF))),
-          spaceBetweenRows(file.ReadInteger(kGeneral, "SpaceBetweenRows", 10)),
-          spaceBetweenColumns(file.ReadInteger(kGeneral, "SpaceBetweenColumns", 10)),
-          spaceBetweenNotes(file.ReadInteger(kGeneral, "SpaceBetweenNotes", 3)),
-          shadowStyle(ReadShadowStyle(file)) {}
-};
 
 TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
                                                        const char* iniFileName,
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
     : TanVisualInfoScreenWrapper(left, top, width, height,
-                                 IniFileCache::Instance().OpenIniFile(iniFileName), dataSet) {}
+                                 IniFileCache::Instance().OpenPlan(iniFileName), dataSet) {}
 
 TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
-                                                       const IniFile& file,
+                                                       const vuveza::IniFile& file,
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
-    : TanVisualInfoScreenWrapper(left, top, width, height, file, GeneralSettings(file), dataSet) {}
+    : TanVisualInfoScreenWrapper(left, top, width, height, vuveza::PlanConfiguration(file),
+                                 dataSet) {}
 
 TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
-                                                       const IniFile& file,
-                                                       GeneralSettings&& general,
+                                                       const ConfigurationPlan& plan,
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
-    : minFontHeight_(general.minFontHeight), maxFontHeight_(general.maxFontHeight),
-      fontWeight_(general.fontWeight),
-      screen_(left, top, width, height, general.spaceBetweenNotes, general.spaceBetweenColumns,
-              general.spaceBetweenRows, true, general.color, general.font.Location(), nullptr,
-              general.shadowStyle) {
-    ReadDescription(file);
-    general.font.Reset();
-    LoadConfiguration(file, dataSet);
+    : TanVisualInfoScreenWrapper(left, top, width, height, plan, CreateConfiguredFont(plan.general),
+                                 dataSet) {}
+
+TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
+                                                       const ConfigurationPlan& plan,
+                                                       OwnedFont&& configuredFont,
+                                                       const ORN_dicom::TanDicomDataSet& dataSet)
+    : minFontHeight_(plan.general.minFontHeight), maxFontHeight_(plan.general.maxFontHeight),
+      fontWeight_(plan.general.fontWeight),
+      screen_(left, top, width, height, plan.general.spaceBetweenNotes,
+              plan.general.spaceBetweenColumns, plan.general.spaceBetweenRows, true,
+              static_cast<COLORREF>(plan.general.fontColor), configuredFont.Location(), nullptr,
+              ShadowOf(plan.general.shadowStyle)) {
+    description_ = AnsiToUtf16(plan.general.description);
+    configuredFont.Reset();
+    LoadConfiguration(plan, dataSet);
     AddViewerNotes();
     FitToRect(left, top, width, height);
 }
 
-void TanVisualInfoScreenWrapper::ReadDescription(const IniFile& file) {
-    std::string text = file.ReadString(kGeneral, "Description", "");
-    if (!text.empty() && text.front() == '"')
-        text.erase(0, 1);
-    if (!text.empty() && text.back() == '"')
-        text.pop_back();
-    description_ = AnsiToUtf16(text);
-}
-
-void TanVisualInfoScreenWrapper::LoadConfiguration(const IniFile& file,
+void TanVisualInfoScreenWrapper::LoadConfiguration(const ConfigurationPlan& plan,
                                                    const ORN_dicom::TanDicomDataSet& dataSet) {
     const auto* modalityElement = ORN_dicom::FindElement(dataSet.elements, ORN_dicom::kTagModality);
     const std::string modality = modalityElement != nullptr ? TrimmedText(*modalityElement) : "";
-    if (!file.Sections().empty()) {
+    if (!plan.visits.empty()) {
         const auto* charset =
             ORN_dicom::FindElement(dataSet.elements, ORN_dicom::kTagSpecificCharacterSet);
         characterSetName_ = charset != nullptr && ORN_dicom::ValueLength(*charset) > 0
                                 ? TrimmedText(*charset)
                                 : "ISO_IR 6";
     }
-    for (const IniFile::Section& section : file.Sections()) {
-        const std::string wanted(IniFile::Trim(file.ReadString(section.name, "Modality", "")));
-        if (!wanted.empty() && IniFile::Unquote(wanted) != modality)
-            continue;
-        if (file.HasKey(section.name, "NumberOfTags") || file.HasKey(section.name, "Tag"))
-            ReadTagEntry(file, section.name, dataSet);
-    }
+    for (const vuveza::Placement& placement : plan.PlacementsFor(modality))
+        AddEntryNote(placement, EntryValue(*placement.visit, dataSet));
 }
 
-void TanVisualInfoScreenWrapper::ReadTagEntry(const IniFile& file, const std::string& section,
-                                              const ORN_dicom::TanDicomDataSet& dataSet) {
-    // An element qualifies when it is present, has a value and its text is not blank.
-    auto qualifying = [&](std::int32_t tag) -> const ORN_dicom::TanDicomElement* {
-        if (tag == 0)
-            return nullptr;
-        const auto* element =
-            ORN_dicom::FindElement(dataSet.elements, static_cast<std::uint32_t>(tag));
-        if (element == nullptr || ORN_dicom::ValueLength(*element) == 0 ||
-            TrimmedText(*element).empty())
-            return nullptr;
-        return element;
-    };
-    std::u16string value;
-    if (file.HasKey(section, "NumberOfTags")) {
-        const std::int32_t count = file.ReadInteger(section, "NumberOfTags", 0);
-        for (std::int32_t index = 0; index < count; ++index) {
-            const auto* element =
-                qualifying(file.ReadInteger(section, "Tag" + std::to_string(index), 0));
-            if (element != nullptr) {
-                value = FormatElement(*element, characterSetName_);
-                break;
-            }
-        }
-    } else if (const auto* element = qualifying(file.ReadInteger(section, "Tag", 0))) {
-        value = FormatElement(*element, characterSetName_);
+// The display text of the first tag whose element qualifies (present, with a value whose text
+// is not blank), even when that display text is empty; empty when none does.
+std::u16string
+TanVisualInfoScreenWrapper::EntryValue(const vuveza::SectionVisit& visit,
+                                       const ORN_dicom::TanDicomDataSet& dataSet) const {
+    for (const std::uint32_t tag : visit.tags) {
+        const auto* element = ORN_dicom::FindElement(dataSet.elements, tag);
+        if (element != nullptr && ORN_dicom::ValueLength(*element) != 0 &&
+            !TrimmedText(*element).empty())
+            return FormatElement(*element, characterSetName_);
     }
-    AddEntryNote(file, section, std::move(value));
+    return {};
 }
 
-void TanVisualInfoScreenWrapper::AddEntryNote(const IniFile& file, const std::string& section,
+void TanVisualInfoScreenWrapper::AddEntryNote(const vuveza::Placement& placement,
                                               std::u16string valueText) {
+    const vuveza::SectionVisit& visit = *placement.visit;
     if (valueText.empty())
-        valueText = AnsiToUtf16(IniFile::Unquote(file.ReadString(section, "DefaultValue", "")));
-    const std::string descriptor = IniFile::Unquote(file.ReadString(section, "Descriptor", ""));
-    const std::string location = IniFile::Unquote(file.ReadString(section, "Location", ""));
-    const bool samePosition = file.ReadInteger(section, "SamePosition", 0) != 0;
-    const int mpr = file.ReadInteger(section, "MPR", 0) != 0 ? 1 : 0;
+        valueText = AnsiToUtf16(visit.defaultValue);
+    const int mpr = visit.mpr ? 1 : 0;
+    const std::u16string descriptorText = AnsiToUtf16(visit.descriptor);
 
-    ORN_image::iVISUAL_NOTE_SET* set = nullptr;
-    if (location.find("TLC") != std::string::npos)
-        set = screen_.TopLeft;
-    else if (location.find("TRC") != std::string::npos)
-        set = screen_.TopRight;
-    else if (location.find("BLC") != std::string::npos)
-        set = screen_.BottomLeft;
-    else if (location.find("BRC") != std::string::npos)
-        set = screen_.BottomRight;
-    else
-        return;
-
-    const std::u16string descriptorText = AnsiToUtf16(descriptor);
-    if (set->IsEmpty() || !samePosition) {
+    ORN_image::iVISUAL_NOTE_SET* const sets[] = {screen_.TopLeft, screen_.TopRight,
+                                                 screen_.BottomLeft, screen_.BottomRight};
+    ORN_image::iVISUAL_NOTE_SET* set = sets[static_cast<std::size_t>(placement.corner)];
+    if (!placement.joinsLastNote) {
         set->AddNote(-1).SetEntry(mpr, descriptorText.c_str(), valueText.c_str(), true);
         return;
     }
@@ -195,8 +132,11 @@ void TanVisualInfoScreenWrapper::AddEntryNote(const IniFile& file, const std::st
 }
 
 void TanVisualInfoScreenWrapper::AddViewerNotes() {
-    for (const char16_t* descriptor : {u"Zoom", u"PS", u"VOI", u"WC", u"WW"})
-        screen_.BottomLeft->AddNote(-1).SetDescriptor(descriptor).SetDelimiter(u": ");
+    const std::u16string delimiter = AnsiToUtf16(std::string(vuveza::kViewerNoteDelimiter));
+    for (const std::string_view name : vuveza::kViewerNotes)
+        screen_.BottomLeft->AddNote(-1)
+            .SetDescriptor(AnsiToUtf16(std::string(name)).c_str())
+            .SetDelimiter(delimiter.c_str());
 }
 
 bool TanVisualInfoScreenWrapper::FitToRect(int left, int top, int width, int height) {

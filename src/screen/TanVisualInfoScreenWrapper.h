@@ -3,13 +3,17 @@
 // the data set nor the file, only the info screen and the few settings the host can change.
 #pragma once
 
+#include "gdi/GdiText.h"
 #include "overlay/TanVisualInfoScreenImpl.h"
 
 #include <string>
 
 namespace vuveza {
 class IniFile;
-}
+struct ConfigurationPlan;
+struct Placement;
+struct SectionVisit;
+} // namespace vuveza
 namespace ORN_dicom {
 struct TanDicomDataSet;
 }
@@ -22,10 +26,12 @@ public:
     // that cannot be measured); what was built is destroyed again.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height, const char* iniFileName,
                                const ORN_dicom::TanDicomDataSet& dataSet);
-    // The same from a parsed file, bypassing the process-wide cache (the configuration fuzz
-    // target builds thousands of files a second).
+    // The same from a parsed file or its plan, bypassing the process-wide cache.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
                                const vuveza::IniFile& file,
+                               const ORN_dicom::TanDicomDataSet& dataSet);
+    TanVisualInfoScreenWrapper(int left, int top, int width, int height,
+                               const vuveza::ConfigurationPlan& plan,
                                const ORN_dicom::TanDicomDataSet& dataSet);
     TanVisualInfoScreenWrapper(const TanVisualInfoScreenWrapper&) = delete;
     TanVisualInfoScreenWrapper& operator=(const TanVisualInfoScreenWrapper&) = delete;
@@ -46,17 +52,16 @@ public:
     ORN_image::iVISUAL_INFO_SCREEN& Screen() { return screen_; }
 
 private:
-    struct GeneralSettings;
+    // The configured font lives only while the wrapper is built: the info screen copies it.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
-                               const vuveza::IniFile& file, GeneralSettings&& general,
+                               const vuveza::ConfigurationPlan& plan, OwnedFont&& configuredFont,
                                const ORN_dicom::TanDicomDataSet& dataSet);
 
-    void ReadDescription(const vuveza::IniFile& file);
-    void LoadConfiguration(const vuveza::IniFile& file, const ORN_dicom::TanDicomDataSet& dataSet);
-    void ReadTagEntry(const vuveza::IniFile& file, const std::string& section,
-                      const ORN_dicom::TanDicomDataSet& dataSet);
-    void AddEntryNote(const vuveza::IniFile& file, const std::string& section,
-                      std::u16string valueText);
+    void LoadConfiguration(const vuveza::ConfigurationPlan& plan,
+                           const ORN_dicom::TanDicomDataSet& dataSet);
+    std::u16string EntryValue(const vuveza::SectionVisit& visit,
+                              const ORN_dicom::TanDicomDataSet& dataSet) const;
+    void AddEntryNote(const vuveza::Placement& placement, std::u16string valueText);
     void AddViewerNotes();
 
     std::u16string description_;

@@ -1,0 +1,111 @@
+// The configuration plan: everything an INI file tells the overlay, read once with the
+// component's rules and nothing else. The component evaluates it against a data set; a host
+// explains and checks it (vuveza-overlay --lint). Neither reads the file's keys on its own, so
+// what --lint says is what Initialize does.
+//
+// "General" gives the settings (each with its default). Every section is visited in file order,
+// a name once for each time it occurs, and each visit reads the last section of that name. A
+// visit whose section has "NumberOfTags" or "Tag" is a tag entry; it yields one note in its
+// corner, or extends the corner's last note when "SamePosition" says so. Quoted keys lose their
+// first and last character (IniFile::Unquote).
+#pragma once
+
+#include "vuveza/IniFile.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vuveza {
+
+// How the black shadow sets the text off the image: "ShadowStyle", "drop" (the default) or
+// "outline" in quotes; anything else keeps the drop shadow.
+enum class ShadowStyle { Drop, Outline };
+
+struct GeneralSettings {
+    std::int32_t minFontHeight = 8;
+    std::int32_t maxFontHeight = 20; // also the height the configured font starts with
+    std::int32_t fontWeight = 400;
+    // The configured font's face, unquoted (possibly empty: the system chooses); nothing when
+    // "FontName" is absent or empty, and the info screen uses the system's default font.
+    std::optional<std::string> fontFace;
+    std::uint32_t fontColor = 0xFFFFFF;    // a COLORREF: red in the low byte
+    std::int32_t spaceBetweenRows = 10;    // percent of the height
+    std::int32_t spaceBetweenColumns = 10; // percent of the width
+    std::int32_t spaceBetweenNotes = 3;    // pixels
+    std::string description;               // a double quote at either end removed, ANSI text
+    ShadowStyle shadowStyle = ShadowStyle::Drop;
+};
+
+enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+inline constexpr std::array<Corner, 4> kCorners = {Corner::TopLeft, Corner::TopRight,
+                                                   Corner::BottomLeft, Corner::BottomRight};
+// "TLC", "TRC", "BLC", "BRC": the texts a Location names corners by.
+std::string_view CornerName(Corner corner);
+
+// One visit of a section by the walk.
+struct SectionVisit {
+    enum class Kind {
+        NoTag,     // neither "NumberOfTags" nor "Tag": the visit yields nothing
+        SingleTag, // "Tag"
+        TagList,   // "NumberOfTags" with Tag0, Tag1, ... (it wins over "Tag")
+    };
+
+    std::string name;        // as written in the file
+    std::size_t section = 0; // index in IniFile::Sections() of the section this visit reads:
+                             // the last of its name
+    Kind kind = Kind::NoTag;
+    // The Modality the entry applies to; nothing (absent or empty key): every data set.
+    std::optional<std::string> modality;
+    std::int32_t numberOfTags = 0; // for a TagList
+    // The tags to try, in order; keys that read as 0 (or are absent) are left out, so a
+    // TagList holds only the Tag<i> keys the section has with i below NumberOfTags.
+    std::vector<std::uint32_t> tags;
+    std::string descriptor;       // ANSI text
+    std::string defaultValue;     // ANSI text, shown when no tag gives a value
+    std::string location;         // as read, unquoted
+    std::optional<Corner> corner; // nothing: the entry is dropped
+    bool samePosition = false;
+    bool mpr = false;
+
+    bool IsTagEntry() const { return kind != Kind::NoTag; }
+    // Whether the entry applies to a data set whose trimmed Modality text is `dataSetModality`:
+    // same length, same bytes, letter case included.
+    bool AppliesTo(std::string_view dataSetModality) const;
+};
+
+// Where an entry's note goes for one Modality.
+struct Placement {
+    const SectionVisit* visit;
+    Corner corner;
+    bool joinsLastNote; // SamePosition with an earlier note in the corner: one line with it
+};
+
+// The five notes the viewer fills, appended to the bottom-left corner after every entry.
+inline constexpr std::array<std::string_view, 5> kViewerNotes = {"Zoom", "PS", "VOI", "WC", "WW"};
+inline constexpr std::string_view kViewerNoteDelimiter = ": ";
+
+struct ConfigurationPlan {
+    GeneralSettings general;
+    std::vector<SectionVisit> visits; // every section visit in file order
+
+    // The entries that make notes for a data set of this Modality, in file order.
+    std::vector<Placement> PlacementsFor(std::string_view dataSetModality) const;
+};
+
+// The plan of a parsed file. Its cost is bounded by the keys the file has, whatever counts they
+// name.
+ConfigurationPlan PlanConfiguration(const IniFile& file);
+
+// Whether the plan reads a key of that name (letter case aside): the settings only in the
+// section "General", the entry keys (Tag<i> included) in every section.
+bool IsPlannedKey(std::string_view key, bool inGeneral);
+
+// The index i of a key that reads as "Tag" followed by i in decimal (letter case aside, as
+// lookups compare): "Tag0", "tag12"; nothing for "Tag", "Tag01", "Tag-1" or "Tags".
+std::optional<std::int32_t> TagKeyIndex(std::string_view key);
+
+} // namespace vuveza

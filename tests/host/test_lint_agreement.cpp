@@ -1,0 +1,188 @@
+// --lint and Initialize read one plan. For each configuration of a table and the shipped
+// default.ini, and for each Modality it names plus one it does not and none at all, the corner
+// stacks --lint explains are the notes the component builds, line for line, and the General
+// settings it reports are the ones the Info object reads back.
+#include "Lint.h"
+
+#include "support/ComponentFixture.h"
+#include "support/TestDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace vuveza;
+using namespace vuveza::test;
+
+namespace {
+
+constexpr std::uint32_t kModalityTag = 0x00080060;
+
+std::u16string Widened(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+std::u16string Text(const WCHAR* text) {
+    return text != nullptr ? std::u16string(AsU16(text)) : std::u16string();
+}
+
+// What a line shows when the data set holds only its Modality: each entry's descriptor, then
+// the Modality where the entry asks for it, else its default value.
+std::u16string ExpectedLine(const ConfigurationPlan& plan, const overlay::StackLine& line,
+                            const std::string& modality) {
+    std::u16string text;
+    for (const std::size_t index : line.visits) {
+        const SectionVisit& visit = plan.visits[index];
+        const bool asksForModality =
+            !modality.empty() &&
+            std::find(visit.tags.begin(), visit.tags.end(), kModalityTag) != visit.tags.end();
+        text +=
+            Widened(visit.descriptor) + Widened(asksForModality ? modality : visit.defaultValue);
+    }
+    return text;
+}
+
+using Info = ORN_image_com::IVisualDicomInfoEx1;
+
+int NoteCount(Info& info, Corner corner) {
+    switch (corner) {
+    case Corner::TopLeft:
+        return info.GetCountTLC();
+    case Corner::TopRight:
+        return info.GetCountTRC();
+    case Corner::BottomLeft:
+        return info.GetCountBLC();
+    case Corner::BottomRight:
+        return info.GetCountBRC();
+    }
+    return -1;
+}
+
+std::u16string NoteText(Info& info, Corner corner, int index) {
+    switch (corner) {
+    case Corner::TopLeft:
+        return Text(info.GetNoteTextTLC(index));
+    case Corner::TopRight:
+        return Text(info.GetNoteTextTRC(index));
+    case Corner::BottomLeft:
+        return Text(info.GetNoteTextBLC(index));
+    case Corner::BottomRight:
+        return Text(info.GetNoteTextBRC(index));
+    }
+    return {};
+}
+
+void ExpectAgreement(const std::string& path, const std::string& text) {
+    const IniFile ini = IniFile::Parse(text);
+    std::vector<std::string> modalities = {"", "OT"};
+    for (const SectionVisit& visit : PlanConfiguration(ini).visits)
+        if (visit.modality &&
+            std::find(modalities.begin(), modalities.end(), *visit.modality) == modalities.end())
+            modalities.push_back(*visit.modality);
+
+    for (const std::string& modality : modalities) {
+        SCOPED_TRACE("Modality \"" + modality + "\"");
+        const overlay::LintReport lint = overlay::LintConfiguration(ini, path, {modality});
+        ASSERT_EQ(lint.stacks.size(), 1u);
+        const overlay::ModalityStacks& stacks = lint.stacks.front();
+
+        TestDataSet data;
+        if (!modality.empty())
+            data.Text(kModalityTag, "CS", modality);
+        ComPtr<Info> info{NewInfoObject()};
+        ASSERT_EQ(info->Initialize(0, 0, 4000, 4000, path.c_str(), data.Get()), TRUE);
+
+        EXPECT_EQ(info->GetMinFontHeight(), lint.plan.general.minFontHeight);
+        EXPECT_EQ(info->GetMaxFontHeight(), lint.plan.general.maxFontHeight);
+        EXPECT_EQ(info->GetFontWeight(), lint.plan.general.fontWeight);
+        EXPECT_EQ(Text(info->GetDescription()), Widened(lint.plan.general.description));
+
+        for (const Corner corner : kCorners) {
+            SCOPED_TRACE(std::string(CornerName(corner)));
+            auto lines = stacks.corners[static_cast<std::size_t>(corner)];
+            if (corner == Corner::BottomLeft) {
+                // The viewer notes close the corner; the Info object does not count them.
+                ASSERT_GE(lines.size(), kViewerNotes.size());
+                for (std::size_t i = 0; i < kViewerNotes.size(); ++i)
+                    EXPECT_EQ(lines[lines.size() - kViewerNotes.size() + i].viewerNote,
+                              kViewerNotes[i]);
+                lines.resize(lines.size() - kViewerNotes.size());
+            }
+            ASSERT_EQ(NoteCount(*info.get(), corner), static_cast<int>(lines.size()));
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                EXPECT_EQ(NoteText(*info.get(), corner, static_cast<int>(i)),
+                          ExpectedLine(lint.plan, lines[i], modality))
+                    << "line " << i;
+        }
+    }
+}
+
+class LintAgreement : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vuveza-lint-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A name of its own for each file: the component caches configurations by name.
+    std::string Write(const std::string& text) {
+        const fs::path path = dir_ / ("c" + std::to_string(files_++) + ".ini");
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    fs::path dir_;
+    int files_ = 0;
+};
+
+TEST_F(LintAgreement, OverTheConfigurationTable) {
+    const char* const configurations[] = {
+        "",
+        "[General]\nMinFontHeight=9\nMaxFontHeight=0x10\nFontWeight=700\nDescription=\"Chest\"\n",
+        // Merging, a corner's first entry with SamePosition, drops, Modality filters.
+        "[A]\nTag=0x00100010\nDescriptor=\"A:\"\nDefaultValue=\"a\"\nLocation=\"TLC\"\n"
+        "[B]\nTag=0x00100020\nDescriptor=\"B:\"\nDefaultValue=\"b\"\nLocation=\"TLC\"\n"
+        "SamePosition=1\n"
+        "[C]\nTag=0x00100020\nDescriptor=\"C:\"\nLocation=\"xTRCx\"\nSamePosition=1\n"
+        "[D]\nModality=\"MR\"\nTag=0x00080060\nDescriptor=\"D:\"\nLocation=\"BLC\"\n"
+        "[E]\nModality=\"CT\"\nTag=0x00080060\nDescriptor=\"E:\"\nLocation=\"BRC TLC\"\n"
+        "[F]\nTag=0x00100010\nDescriptor=\"F:\"\n"
+        "[G]\nTag=0x00100010\nDescriptor=\"G:\"\nLocation=\"tlc\"\n"
+        "[H]\nModality=CT\nTag=0x00080060\nDescriptor=\"H:\"\nLocation=\"BRC\"\n"
+        "[I]\nDescriptor=\"I:\"\nLocation=\"BRC\"\n"
+        "[J]\nTag=0x00100010\nDescriptor=\"J:\"\nLocation=\"BRC\"\nSamePosition=true\n",
+        // A later section of the same name is what every visit of the name reads.
+        "[Dup]\nTag=0x00100010\nDescriptor=\"first\"\nLocation=\"TRC\"\n"
+        "[dup]\nTag=0x00080060\nDescriptor=\"last\"\nLocation=\"BRC\"\nSamePosition=1\n"
+        "[General]\nTag=0x00080060\nDescriptor=\"G\"\nLocation=\"TLC\"\n",
+        // Alternatives: the first present tag wins, NumberOfTags beats Tag, huge counts.
+        "[K]\nNumberOfTags=3\nTag0=0x00100010\nTag2=0x00080060\nTag=0x00100010\n"
+        "Descriptor=\"K:\"\nDefaultValue=\"k\"\nLocation=\"TLC\"\n"
+        "[L]\nNumberOfTags=400080050\nTAG400080049=0x00080060\nTag01=0x00100010\n"
+        "Descriptor=\"L:\"\nDefaultValue=\"l\"\nLocation=\"TRC\"\n"
+        "[M]\nNumberOfTags=1\nTag1=0x00080060\nDescriptor=\"M:\"\nDefaultValue=\"m\"\n"
+        "Location=\"BLC\"\n"
+        "[N]\nNumberOfTags=-4\nTag0=0x00080060\nDefaultValue=\"n\"\nLocation=\"BLC\"\n",
+    };
+    for (const char* text : configurations) {
+        SCOPED_TRACE(text);
+        ExpectAgreement(Write(text), text);
+    }
+}
+
+TEST_F(LintAgreement, OverTheShippedConfiguration) {
+    const std::string path = std::string(VUVEZA_SOURCE_DIR) + "/config/default.ini";
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
+    std::ostringstream text;
+    text << file.rdbuf();
+    ExpectAgreement(path, text.str());
+}
+
+} // namespace
