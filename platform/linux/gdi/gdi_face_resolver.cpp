@@ -86,14 +86,15 @@ std::optional<FaceLocation> Match(FcPattern* pattern, bool bold, bool italic, ch
 }
 
 using NameKey = std::tuple<std::string, bool, bool>;
+// Never destroyed: text may be measured from a host's static destructors.
 std::map<NameKey, std::optional<FaceLocation>>& Resolved() {
-    static std::map<NameKey, std::optional<FaceLocation>> resolved;
-    return resolved;
+    static auto* resolved = new std::map<NameKey, std::optional<FaceLocation>>;
+    return *resolved;
 }
 using CharacterKey = std::tuple<char32_t, bool, bool>;
 std::map<CharacterKey, std::optional<FaceLocation>>& Fallbacks() {
-    static std::map<CharacterKey, std::optional<FaceLocation>> fallbacks;
-    return fallbacks;
+    static auto* fallbacks = new std::map<CharacterKey, std::optional<FaceLocation>>;
+    return *fallbacks;
 }
 
 } // namespace

@@ -53,9 +53,10 @@ const ShapedLine& TextFont::Line(std::u16string_view text) {
 
 namespace {
 
+// Never destroyed: fonts may be deleted from a host's static destructors (see Table()).
 std::unordered_map<std::string, std::shared_ptr<TextFont>>& Realised() {
-    static std::unordered_map<std::string, std::shared_ptr<TextFont>> realised;
-    return realised;
+    static auto* realised = new std::unordered_map<std::string, std::shared_ptr<TextFont>>;
+    return *realised;
 }
 
 } // namespace

@@ -116,9 +116,11 @@ private:
 
 std::mutex tableMutex;
 
+// Never destroyed, like every table of the platform layer: a host may release an Info object,
+// and so delete its fonts, from a static destructor that runs after ours would.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static auto* table = new HandleTable;
+    return *table;
 }
 
 } // namespace

@@ -64,14 +64,15 @@ FaceFile::~FaceFile() {
 
 namespace {
 using FileKey = std::pair<std::string, int>;
+// Never destroyed: the realised fonts that use them may outlive every static destructor.
 std::map<FileKey, std::unique_ptr<FaceFile>>& Files() {
-    static std::map<FileKey, std::unique_ptr<FaceFile>> files;
-    return files;
+    static auto* files = new std::map<FileKey, std::unique_ptr<FaceFile>>;
+    return *files;
 }
 using SizeKey = std::tuple<FaceFile*, int, bool, bool>;
 std::map<SizeKey, std::unique_ptr<SizedFace>>& Sizes() {
-    static std::map<SizeKey, std::unique_ptr<SizedFace>> sizes;
-    return sizes;
+    static auto* sizes = new std::map<SizeKey, std::unique_ptr<SizedFace>>;
+    return *sizes;
 }
 } // namespace
 

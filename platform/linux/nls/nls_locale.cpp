@@ -58,11 +58,6 @@ bool IsIsoLocale(const std::string& name) {
 // Opened locales, kept for the life of the process (a handful of names at most).
 class LocaleCache {
 public:
-    ~LocaleCache() {
-        for (auto& [name, handle] : opened_)
-            if (handle != static_cast<locale_t>(nullptr))
-                freelocale(handle);
-    }
     locale_t Open(const std::string& name) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto found = opened_.find(name);
@@ -79,8 +74,9 @@ private:
 };
 
 locale_t OpenLocale(const std::string& name) {
-    static LocaleCache cache;
-    return cache.Open(name);
+    // Never destroyed: dates may be formatted from a host's static destructors.
+    static auto* cache = new LocaleCache;
+    return cache->Open(name);
 }
 
 // The locale's text (in its own codeset) as UTF-16 through the code-page layer.
