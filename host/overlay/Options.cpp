@@ -380,7 +380,10 @@ What to write (at least one):
                          "ok", or the component's status text, or "error" with the reason in
                          "error" for a file that cannot be used
       --lint             explain the configuration as the component reads it, for the
-                         modalities of the FILEs or, without FILEs, for all
+                         modalities of the FILEs or, without FILEs, for all; with --size, also
+                         whether each FILE's overlay fits that view and at which font height.
+                         Exit status 1 when it found problems (or a FILE that does not fit or
+                         cannot be read), 0 when none, 2 for a bad command line
 
 The overlay:
       --ini FILE         the INI configuration (default: the installed default.ini)

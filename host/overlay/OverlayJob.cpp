@@ -298,6 +298,11 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                 return show(probe, larger, &ignored, &ignored) && probe.info.IsVisible();
             });
             report.message = file + ": " + hidden + "\n";
+            report.fit = hidden;
+        } else {
+            report.fits = true;
+            report.fit = "the overlay fits " + SizeText(size) + " at a font height of " +
+                         std::to_string(FontHeight(overlay.info)) + " px";
         }
         if (options_.notes)
             report.notes =

@@ -18,6 +18,8 @@ struct FileReport {
     std::string notes;    // the JSON line of --notes, with its newline
     std::string message;  // the one line for standard error, with its newline
     std::string modality; // what --lint needs of the file
+    bool fits = false;    // the overlay shows in the view
+    std::string fit;      // for --lint --size: whether it fits, and at which font height
 };
 
 // Where the work on a file is; names what failed when the process dies with it.

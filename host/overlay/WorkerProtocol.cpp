@@ -68,10 +68,11 @@ struct Encoder {
         const FileReport& report = indexed.report;
         out.push_back(static_cast<char>(Kind::Report));
         PutNumber(out, indexed.index, 8);
-        PutNumber(out, (report.ok ? 1 : 0) | (report.written ? 2 : 0), 1);
+        PutNumber(out, (report.ok ? 1 : 0) | (report.written ? 2 : 0) | (report.fits ? 4 : 0), 1);
         PutText(out, report.notes);
         PutText(out, report.message);
         PutText(out, report.modality);
+        PutText(out, report.fit);
     }
 };
 
@@ -103,9 +104,11 @@ std::optional<Frame> Decode(std::string_view body) {
         const auto flags = fields.Number(1);
         indexed.report.ok = (flags & 1) != 0;
         indexed.report.written = (flags & 2) != 0;
+        indexed.report.fits = (flags & 4) != 0;
         indexed.report.notes = fields.Text();
         indexed.report.message = fields.Text();
         indexed.report.modality = fields.Text();
+        indexed.report.fit = fields.Text();
         frame = std::move(indexed);
         break;
     }

@@ -124,9 +124,13 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
         failure, deliver);
 }
 
+struct LintOutcome {
+    std::size_t failed = 0; // files that could not be read
+    int problems = 0;       // lines that say something reads differently from how it looks
+};
+
 // --lint: the configuration for the modalities of the files, or for all when none is given.
-// Returns the number of files that could not be read.
-std::size_t Lint(const Options& options, const std::string& ini) {
+LintOutcome Lint(const Options& options, const std::string& ini) {
     std::ifstream stream(ini, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
@@ -155,7 +159,27 @@ std::size_t Lint(const Options& options, const std::string& ini) {
         });
     const auto report = LintConfiguration(vuveza::IniFile::Parse(text.str()), ini, modalities);
     std::fputs(report.text.c_str(), stdout);
-    return failed;
+    return {failed, report.problems};
+}
+
+// --lint --size: whether the overlay of each file fits the view, and at which font height, as
+// the component lays it out. Returns the files that failed or do not fit.
+std::size_t LintFits(const Options& options, OverlayJob& job) {
+    std::size_t misfits = 0;
+    RunBatch(
+        options, {},
+        [&](const FileRequest& request, const StageSink& enter) {
+            return job.Process(request.file, {}, enter);
+        },
+        [&](std::size_t index, FileReport& report) {
+            if (!report.ok)
+                std::fputs(("vuveza-overlay: " + report.message).c_str(), stderr);
+            else
+                std::printf("%s: %s\n", options.files[index].c_str(), report.fit.c_str());
+            misfits += report.ok && report.fits ? 0 : 1;
+        });
+    std::fflush(stdout);
+    return misfits;
 }
 
 // Makes DIR and, for files found by -r, the folders below it their images go to.
@@ -196,11 +220,16 @@ int Run(const Options& given) {
     for (const auto& problem : inputs.problems)
         std::fprintf(stderr, "vuveza-overlay: %s\n", problem.c_str());
 
+    // A linter: 1 when it found problems (or files it could not read), 0 when none.
+    const bool lintOnly = options.lint && !options.notes && !options.WantsImage();
+    const bool lintFits = lintOnly && options.width && !options.files.empty();
+    bool lintFound = !inputs.problems.empty();
     if (options.lint) {
         dicomToolkit.join();
-        const std::size_t failed = Lint(options, ini);
-        if (!options.notes && !options.WantsImage())
-            return failed || !inputs.problems.empty() ? kFileFailed : 0;
+        const LintOutcome lint = Lint(options, ini);
+        lintFound = lintFound || lint.failed > 0 || lint.problems > 0;
+        if (lintOnly && !lintFits)
+            return lintFound ? kFileFailed : 0;
     }
 
     // An explicit path wins; then the registration when asked for; then the library beside
@@ -217,6 +246,13 @@ int Run(const Options& given) {
     if (!component)
         return Usage("component " + error);
     component->WarmUp(ini);
+
+    if (lintFits) {
+        Options quiet = options;
+        quiet.lint = false;
+        OverlayJob job(quiet, *component, ini);
+        return LintFits(quiet, job) > 0 || lintFound ? kFileFailed : 0;
+    }
 
     const auto outputs = OutputNames(options, inputs.below);
     if (auto error = MakeOutputFolders(options, outputs); !error.empty())
@@ -254,7 +290,7 @@ int Run(const Options& given) {
         std::fprintf(stderr, ", %zu %s%s written", written, FormatName(options.format),
                      written == 1 ? "" : "s");
     std::fprintf(stderr, " (%.2f s)\n", seconds);
-    return failed || !inputs.problems.empty() ? kFileFailed : 0;
+    return failed || lintFound ? kFileFailed : 0;
 }
 
 } // namespace

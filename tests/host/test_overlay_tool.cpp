@@ -978,7 +978,7 @@ Location="TRC"
 SamePosition=true
 )");
     const ToolRun run = Run({"--lint", "--ini", ini, TestFile("CT_small.dcm")});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 1) << run.err; // problems found
     for (const char* says :
          {"line 2: MaxFontHeight=big is not a number",
           "line 3: FontName=Arial is not in double quotes", "reads as \"ria\"",
@@ -994,6 +994,40 @@ SamePosition=true
           "Tag2 is not read: NumberOfTags is 2", "SamePosition=true is not a number",
           "Modality \"CT\":", "  TLC: Name | Name\n", "  TRC: Dates\n"})
         EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+}
+
+TEST_F(OverlayTool, LintExitsAsALinterAndTellsWhetherAFileFitsAView) {
+    const std::string ct = TestFile("CT_small.dcm"), mr = TestFile("MR_small.dcm");
+    const std::string typo = Write("typo.ini", "[General]\nMaxFontHeight=big\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::vector<std::string> says; // on standard output, or error for exit 2
+    } cases[] = {
+        {{"--lint", ct, mr}, 0, {"0 problems found"}},
+        {{"--lint"}, 0, {"0 problems found"}},
+        {{"--lint", "--ini", typo}, 1, {"MaxFontHeight=big is not a number", "1 problem found"}},
+        {{"--lint", ct, Scratch("missing.dcm")}, 1, {"0 problems found"}},
+        {{"--lint", "--lint-typo", ct}, 2, {"unknown option"}},
+        {{"--lint", "--size", "512x512", ct, mr},
+         0,
+         {ct + ": the overlay fits 512x512 at a font height of ",
+          mr + ": the overlay fits 512x512 at a font height of "}},
+        {{"--lint", "--size", "200x200", ct},
+         1,
+         {ct + ": the overlay is hidden: its notes do not fit 200x200 even at the minimum font "
+               "height of ",
+          " shows them\n"}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = testing::PrintToString(c.arguments);
+        const ToolRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.out << run.err;
+        for (const auto& says : c.says)
+            EXPECT_NE((c.exitCode == 2 ? run.err : run.out).find(says), std::string::npos)
+                << what << ": " << says << "\n"
+                << run.out;
+    }
 }
 
 } // namespace
