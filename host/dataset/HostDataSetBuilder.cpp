@@ -103,6 +103,7 @@ public:
     bool IsBigEndian() const override { return bigEndian_; }
     PoolUse PoolStatistics() const override { return use_; }
     const FrameSource& Frame() const override { return frame_; }
+    const std::string& ReadErrors() const override { return readErrors_; }
     DcmElement* Find(std::uint32_t tag) const override {
         const DcmTagKey key(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
         const auto found = std::lower_bound(
@@ -115,8 +116,15 @@ public:
         const OFCondition status =
             file_.loadFile(OFFilename(path.c_str()), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
         if (status.bad()) {
-            error = path + ": not a readable DICOM file (" + status.text() + ")";
-            return false;
+            // Only a file that announces itself (preamble, "DICM", meta information) is read
+            // again: recovering from parse errors makes elements out of any bytes.
+            const std::string strict = status.text();
+            if (file_.getMetaInfo()->card() == 0 ||
+                (LoadTolerantly(path).bad() && file_.getDataset()->card() == 0)) {
+                error = path + ": not a readable DICOM file (" + strict + ")";
+                return false;
+            }
+            readErrors_ = strict;
         }
         DcmDataset& dataset = *file_.getDataset();
         if (dataset.card() == 0) {
@@ -137,6 +145,16 @@ public:
     }
 
 private:
+    // The process-wide switch is set for this one read; a worker reads one file at a time.
+    OFCondition LoadTolerantly(const std::string& path) {
+        file_.clear();
+        dcmIgnoreParsingErrors.set(OFTrue);
+        const OFCondition status =
+            file_.loadFile(OFFilename(path.c_str()), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+        dcmIgnoreParsingErrors.set(OFFalse);
+        return status;
+    }
+
     bool AddElement(DcmElement& element, std::string& error) {
         const DcmTagKey key = element.getTag();
         const std::string vrName = DcmVR(element.getVR()).getValidVRName();
@@ -254,6 +272,7 @@ private:
     FrameSource frame_;
     std::vector<DcmElement*> shown_; // what the component sees, in tag order; owned by file_
     bool bigEndian_ = false;
+    std::string readErrors_;
     PoolUse use_;
     TanDicomDataSet dataSet_;
     std::vector<std::unique_ptr<TanDicomTag>> tags_;
@@ -269,11 +288,12 @@ private:
 std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::string* error,
                                              long frame) {
     // Problems reach the caller as one line in *error, not as DCMTK's own log on stderr.
-    static const bool quiet = [] {
+    static const bool configured = [] {
         OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+        dcmEnableUnknownVRConversion.set(OFTrue);
         return true;
     }();
-    (void)quiet;
+    (void)configured;
     std::string reason;
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {

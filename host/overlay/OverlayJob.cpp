@@ -90,10 +90,13 @@ Json Corner(int count, const WCHAR* (Info::*text)(int), Info& info) {
 }
 
 std::string NotesJson(Info& info, const std::string& file, const ViewerValues& values,
-                      const host::HostDataSet::FrameSource& frame, const std::string& hidden) {
+                      const host::HostDataSet& data, const std::string& hidden) {
+    const host::HostDataSet::FrameSource& frame = data.Frame();
     Json json;
     json["file"] = file;
     json["status"] = "ok";
+    if (!data.ReadErrors().empty())
+        json["readWithErrors"] = data.ReadErrors();
     json["visible"] = info.IsVisible() != 0;
     json["fontHeight"] = FontHeight(info);
     if (!hidden.empty())
@@ -208,8 +211,12 @@ FileReport FailedFile(const std::string& file, const std::string& reason, bool n
 FileReport OverlayJob::Process(const std::string& file, const std::string& output,
                                const StageSink& enter) {
     FileReport report;
+    std::string readErrors; // set once the file is read
     const auto fail = [&](const std::string& reason, const std::string& status = "error") {
-        return FailedFile(file, reason, options_.notes, status);
+        return FailedFile(
+            file,
+            readErrors.empty() ? reason : "read with errors (" + readErrors + ") and " + reason,
+            options_.notes, status);
     };
 
     std::string reason;
@@ -217,6 +224,10 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     auto input = ReadDicom(file, &reason, options_.frame);
     if (!input)
         return fail(reason);
+    readErrors = input->hostData->ReadErrors();
+    if (!readErrors.empty())
+        report.message =
+            file + ": read with errors (" + readErrors + "); what could be read is used\n";
     if (options_.frame > input->frames)
         return fail("has " + std::to_string(input->frames) + " frame(s), no frame " +
                     std::to_string(options_.frame));
@@ -297,7 +308,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                 std::string ignored;
                 return show(probe, larger, &ignored, &ignored) && probe.info.IsVisible();
             });
-            report.message = file + ": " + hidden + "\n";
+            report.message += file + ": " + hidden + "\n";
             report.fit = hidden;
         } else {
             report.fits = true;
@@ -305,8 +316,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                          std::to_string(FontHeight(overlay.info)) + " px";
         }
         if (options_.notes)
-            report.notes =
-                NotesJson(overlay.info, file, valuesFor(size), input->hostData->Frame(), hidden);
+            report.notes = NotesJson(overlay.info, file, valuesFor(size), *input->hostData, hidden);
         if (wantsImage && !surface_.Draw(overlay.list, &reason))
             return fail(reason);
     }

@@ -291,6 +291,23 @@ TEST(HostFiles, LargeValuesStayInTheFileAndAreMappedPieceByPiece) {
     fs::remove_all(directory);
 }
 
+// A file that fails the strict read is read as far as it goes, and says why it stopped.
+TEST(HostFiles, ADamagedFileIsReadAsFarAsItGoes) {
+    if (!HavePydicom())
+        GTEST_SKIP() << "python3-pydicom's test files are not installed";
+    std::string error;
+    auto whole = LoadHostDataSet((kPydicomData / "test_files" / "rtplan.dcm").string(), &error);
+    ASSERT_NE(whole, nullptr) << error;
+    EXPECT_EQ(whole->ReadErrors(), "");
+    auto cut =
+        LoadHostDataSet((kPydicomData / "test_files" / "rtplan_truncated.dcm").string(), &error);
+    ASSERT_NE(cut, nullptr) << error;
+    EXPECT_NE(cut->ReadErrors(), "");
+    const TanDicomElement* name = FindElement(cut->DataSet().elements, 0x00100010);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(ValueToText(*name), ValueToText(*FindElement(whole->DataSet().elements, 0x00100010)));
+}
+
 TEST(HostFiles, BadFilesGiveAClearErrorAndNoDataSet) {
     const fs::path directory =
         fs::temp_directory_path() / ("vuveza-bad-" + std::to_string(getpid()));
@@ -300,8 +317,6 @@ TEST(HostFiles, BadFilesGiveAClearErrorAndNoDataSet) {
     const fs::path empty = directory / "empty.dcm";
     std::ofstream(empty).close();
     std::vector<fs::path> bad = {directory / "missing.dcm", text, empty, directory};
-    if (HavePydicom())
-        bad.push_back(kPydicomData / "test_files" / "rtplan_truncated.dcm");
     for (const fs::path& path : bad) {
         std::string error;
         auto dataSet = LoadHostDataSet(path.string(), &error);

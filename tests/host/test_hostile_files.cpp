@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,14 +61,19 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
     const struct {
         std::string path;
         std::vector<std::string> reasons; // one of them, after "FILE: "
+        bool usedForNotes = false;        // what was read is enough for the notes
     } hostile[] = {
         {Write("deep.dcm", vuveza::test::DeepSequence(100000)),
          {"the DICOM reader crashed (SIGSEGV)"}},
         // Whether the decoder's read beyond the fragment faults depends on what lies there.
         {Write("rle.dcm", vuveza::test::LyingRle()),
          {"the image decoder crashed (SIGSEGV)", "has an image DCMTK cannot render"}},
+        // The allocation for the claimed length fails within the worker's limit; the elements
+        // before it are what a tolerant read keeps.
         {Write("deflated.dcm", vuveza::test::DeflatedLyingLength()),
-         {"is not a readable DICOM file"}},
+         {"read with errors (Virtual Memory exhausted); what could be read is used",
+          "read with errors (Virtual Memory exhausted) and has no pixel data"},
+         true},
         {Write("declared.dcm", vuveza::test::DeclaredImage(46341, 46341, 10240)),
          {"declares 46341 x 46341 x 1 x 16 bits a frame (4096 MB) but holds 10 KB of pixel "
           "data, less than frame 1 needs"}},
@@ -96,20 +102,23 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
                 [&](const std::string& reason) { return lines[i].starts_with(prefix + reason); }))
                 << lines[i];
         }
-        const std::string total = std::to_string(files.size());
-        const std::string failed = std::to_string(std::size(hostile));
-        EXPECT_NE(lines.back().find(total + " files, " +
-                                    std::to_string(files.size() - std::size(hostile)) + " ok, " +
-                                    failed + " failed"),
+        const bool notes = std::string(mode) == "--notes";
+        const std::size_t failed =
+            std::count_if(std::begin(hostile), std::end(hostile),
+                          [&](const auto& h) { return !(notes && h.usedForNotes); });
+        EXPECT_NE(lines.back().find(std::to_string(files.size()) + " files, " +
+                                    std::to_string(files.size() - failed) + " ok, " +
+                                    std::to_string(failed) + " failed"),
                   std::string::npos)
             << lines.back();
-        if (std::string(mode) == "--notes") {
+        if (notes) {
             const auto objects = Lines(run.out);
             ASSERT_EQ(objects.size(), files.size());
             for (std::size_t i = 0; i < files.size(); ++i) {
                 const Json json = Json::parse(objects[i]);
                 EXPECT_EQ(json["file"], files[i]);
-                EXPECT_EQ(json["status"], i % 2 ? "error" : "ok") << objects[i];
+                const bool used = i % 2 == 0 || hostile[i / 2].usedForNotes;
+                EXPECT_EQ(json["status"], used ? "ok" : "error") << objects[i];
             }
         } else {
             for (std::size_t i = 0; i < files.size(); i += 2) {
@@ -137,7 +146,10 @@ TEST_F(HostileFiles, MemoryStaysWithinTheImageLimit) {
                                            declared, deflated, honest});
         const ToolRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find("1 ok, 2 failed"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(declared + ": declares"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(deflated + ": read with errors (Virtual Memory exhausted)"),
+                  std::string::npos)
+            << run.err;
         // Without the checks the declared image alone took more than 6 GB.
         EXPECT_LT(run.peakKilobytes, 64 * 1024 + 100 * 1024) << mode;
     }

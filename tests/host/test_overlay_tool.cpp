@@ -8,6 +8,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -118,10 +119,10 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
         {Scratch("missing.dcm"), "no such file"},
         {Scratch("folder"), "is a directory"},
         {Write("empty.dcm", ""), "is empty"},
-        {Write("truncated.dcm", ct.substr(0, ct.size() / 3)), "is not a readable DICOM file"},
+        // Cut inside the file meta information: not even a tolerant read finds an element.
+        {Write("truncated.dcm", ct.substr(0, 140)), "is not a readable DICOM file"},
+        {Write("meta-only.dcm", ct.substr(0, 300)), "is not a readable DICOM file"},
         {Write("picture.dcm", png), "is not a DICOM file"},
-        {TestFile("MR_truncated.dcm"), "is not a readable DICOM file"},
-        {TestFile("rtplan_truncated.dcm"), "is not a readable DICOM file"},
         {TestFile("no_meta.dcm"), "is not a DICOM file"},
         {Huge(), "is 60000x60000, more than a view may be"},
     };
@@ -142,7 +143,7 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
             EXPECT_EQ(
                 lines[i].rfind("vuveza-overlay: " + cases[i].path + ": " + cases[i].reason, 0), 0u)
                 << lines[i];
-        EXPECT_NE(lines.back().find("9 files, 0 ok, 9 failed"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find("8 files, 0 ok, 8 failed"), std::string::npos) << lines.back();
         if (std::string(mode) == "--notes") {
             const auto objects = JsonLines(run.out);
             ASSERT_EQ(objects.size(), std::size(cases));
@@ -249,6 +250,78 @@ TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
     // Without --zoom the zoom is the fit of 64 x 64 into 640 x 480.
     const ToolRun fitted = Run({"--notes", "--size", "640x480", TestFile("MR_small.dcm")});
     EXPECT_EQ(Json::parse(fitted.out)["viewer"]["Zoom"], "750%");
+}
+
+// Converters write standard elements as UN; each is read with its dictionary VR, so a copy of
+// a file with its dates, name and window stored as UN gives the notes of the original.
+TEST_F(OverlayTool, ElementsStoredAsUnShowAsTheirDictionaryVr) {
+    const DcmTagKey stored[] = {DCM_PatientName, DCM_StudyDate, DCM_StudyTime, DCM_WindowCenter,
+                                DCM_WindowWidth};
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+    DcmDataset* data = file.getDataset();
+    data->putAndInsertString(DCM_PatientName, "Stored^As Unknown");
+    data->putAndInsertString(DCM_StudyDate, "20040721");
+    data->putAndInsertString(DCM_StudyTime, "100851.980000");
+    data->putAndInsertString(DCM_WindowCenter, "40");
+    data->putAndInsertString(DCM_WindowWidth, "400");
+    ASSERT_TRUE(file.saveFile(Scratch("typed.dcm").c_str(), EXS_LittleEndianExplicit).good());
+    for (const DcmTagKey& tag : stored) {
+        OFString text;
+        ASSERT_TRUE(data->findAndGetOFStringArray(tag, text).good());
+        std::string bytes = text.c_str();
+        if (bytes.size() % 2)
+            bytes.push_back(' ');
+        auto* unknown = new DcmOtherByteOtherWord(DcmTag(tag, EVR_UN));
+        unknown->putUint8Array(reinterpret_cast<const Uint8*>(bytes.data()), bytes.size());
+        ASSERT_TRUE(data->insert(unknown, true).good());
+    }
+    ASSERT_TRUE(file.saveFile(Scratch("un.dcm").c_str(), EXS_LittleEndianExplicit).good());
+    ASSERT_NE(vuveza::test::Slurp(Scratch("un.dcm"))
+                  .find("UN\0\0\x08\0\0\0"
+                        "20040721"),
+              std::string::npos); // the date is really stored as UN
+
+    const ToolRun run =
+        Run({"--notes", "--size", "512x512", Scratch("typed.dcm"), Scratch("un.dcm")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[1]["corners"]["TRC"][3], "2004-07-21 10:08:51");
+    EXPECT_EQ(objects[1]["corners"]["TLC"][0], "Stored As Unknown");
+    EXPECT_EQ(objects[1]["viewer"]["WC"], "40.00");
+    EXPECT_EQ(objects[1]["viewer"]["WW"], "400.00");
+    objects[0].erase("file");
+    objects[1].erase("file");
+    EXPECT_EQ(objects[0], objects[1]);
+}
+
+// A file that fails DCMTK's strict read is read again recovering from parse errors, as
+// `dcmdump +Ep` does: what could be read is used, and the line and the JSON say so.
+TEST_F(OverlayTool, DamagedFilesAreReadWithErrorsAndUsed) {
+    const std::string ct = vuveza::test::Slurp(TestFile("CT_small.dcm"));
+    const std::string files[] = {TestFile("MR_truncated.dcm"), TestFile("rtplan_truncated.dcm"),
+                                 Write("cut.dcm", ct.substr(0, ct.size() / 3))};
+    const ToolRun run = Run({"--notes", "--size", "512x512", files[0], files[1], files[2]});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 4u) << run.err;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(lines[i].starts_with("vuveza-overlay: " + files[i] + ": read with errors ("))
+            << lines[i];
+    const auto objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 3u);
+    for (const auto& object : objects) {
+        EXPECT_EQ(object["status"], "ok");
+        EXPECT_TRUE(object.contains("readWithErrors")) << object.dump();
+    }
+    // What came before the cut is there.
+    EXPECT_EQ(objects[0]["corners"]["TLC"][1], "ID: 4MR1");
+    EXPECT_EQ(objects[2]["corners"]["TRC"][0], "JFK IMAGING CENTER");
+    // The cut CT still has its picture: the pixels that were read, the rest black.
+    const ToolRun picture = Run({"--size", "256x256", "-o", Scratch("cut.png"), files[2]});
+    ASSERT_EQ(picture.exitCode, 0) << picture.err;
+    EXPECT_EQ(ReadPng(Scratch("cut.png")).width, 256);
 }
 
 TEST_F(OverlayTool, NamesAreDecodedBySpecificCharacterSet) {

@@ -14,6 +14,12 @@
 // as those classes are); sequences and encapsulated pixel data are present without a value. A value
 // of 64 KiB or more stays in the file: its iMEMORY_POOL maps the range asked for, piece by piece,
 // and nothing else.
+//
+// An element stored as UN whose tag the DICOM dictionary knows is read with its dictionary VR,
+// so dates, names and numbers written by converters as UN reach the component as what they
+// are. A file that fails the strict read is read again as DCMTK's `dcmdump +Ep` reads it
+// (recovering from parse errors); if that yields elements, the data set is what could be read
+// and ReadErrors() says why the strict read failed.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +61,8 @@ public:
     virtual const FrameSource& Frame() const = 0;
     // The DCMTK element the component sees for tag (group << 16 | element), or null.
     virtual DcmElement* Find(std::uint32_t tag) const = 0;
+    // Empty when the file was read strictly; else why the strict read failed.
+    virtual const std::string& ReadErrors() const = 0;
 };
 
 // The file at `path` as a host data set showing `frame` (from 1), or null with a one-line
