@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace vuveza::overlay {
 namespace {
@@ -97,22 +98,28 @@ public:
                 Problem(Find("NumberOfTags")->line,
                         "NumberOfTags " + std::to_string(n) +
                             " tries no tag: the note always shows its DefaultValue");
+            std::set<std::int32_t> present;
             for (const auto& entry : section_.entries) {
                 const auto index = TagKeyIndex(entry.key);
                 if (!index || Find(entry.key) != &entry)
                     continue;
-                if (*index < n)
+                if (*index < n) {
                     Number(entry.key, 0);
-                else
+                    BinaryTag(entry);
+                    present.insert(*index);
+                } else {
                     Problem(entry.line,
                             entry.key + " is not read: NumberOfTags is " + std::to_string(n));
+                }
             }
+            MissingTagKeys(n, present);
             break;
         }
         case SectionVisit::Kind::SingleTag:
             Number("Tag", 0);
             if (visit.tags.empty())
                 Problem(single->line, "Tag 0 is no tag: the note always shows its DefaultValue");
+            BinaryTag(*single);
             break;
         }
         QuotedText("Descriptor");
@@ -147,6 +154,49 @@ public:
     }
 
 private:
+    // NumberOfTags counts tries: a Tag<i> below it that the section lacks is a try that never
+    // happens, usually a key lost in editing. Told for the first few, so a huge count costs no
+    // more than the keys the section has.
+    void MissingTagKeys(std::int32_t count, const std::set<std::int32_t>& present) {
+        constexpr std::size_t kNamed = 5;
+        if (count <= 0 || present.size() >= static_cast<std::size_t>(count))
+            return;
+        const std::int64_t missing = static_cast<std::int64_t>(count) - std::ssize(present);
+        std::string names;
+        std::size_t named = 0;
+        for (std::int32_t i = 0; i < count && named < kNamed; ++i)
+            if (!present.count(i))
+                names += (named++ ? ", Tag" : "Tag") + std::to_string(i);
+        if (missing > static_cast<std::int64_t>(named))
+            names += " and " + std::to_string(missing - static_cast<std::int64_t>(named)) + " more";
+        Problem(Find("NumberOfTags")->line, "NumberOfTags is " + std::to_string(count) + " but " +
+                                                names + (missing == 1 ? " is" : " are") +
+                                                " missing: the note tries only the " +
+                                                std::to_string(present.size()) + " tag" +
+                                                (present.size() == 1 ? "" : "s") + " present");
+    }
+
+    // Pixel data, overlay planes and other OB/OW/UN values are bytes, not text: a note would
+    // show them as a hex dump.
+    void BinaryTag(const IniFile::Entry& entry) {
+        const auto tag = IniFile::ParseInteger(entry.value);
+        if (!tag || *tag == 0)
+            return;
+        const auto value = static_cast<std::uint32_t>(*tag);
+        const DcmTag known(static_cast<Uint16>(value >> 16), static_cast<Uint16>(value & 0xFFFF));
+        const DcmEVR vr = known.getEVR();
+        const bool binary = vr == EVR_OB || vr == EVR_OW || vr == EVR_ox || vr == EVR_UN ||
+                            vr == EVR_OF || vr == EVR_OD || vr == EVR_OL || vr == EVR_OV ||
+                            vr == EVR_px || vr == EVR_pixelSQ;
+        // The dictionary's internal VRs for pixel data and overlays stand for OB or OW.
+        const bool eitherWidth = vr == EVR_ox || vr == EVR_px || vr == EVR_pixelSQ;
+        if (binary)
+            Problem(entry.line, entry.key + "=" + entry.value + " is " + TagText(value) +
+                                    ", whose value is binary (" +
+                                    (eitherWidth ? "OB or OW" : known.getVRName()) +
+                                    "): the note would show its bytes as a hex dump");
+    }
+
     // A data set's Modality is compared after trimming, letter case as stored; Modality is a
     // code string, upper case, at most 16 characters.
     void CheckModality(int line, const std::string& modality) {

@@ -1072,6 +1072,19 @@ SamePosition=true
 TEST_F(OverlayTool, LintExitsAsALinterAndTellsWhetherAFileFitsAView) {
     const std::string ct = TestFile("CT_small.dcm"), mr = TestFile("MR_small.dcm");
     const std::string typo = Write("typo.ini", "[General]\nMaxFontHeight=big\n");
+    const std::string binary = Write("binary.ini", R"([Pixels]
+Tag=0x7FE00010
+Location="TLC"
+[Dates]
+NumberOfTags=4
+Tag0=0x00080020
+Tag2=0x60003000
+Location="TRC"
+[Many]
+NumberOfTags=100000
+Tag3=0x00100010
+Location="TRC"
+)");
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
@@ -1081,6 +1094,16 @@ TEST_F(OverlayTool, LintExitsAsALinterAndTellsWhetherAFileFitsAView) {
         {{"--lint"}, 0, {"0 problems found"}},
         {{"--lint", "--ini", typo}, 1, {"MaxFontHeight=big is not a number", "1 problem found"}},
         {{"--lint", ct, Scratch("missing.dcm")}, 1, {"0 problems found"}},
+        {{"--lint", "--ini", binary},
+         1,
+         {"line 2: Tag=0x7FE00010 is (7FE0,0010) PixelData, whose value is binary (OB or OW): "
+          "the note would show its bytes as a hex dump",
+          "line 7: Tag2=0x60003000 is (6000,3000) OverlayData, whose value is binary",
+          "line 5: NumberOfTags is 4 but Tag1, Tag3 are missing: the note tries only the 2 tags "
+          "present",
+          "line 10: NumberOfTags is 100000 but Tag0, Tag1, Tag2, Tag4, Tag5 and 99994 more are "
+          "missing",
+          "4 problems found"}},
         {{"--lint", "--lint-typo", ct}, 2, {"unknown option"}},
         {{"--lint", "--size", "512x512", ct, mr},
          0,
