@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <typeinfo>
 
 #include "dicom/DataSetView.h"
@@ -220,14 +222,58 @@ std::string FormatFloatingValue(double value, char decimalSeparator) {
     return text;
 }
 
+namespace {
+
+// Which conversion a value's class takes. Walking the class's type records compares names level
+// by level against every entry of the table, and a data set holds values of only a handful of
+// classes, so each answer is kept, under the class's name (never the record's address: a host
+// module may go and another take its place). The entries are plain bytes, so the cache needs no
+// destruction whenever the library goes; names too long for an entry are walked every time.
+class ConversionCache {
+public:
+    const ClassConversion* Find(const std::type_info& type) {
+        const char* name = type.name();
+        {
+            const std::lock_guard lock(mutex_);
+            for (std::size_t i = 0; i < count_; ++i)
+                if (std::strcmp(known_[i].name, name) == 0)
+                    return known_[i].conversion;
+        }
+        const ClassConversion* found = nullptr;
+        for (const ClassConversion& entry : kConversions)
+            if (IsSameOrDerivedClass(type, entry.valueClass)) {
+                found = &entry;
+                break;
+            }
+        const std::lock_guard lock(mutex_);
+        if (count_ < kEntries && std::strlen(name) < sizeof known_[0].name) {
+            std::strcpy(known_[count_].name, name);
+            known_[count_++].conversion = found;
+        }
+        return found;
+    }
+
+private:
+    static constexpr std::size_t kEntries = 32;
+    struct Known {
+        char name[120];
+        const ClassConversion* conversion;
+    };
+    std::mutex mutex_;
+    Known known_[kEntries];
+    std::size_t count_ = 0;
+};
+
+ConversionCache conversions;
+
+} // namespace
+
 std::string ValueToText(const TanDicomValueSlot* slot) {
     TanValueBasis* value = ValueOf(slot);
     if (value == nullptr)
         return {};
-    for (const ClassConversion& entry : kConversions)
-        if (IsSameOrDerivedClass(typeid(*value), entry.valueClass))
-            return entry.convert(value);
-    return {};
+    const ClassConversion* conversion = conversions.Find(typeid(*value));
+    return conversion != nullptr ? conversion->convert(value) : std::string();
 }
 
 std::string ValueToText(const TanDicomElement& element) {

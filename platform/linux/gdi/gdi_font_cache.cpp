@@ -29,25 +29,52 @@ std::string KeyOf(const LOGFONTA& logfont) {
 }
 
 constexpr std::size_t kMaxRealisedFonts = 1024;
-constexpr std::size_t kMaxLinesPerFont = 1024;
 // Notes are short; a longer line is shaped each time rather than held, so the cache stays small
 // whatever a host passes.
 constexpr std::size_t kMaxCachedLineLength = 512;
+// All fonts' shaped lines together stay within this many bytes (about 50,000 lines of notes):
+// a font that would pass it forgets its own lines, and a line that still does not fit is
+// shaped without being kept.
+constexpr std::size_t kLineBudgetBytes = std::size_t{32} << 20;
+std::size_t cachedLineBytes = 0; // under the stand-in's one lock, as every font call
+
+std::size_t BytesOf(const std::u16string& key, const ShapedLine& line) {
+    constexpr std::size_t kNode = 64; // the hash node and its bucket, roughly
+    return kNode + key.capacity() * sizeof(char16_t) + line.glyphs.capacity() * sizeof(PlacedGlyph);
+}
 
 } // namespace
+
+TextFont::~TextFont() {
+    ForgetLines();
+}
+
+void TextFont::ForgetLines() {
+    cachedLineBytes -= lineBytes_;
+    lineBytes_ = 0;
+    lines_.clear();
+}
 
 const ShapedLine& TextFont::Line(std::u16string_view text) {
     if (text.size() > kMaxCachedLineLength) {
         Shape(text, uncached_);
         return uncached_;
     }
-    std::u16string key(text);
-    if (const auto known = lines_.find(key); known != lines_.end())
+    key_.assign(text);
+    if (const auto known = lines_.find(key_); known != lines_.end())
         return known->second;
-    if (lines_.size() >= kMaxLinesPerFont)
-        lines_.clear();
     ShapedLine line;
     Shape(text, line);
+    std::u16string key(text);
+    const std::size_t bytes = BytesOf(key, line);
+    if (cachedLineBytes + bytes > kLineBudgetBytes)
+        ForgetLines();
+    if (cachedLineBytes + bytes > kLineBudgetBytes) {
+        uncached_ = std::move(line);
+        return uncached_;
+    }
+    cachedLineBytes += bytes;
+    lineBytes_ += bytes;
     return lines_.emplace(std::move(key), std::move(line)).first->second;
 }
 

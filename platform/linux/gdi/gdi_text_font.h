@@ -53,14 +53,15 @@ public:
 
 class TextFont {
 public:
-    virtual ~TextFont() = default;
+    virtual ~TextFont();
     int Ascent() const { return ascent_; }
     int Descent() const { return descent_; }
     int CellHeight() const { return ascent_ + descent_; }
     // One line: CR and LF take no room and draw nothing.
     virtual void Shape(std::u16string_view text, ShapedLine& line) = 0;
-    // Shape through a cache of recent lines: notes are measured again at every step of the
-    // fitting loop and drawn again at every paint, always with the same texts.
+    // Shape through a cache of lines: notes are measured again at every step of the fitting
+    // loop and drawn again at every paint, always with the same texts, and a viewer going back
+    // and forth through a series of a thousand images meets each image's texts again.
     const ShapedLine& Line(std::u16string_view text);
 
 protected:
@@ -68,7 +69,11 @@ protected:
     int descent_ = 0;
 
 private:
+    void ForgetLines();
+
     std::unordered_map<std::u16string, ShapedLine> lines_;
+    std::size_t lineBytes_ = 0; // what lines_ holds, counted against the budget of all fonts
+    std::u16string key_;        // the looked-up text, kept so that a lookup allocates nothing
     ShapedLine uncached_;
 };
 
