@@ -11,6 +11,7 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,40 @@ std::string CheckPath(const std::string& path) {
     if (!LooksLikeDicom(head, length))
         return "is not a DICOM file (no DICM marker and no DICOM element at its start)";
     return {};
+}
+
+// The two positive values of a pair (vertical, horizontal) as their ratio.
+// The pair is DS (Pixel Spacing) or IS (Pixel Aspect Ratio); both are decimal text, read
+// whatever the user's locale.
+std::optional<double> Ratio(DcmElement* pair) {
+    const auto number = [&](unsigned long position) -> std::optional<double> {
+        OFString text;
+        double value = 0;
+        if (pair == nullptr || pair->getOFString(text, position).bad())
+            return std::nullopt;
+        const char* end = text.c_str() + text.size();
+        const auto parsed = std::from_chars(text.c_str(), end, value);
+        if (parsed.ec != std::errc() || parsed.ptr != end)
+            return std::nullopt;
+        return value;
+    };
+    const auto vertical = number(0), horizontal = number(1);
+    if (!vertical || !horizontal || !(*vertical > 0) || !(*horizontal > 0))
+        return std::nullopt;
+    const double ratio = *vertical / *horizontal;
+    if (!(ratio >= 0.01 && ratio <= 100))
+        return std::nullopt;
+    return ratio;
+}
+
+// The frame's own Pixel Spacing (an enhanced image has it in its functional groups) first.
+double PixelAspect(const vuveza::host::HostDataSet& data) {
+    const auto shown = [&](const DcmTagKey& tag) {
+        return data.Find(static_cast<std::uint32_t>(tag.getGroup()) << 16 | tag.getElement());
+    };
+    if (const auto spacing = Ratio(shown(DCM_PixelSpacing)))
+        return *spacing;
+    return Ratio(shown(DCM_PixelAspectRatio)).value_or(1.0);
 }
 
 } // namespace
@@ -118,6 +153,7 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
         input.geometry.chromaShared =
             samples == 3 && (photometric == "YBR_FULL_422" || photometric == "YBR_PARTIAL_422");
     }
+    input.pixelAspect = PixelAspect(*input.hostData);
     Sint32 frames = 1;
     if (data.findAndGetSint32(DCM_NumberOfFrames, frames).bad() || frames < 1)
         frames = 1;

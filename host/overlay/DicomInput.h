@@ -22,6 +22,10 @@ struct DicomInput {
     int columns = 0, rows = 0; // 0 when the file has no image
     long frames = 0;
     ImageGeometry geometry;                          // what the pixel data declares and holds
+    // The height of one pixel over its width, from Pixel Spacing (row spacing over column
+    // spacing), else Pixel Aspect Ratio (vertical over horizontal); 1 when neither gives a
+    // ratio between 1/100 and 100.
+    double pixelAspect = 1.0;
     std::optional<double> windowCenter, windowWidth; // the frame's first window
     std::string windowExplanation;
     std::string modality;

@@ -1,5 +1,7 @@
 #include "ImageRender.h"
 
+#include "ImageScaler.h"
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -14,11 +16,11 @@
 
 namespace vuveza::overlay {
 
-double FitScale(int viewWidth, int viewHeight, int columns, int rows) {
+double FitScale(int viewWidth, int viewHeight, int columns, int rows, double aspect) {
     if (columns <= 0 || rows <= 0)
         return 1.0;
     return std::min(static_cast<double>(viewWidth) / columns,
-                    static_cast<double>(viewHeight) / rows);
+                    static_cast<double>(viewHeight) / (rows * aspect));
 }
 
 namespace {
@@ -67,27 +69,6 @@ Window ApplyWindow(DicomImage& image, const DicomInput& input, const WindowReque
     return window;
 }
 
-// Bilinear sampling in fixed point: for every output column the two source columns and the
-// weight of the second, computed once per image rather than per pixel.
-struct Taps {
-    std::vector<int> first, second, weight; // weight of `second`, 0..256
-};
-
-Taps MakeTaps(int outputLength, int sourceLength, double scale) {
-    Taps taps;
-    taps.first.resize(outputLength);
-    taps.second.resize(outputLength);
-    taps.weight.resize(outputLength);
-    for (int i = 0; i < outputLength; ++i) {
-        const double at = std::clamp((i + 0.5) / scale - 0.5, 0.0, sourceLength - 1.0);
-        const int low = static_cast<int>(at);
-        taps.first[i] = low;
-        taps.second[i] = std::min(low + 1, sourceLength - 1);
-        taps.weight[i] = static_cast<int>(std::lround((at - low) * 256));
-    }
-    return taps;
-}
-
 // The view is reused from image to image: everything outside the picture's place becomes black.
 void ClearAround(ViewImage& view, int left, int top, int width, int height) {
     const auto row = [&](int y) { return view.pixels + static_cast<std::size_t>(y) * view.stride; };
@@ -104,34 +85,18 @@ void ClearAround(ViewImage& view, int left, int top, int width, int height) {
 }
 
 // channels is 1 (grey) or 3 (red, green, blue); the view gets blue, green, red.
-void Scale(const std::uint8_t* source, int columns, int rows, int channels, ViewImage& view) {
-    const double scale = FitScale(view.width, view.height, columns, rows);
+void Scale(const std::uint8_t* source, int columns, int rows, int channels, double aspect,
+           ViewImage& view) {
+    const double scale = FitScale(view.width, view.height, columns, rows, aspect);
     const int width = std::clamp(static_cast<int>(std::lround(columns * scale)), 1, view.width);
-    const int height = std::clamp(static_cast<int>(std::lround(rows * scale)), 1, view.height);
+    const int height =
+        std::clamp(static_cast<int>(std::lround(rows * aspect * scale)), 1, view.height);
     const int left = (view.width - width) / 2, top = (view.height - height) / 2;
     ClearAround(view, left, top, width, height);
-    const Taps across = MakeTaps(width, columns, scale), down = MakeTaps(height, rows, scale);
-    const std::size_t sourceStride = static_cast<std::size_t>(columns) * channels;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* upper = source + down.first[y] * sourceStride;
-        const std::uint8_t* lower = source + down.second[y] * sourceStride;
-        const int wy = down.weight[y];
-        std::uint8_t* out = view.pixels + static_cast<std::size_t>(top + y) * view.stride +
-                            static_cast<std::size_t>(left) * 3;
-        for (int x = 0; x < width; ++x, out += 3) {
-            const int a = across.first[x] * channels, b = across.second[x] * channels;
-            const int wx = across.weight[x];
-            for (int c = 0; c < channels; ++c) {
-                const int top2 = upper[a + c] * (256 - wx) + upper[b + c] * wx;
-                const int bottom2 = lower[a + c] * (256 - wx) + lower[b + c] * wx;
-                const int value = (top2 * (256 - wy) + bottom2 * wy + (1 << 15)) >> 16;
-                if (channels == 1)
-                    out[0] = out[1] = out[2] = static_cast<std::uint8_t>(value);
-                else
-                    out[2 - c] = static_cast<std::uint8_t>(value);
-            }
-        }
-    }
+    ScalePicture({source, columns, rows, channels},
+                 {view.pixels + static_cast<std::size_t>(top) * view.stride +
+                      static_cast<std::size_t>(left) * 3,
+                  view.stride, width, height});
 }
 
 } // namespace
@@ -151,7 +116,7 @@ bool RenderImage(const DicomInput& input, int frame, const WindowRequest& reques
         return false;
     }
     Scale(pixels, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-          channels, view);
+          channels, input.pixelAspect, view);
     return true;
 }
 

@@ -52,8 +52,10 @@ struct WindowRequest {
     std::optional<double> center, width; // from the command line; each overrides the file's
 };
 
-// The scale at which an image of columns x rows fits into the view, aspect kept.
-double FitScale(int viewWidth, int viewHeight, int columns, int rows);
+// The scale across at which an image of columns x rows fits into the view, its shape kept:
+// aspect is the height of one pixel over its width (DicomInput::pixelAspect), so the picture
+// is columns x scale wide and rows x aspect x scale high.
+double FitScale(int viewWidth, int viewHeight, int columns, int rows, double aspect = 1.0);
 
 // Renders frame (1-based) into view, letterboxed on black (every pixel of the view is written).
 // *used is the window the picture was drawn with (nothing for colour images). False and a reason

@@ -174,6 +174,11 @@ std::string HiddenReason(Info& info, const ViewSize& size,
     return reason + ", nor in any view up to " + std::to_string(kLargestView) + " pixels a side";
 }
 
+// The picture's height in pixels of its own width: what a viewer's default view is shaped for.
+int ShownRows(const DicomInput& input) {
+    return std::max(1, static_cast<int>(std::lround(input.rows * input.pixelAspect)));
+}
+
 } // namespace
 
 const char* StageName(Stage stage) {
@@ -236,7 +241,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
         return fail("has no pixel data, so there is no image to write");
     const bool hasImage = input->hasPixelData && input->columns > 0 && input->rows > 0;
     const ViewSize size = options_.width ? ViewSize{*options_.width, *options_.height}
-                          : hasImage     ? DefaultView(input->columns, input->rows)
+                          : hasImage     ? DefaultView(input->columns, ShownRows(*input))
                                          : ViewSize{kDefaultShorterSide, kDefaultShorterSide};
     if (size.width > kLargestView || size.height > kLargestView)
         return fail("is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
@@ -274,7 +279,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
         ViewerValues values;
         values.zoom = options_.zoom;
         if (!values.zoom && hasImage)
-            values.zoom = FitScale(shown.width, shown.height, input->columns, input->rows);
+            values.zoom = FitScale(shown.width, shown.height, input->columns, input->rows,
+                                   input->pixelAspect);
         values.center = window ? std::optional(window->center) : request.center;
         values.width = window ? std::optional(window->width) : request.width;
         values.presentationState = Utf8ToUtf16(options_.presentationState.value_or(""));

@@ -3,6 +3,7 @@
 #include "Batch.h"
 #include "HostDisplayList.h"
 #include "ImageMemory.h"
+#include "ImageScaler.h"
 #include "InputFiles.h"
 #include "Options.h"
 #include "OutputNames.h"
@@ -274,6 +275,50 @@ TEST(OverlayImageMemory, RefusesWhatAFileCannotHoldOrTheLimitCannotTake) {
         else
             EXPECT_NE(reason.find(c.says), std::string::npos) << what << ": " << reason;
     }
+}
+
+// A grey picture scaled into a target of its own; the grey of each target pixel.
+std::vector<int> Scaled(const std::vector<std::uint8_t>& grey, int columns, int rows, int width,
+                        int height) {
+    std::vector<std::uint8_t> target(static_cast<std::size_t>(width) * height * 3, 7);
+    vuveza::overlay::ScalePicture({grey.data(), columns, rows, 1},
+                                  {target.data(), width * 3, width, height});
+    std::vector<int> values;
+    for (std::size_t i = 0; i < target.size(); i += 3) {
+        EXPECT_TRUE(target[i] == target[i + 1] && target[i] == target[i + 2]);
+        values.push_back(target[i]);
+    }
+    return values;
+}
+
+TEST(OverlayImageScaler, ShrinksByAveragingWhatEachPixelCovers) {
+    // One white column in four: shown four times smaller every pixel covers one white column
+    // (a quarter of 255), where sampling would see all white or all black stripes.
+    std::vector<std::uint8_t> stripes(64 * 16);
+    for (std::size_t i = 0; i < stripes.size(); ++i)
+        stripes[i] = i % 4 == 1 ? 255 : 0;
+    for (int value : Scaled(stripes, 64, 16, 16, 4))
+        EXPECT_NEAR(value, 64, 1);
+    // A shrink by 3 / 2: the middle pixel covers half of two source pixels.
+    EXPECT_EQ(Scaled({0, 100, 200}, 3, 1, 2, 1), (std::vector<int>{33, 167}));
+    // Shrinking across and growing down at once: each axis on its own.
+    EXPECT_EQ(Scaled({0, 200, 100, 100}, 4, 1, 2, 3),
+              (std::vector<int>{100, 100, 100, 100, 100, 100}));
+}
+
+TEST(OverlayImageScaler, KeepsItsSizeAndGrowsBilinearly) {
+    const std::vector<std::uint8_t> ramp{0, 60, 120, 180, 240, 30};
+    std::vector<int> same(ramp.begin(), ramp.end());
+    EXPECT_EQ(Scaled(ramp, 3, 2, 3, 2), same);
+    // Doubled: output centres fall a quarter of the way between source centres.
+    EXPECT_EQ(Scaled({0, 200}, 2, 1, 4, 1), (std::vector<int>{0, 50, 150, 200}));
+    // Colour keeps its channels, red green blue in, blue green red out.
+    const std::vector<std::uint8_t> red{255, 0, 10};
+    std::vector<std::uint8_t> target(2 * 2 * 3);
+    vuveza::overlay::ScalePicture({red.data(), 1, 1, 3}, {target.data(), 6, 2, 2});
+    for (std::size_t i = 0; i < target.size(); i += 3)
+        EXPECT_EQ(std::vector<int>(target.begin() + i, target.begin() + i + 3),
+                  (std::vector<int>{10, 0, 255}));
 }
 
 TEST(OverlayOptions, ReadsAFullCommandLine) {

@@ -682,6 +682,48 @@ TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
     EXPECT_NE(noImage.err.find("rtplan.dcm: has no pixel data"), std::string::npos) << noImage.err;
 }
 
+// Pixels that are not square keep their shape on screen: the picture (made white by its window)
+// is as wide and as high as its pixels' spacing or aspect ratio says.
+TEST_F(OverlayTool, PixelAspectShapesThePicture) {
+    const struct {
+        DcmTagKey tag;
+        const char* value;
+        std::vector<std::string> size;
+        int viewWidth, viewHeight, pictureWidth, pictureHeight;
+    } cases[] = {
+        {DCM_PixelAspectRatio, "4\\3", {"--size", "512x512"}, 512, 512, 384, 512},
+        {DCM_PixelSpacing, "0.5\\0.25", {"--size", "512x512"}, 512, 512, 256, 512},
+        {DCM_PixelSpacing, "0.3\\0.3", {"--size", "512x512"}, 512, 512, 512, 512},
+        // A 4:3 picture of 128 x 96 shown pixels: the default view takes its shape.
+        {DCM_PixelAspectRatio, "3\\4", {}, 683, 512, 683, 512},
+    };
+    for (const auto& c : cases) {
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+        file.getDataset()->findAndDeleteElement(DCM_PixelSpacing);
+        ASSERT_TRUE(file.getDataset()->putAndInsertString(c.tag, c.value).good());
+        ASSERT_TRUE(file.saveFile(Scratch("aspect.dcm").c_str(), EXS_LittleEndianExplicit).good());
+        std::vector<std::string> arguments{
+            "--wc", "-30000", "--ww", "1", "-o", Scratch("aspect.png"), Scratch("aspect.dcm")};
+        arguments.insert(arguments.end(), c.size.begin(), c.size.end());
+        const ToolRun run = Run(arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.value << run.err;
+        const RgbImage image = ReadPng(Scratch("aspect.png"));
+        ASSERT_EQ(image.width, c.viewWidth) << c.value;
+        ASSERT_EQ(image.height, c.viewHeight) << c.value;
+        // Through the middle, where no note lies.
+        const auto white = [&](int x, int y) { return image.At(x, y)[0] > 200; };
+        int across = 0, down = 0;
+        for (int x = 0; x < image.width; ++x)
+            across += white(x, image.height / 2);
+        for (int y = 0; y < image.height; ++y)
+            down += white(image.width / 2, y);
+        EXPECT_NEAR(across, c.pictureWidth, 2) << c.value;
+        EXPECT_NEAR(down, c.pictureHeight, 2) << c.value;
+        EXPECT_TRUE(white(image.width / 2 - c.pictureWidth / 2 + 2, image.height / 2)) << c.value;
+    }
+}
+
 TEST_F(OverlayTool, MonochromeOneIsDrawnInverted) {
     // At 128 x 128 the CT's overlay hides, so the pictures are the images alone.
     DcmFileFormat file;
