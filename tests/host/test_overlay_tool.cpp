@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -756,6 +759,57 @@ TEST_F(OverlayTool, ABadFileInTheMiddleOfABatchLeavesTheRestWritten) {
     for (const char* name : {"CT_small.png", "MR_small.png"})
         EXPECT_EQ(ReadPng(Scratch(std::string("out/") + name)).width, 256) << name;
     EXPECT_FALSE(fs::exists(Scratch("out/empty.png")));
+}
+
+// An image that cannot be written whole leaves nothing under its name (nor a temporary file):
+// a file system that is full, and a file size limit the image does not fit. The tmpfs case
+// needs the right to mount and is left out without it.
+TEST_F(OverlayTool, AFailedWriteLeavesNoPartialImageAndNamesTheFile) {
+    const std::string full = Scratch("full");
+    fs::create_directories(full);
+    const bool mounted =
+        std::system(("mount -t tmpfs -o size=48k vuveza-full " + full + " 2>/dev/null").c_str()) ==
+        0;
+    struct Unmount {
+        std::string folder;
+        bool active;
+        ~Unmount() {
+            if (active)
+                std::system(("umount " + folder).c_str());
+        }
+    } unmount{full, mounted};
+
+    struct Case {
+        const char* name;
+        std::string folder;
+        rlim_t sizeLimit; // RLIM_INFINITY: none
+        const char* error;
+    };
+    std::vector<Case> cases{{"file size limit", Scratch("limited"), 32 * 1024, "File too large"}};
+    if (mounted)
+        cases.push_back({"full file system", full, RLIM_INFINITY, "No space left on device"});
+    // A write past the size limit fails with EFBIG once SIGXFSZ is ignored, as a shell with
+    // "ulimit -f" and a trap leaves it; the tool and its workers inherit both.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = c.folder + "/CT_small.png";
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = c.sizeLimit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        const ToolRun run = Run(
+            {"--size", "1024x1024", "--png-level", "0", "-d", c.folder, TestFile("CT_small.dcm")});
+        setrlimit(RLIMIT_FSIZE, &previous);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write " + output + " (" + c.error + ")"), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(fs::is_empty(c.folder)) << "something was left in " << c.folder;
+    }
+    std::signal(SIGXFSZ, previousHandler);
+    if (!mounted)
+        std::printf("the full file system case needs the right to mount a tmpfs; left out\n");
 }
 
 // A worker keeps its Info object and its drawing surface from file to file: every picture of a
