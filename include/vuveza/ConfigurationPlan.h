@@ -40,6 +40,9 @@ struct GeneralSettings {
     ShadowStyle shadowStyle = ShadowStyle::Drop;
 };
 
+// "Decimals" counts from 0 to this.
+inline constexpr std::int32_t kMostDecimals = 6;
+
 enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 inline constexpr std::array<Corner, 4> kCorners = {Corner::TopLeft, Corner::TopRight,
                                                    Corner::BottomLeft, Corner::BottomRight};
@@ -70,6 +73,14 @@ struct SectionVisit {
     std::optional<Corner> corner; // nothing: the entry is dropped
     bool samePosition = false;
     bool mpr = false;
+    // "HideWhenEmpty": when no tag gives a value and there is no default value, the entry takes
+    // no line; as a part of a line (SamePosition) it adds nothing, and when a line's first part
+    // is hidden its next part begins the line.
+    bool hideWhenEmpty = false;
+    // "Decimals", 0 to kMostDecimals: the numbers of a value from the data set are rounded to
+    // that many decimals. Nothing when the key is absent, not a number or out of range.
+    std::optional<std::int32_t> decimals;
+    std::string suffix; // "Suffix", ANSI text after a value from the data set; empty: none
 
     bool IsTagEntry() const { return kind != Kind::NoTag; }
     // Whether the entry applies to a data set whose trimmed Modality text is `dataSetModality`:
@@ -99,6 +110,10 @@ struct ConfigurationPlan {
 // The plan of a parsed file. Its cost is bounded by the keys the file has, whatever counts they
 // name.
 ConfigurationPlan PlanConfiguration(const IniFile& file);
+
+// A "Decimals" value as the plan reads it: nothing when it is not a number from 0 to
+// kMostDecimals, and the key is then ignored.
+std::optional<std::int32_t> DecimalsOf(std::string_view value);
 
 // Whether the plan reads a key of that name (letter case aside): the settings only in the
 // section "General", the entry keys (Tag<i> included) in every section.

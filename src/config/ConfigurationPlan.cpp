@@ -14,9 +14,9 @@ constexpr std::string_view kGeneral = "General";
 constexpr std::string_view kSettingKeys[] = {
     "MinFontHeight",    "MaxFontHeight",       "FontWeight",        "FontName",    "FontColor",
     "SpaceBetweenRows", "SpaceBetweenColumns", "SpaceBetweenNotes", "Description", "ShadowStyle"};
-constexpr std::string_view kEntryKeys[] = {"Modality",     "NumberOfTags", "Tag",
-                                           "Descriptor",   "DefaultValue", "Location",
-                                           "SamePosition", "MPR"};
+constexpr std::string_view kEntryKeys[] = {
+    "Modality",     "NumberOfTags", "Tag",           "Descriptor", "DefaultValue", "Location",
+    "SamePosition", "MPR",          "HideWhenEmpty", "Decimals",   "Suffix"};
 
 bool SameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -102,6 +102,9 @@ SectionVisit Visit(const IniFile& file, const IniFile::Section& written) {
         }
     visit.samePosition = file.ReadInteger(name, "SamePosition", 0) != 0;
     visit.mpr = file.ReadInteger(name, "MPR", 0) != 0;
+    visit.hideWhenEmpty = file.ReadInteger(name, "HideWhenEmpty", 0) != 0;
+    visit.decimals = DecimalsOf(file.ReadString(name, "Decimals", ""));
+    visit.suffix = IniFile::Unquote(file.ReadString(name, "Suffix", ""));
     return visit;
 }
 
@@ -145,6 +148,13 @@ ConfigurationPlan PlanConfiguration(const IniFile& file) {
     for (const IniFile::Section& section : file.Sections())
         plan.visits.push_back(Visit(file, section));
     return plan;
+}
+
+std::optional<std::int32_t> DecimalsOf(std::string_view value) {
+    const auto decimals = IniFile::ParseInteger(value);
+    if (!decimals || *decimals < 0 || *decimals > kMostDecimals)
+        return std::nullopt;
+    return decimals;
 }
 
 bool IsPlannedKey(std::string_view key, bool inGeneral) {

@@ -2,11 +2,13 @@
 // whose values are measurements (slice thickness, TR, kVp).
 #pragma once
 
+#include "vuveza/ConfigurationPlan.h"
+
 #include <string>
 
 namespace ORN_image_impl {
 
-inline constexpr int kMostDecimals = 6;
+using vuveza::kMostDecimals;
 
 // Each backslash-separated value of `text` that is one decimal number (blanks around it, a sign,
 // digits with at most one decimal point written as "." or as `separator`, an exponent after "E"

@@ -5,14 +5,17 @@
 
 #include "config/IniFileCache.h"
 #include "dicom/DataSetView.h"
+#include "dicom/DecimalRounding.h"
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
 #include "gdi/Coordinates.h"
 #include "gdi/GdiText.h"
 #include "overlay/FontFitting.h"
+#include "platform/decimal_separator.h"
 #include "vuveza/ConfigurationPlan.h"
 
 #include <cstring>
+#include <optional>
 
 namespace ORN_image_impl {
 namespace {
@@ -38,6 +41,21 @@ OwnedFont CreateConfiguredFont(const vuveza::GeneralSettings& general) {
 
 ShadowStyle ShadowOf(vuveza::ShadowStyle configured) {
     return configured == vuveza::ShadowStyle::Outline ? ShadowStyle::Outline : ShadowStyle::Drop;
+}
+
+// What an entry shows as its value: the display text from the data set rounded to its decimals
+// and followed by its suffix, else its default value; nothing when it hides.
+std::optional<std::u16string> ShownValue(const vuveza::SectionVisit& visit,
+                                         std::u16string fromDataSet,
+                                         const std::u16string& decimalSeparator) {
+    if (fromDataSet.empty()) {
+        if (visit.defaultValue.empty() && visit.hideWhenEmpty)
+            return std::nullopt;
+        return AnsiToUtf16(visit.defaultValue);
+    }
+    if (visit.decimals)
+        fromDataSet = RoundDecimalValues(fromDataSet, *visit.decimals, decimalSeparator);
+    return fromDataSet + AnsiToUtf16(visit.suffix);
 }
 
 } // namespace
@@ -88,8 +106,9 @@ void TanVisualInfoScreenWrapper::LoadConfiguration(const ConfigurationPlan& plan
                                 ? TrimmedText(*charset)
                                 : "ISO_IR 6";
     }
+    CornerLines lines;
     for (const vuveza::Placement& placement : plan.PlacementsFor(modality))
-        AddEntryNote(placement, EntryValue(*placement.visit, dataSet));
+        AddEntryNote(placement, EntryValue(*placement.visit, dataSet), lines);
 }
 
 // The display text of the first tag whose element qualifies (present, with a value whose text
@@ -107,17 +126,32 @@ TanVisualInfoScreenWrapper::EntryValue(const vuveza::SectionVisit& visit,
 }
 
 void TanVisualInfoScreenWrapper::AddEntryNote(const vuveza::Placement& placement,
-                                              std::u16string valueText) {
+                                              std::u16string fromDataSet, CornerLines& lines) {
     const vuveza::SectionVisit& visit = *placement.visit;
-    if (valueText.empty())
-        valueText = AnsiToUtf16(visit.defaultValue);
+    if (lines.decimalSeparator.empty() && visit.decimals)
+        lines.decimalSeparator = vuveza::platform::UserDecimalSeparator();
+    const std::optional<std::u16string> shown =
+        ShownValue(visit, std::move(fromDataSet), lines.decimalSeparator);
     const int mpr = visit.mpr ? 1 : 0;
-    const std::u16string descriptorText = AnsiToUtf16(visit.descriptor);
+    std::u16string descriptorText = AnsiToUtf16(visit.descriptor);
 
+    const auto corner = static_cast<std::size_t>(placement.corner);
     ORN_image::iVISUAL_NOTE_SET* const sets[] = {screen_.TopLeft, screen_.TopRight,
                                                  screen_.BottomLeft, screen_.BottomRight};
-    ORN_image::iVISUAL_NOTE_SET* set = sets[static_cast<std::size_t>(placement.corner)];
-    if (!placement.joinsLastNote) {
+    ORN_image::iVISUAL_NOTE_SET* set = sets[corner];
+    if (!shown) {
+        // A hidden entry takes no line; as a part of a line it adds nothing to it.
+        if (!placement.joinsLastNote)
+            lines.beganHidden[corner] = true;
+        return;
+    }
+    const std::u16string& valueText = *shown;
+    if (!placement.joinsLastNote || lines.beganHidden[corner]) {
+        // After a hidden first part this part begins the line, without the blanks that would
+        // have set it off from that part.
+        if (placement.joinsLastNote)
+            descriptorText.erase(0, descriptorText.find_first_not_of(u' '));
+        lines.beganHidden[corner] = false;
         set->AddNote(-1).SetEntry(mpr, descriptorText.c_str(), valueText.c_str(), true);
         return;
     }

@@ -6,6 +6,7 @@
 #include "gdi/GdiText.h"
 #include "overlay/TanVisualInfoScreenImpl.h"
 
+#include <array>
 #include <string>
 
 namespace vuveza {
@@ -61,7 +62,14 @@ private:
                            const ORN_dicom::TanDicomDataSet& dataSet);
     std::u16string EntryValue(const vuveza::SectionVisit& visit,
                               const ORN_dicom::TanDicomDataSet& dataSet) const;
-    void AddEntryNote(const vuveza::Placement& placement, std::u16string valueText);
+    // While the entries are read: per corner, whether its current line began with an entry that
+    // HideWhenEmpty hid (so the line has no note yet); the user's decimal separator, read once.
+    struct CornerLines {
+        std::array<bool, 4> beganHidden{};
+        std::u16string decimalSeparator;
+    };
+    void AddEntryNote(const vuveza::Placement& placement, std::u16string fromDataSet,
+                      CornerLines& lines);
     void AddViewerNotes();
 
     std::u16string description_;

@@ -1,9 +1,10 @@
 // The keys that make notes readable, through the Info object and the recording display list:
-// the shadow style of General.
+// HideWhenEmpty, Decimals and Suffix of an entry, and the shadow style of General.
 #include "ConfigurationFixture.h"
 #include "support/GdiCanvas.h"
 #include "support/RecordingDisplayList.h"
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -118,6 +119,151 @@ TEST_F(Configuration, TheFitLeavesRoomForTheOutline) {
                                c.width, 480));
         EXPECT_EQ(info->IsVisible(), c.visible ? TRUE : FALSE);
     }
+}
+
+using Texts = std::vector<std::u16string>;
+
+// Three entries in one corner, the middle one without a value: hidden, it takes no line and the
+// stack closes up, in every corner (the bottom-left one above the viewer's notes); shown, it is
+// its descriptor alone. A DefaultValue, or a present value, is never hidden.
+TEST_F(Configuration, HideWhenEmptyClosesTheStackInEveryCorner) {
+    const struct {
+        const char* middle;
+        Texts shown;
+    } cases[] = {
+        {"Tag=0x00080022\nDescriptor=\"Acq: \"\nHideWhenEmpty=1", {u"ID: 12345", u"DOE JOHN"}},
+        {"Tag=0x00080022\nDescriptor=\"Acq: \"", {u"ID: 12345", u"Acq: ", u"DOE JOHN"}},
+        {"Tag=0x00080022\nDescriptor=\"Acq: \"\nHideWhenEmpty=0",
+         {u"ID: 12345", u"Acq: ", u"DOE JOHN"}},
+        {"Tag=0x00080022\nDescriptor=\"Acq: \"\nDefaultValue=\"-\"\nHideWhenEmpty=1",
+         {u"ID: 12345", u"Acq: -", u"DOE JOHN"}},
+        {"NumberOfTags=2\nTag0=0x00080022\nTag1=0x00080030\nHideWhenEmpty=1",
+         {u"ID: 12345", u"DOE JOHN"}}, // a date that formats to nothing is no value either
+        {"Tag=0x00100020\nDescriptor=\"Again: \"\nHideWhenEmpty=1",
+         {u"ID: 12345", u"Again: 12345", u"DOE JOHN"}},
+        {"Tag=0\nHideWhenEmpty=1", {u"ID: 12345", u"DOE JOHN"}},
+    };
+    data.Text(0x00080030, "DA", "2004");
+    for (const char* corner : {"TLC", "TRC", "BLC", "BRC"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << corner << ": " << c.middle);
+            const std::string location = std::string("Location=\"") + corner + "\"\n";
+            ASSERT_TRUE(
+                Initialize(Ini("[A]\nTag=0x00100020\nDescriptor=\"ID: \"\n" + location + "[B]\n" +
+                               c.middle + "\n" + location + "[C]\nTag=0x00100010\n" + location)));
+            EXPECT_EQ(Corner(corner), c.shown);
+        }
+    }
+}
+
+// The parts of one line: an empty part adds nothing, and when the line's first part is empty
+// the next part begins the line, without the blanks that set it off from the first.
+TEST_F(Configuration, HideWhenEmptyInTheLinesOfSamePosition) {
+    const struct {
+        const char* first;
+        const char* second;
+        Texts shown;
+    } cases[] = {
+        {"Tag=0x00100020\nDescriptor=\"ID: \"",
+         "Tag=0x00080022\nDescriptor=\"  Acq: \"\nHideWhenEmpty=1",
+         {u"DOE JOHN", u"ID: 12345"}},
+        {"Tag=0x00100020\nDescriptor=\"ID: \"",
+         "Tag=0x00080022\nDescriptor=\"  Acq: \"",
+         {u"DOE JOHN", u"ID: 12345  Acq: "}},
+        {"Tag=0x00080022\nDescriptor=\"Acq: \"\nHideWhenEmpty=1",
+         "Tag=0x00100020\nDescriptor=\"  ID: \"",
+         {u"DOE JOHN", u"ID: 12345"}},
+        {"Tag=0x00080022\nDescriptor=\"Acq: \"\nHideWhenEmpty=1",
+         "Tag=0x00080021\nDescriptor=\"  Se: \"\nHideWhenEmpty=1",
+         {u"DOE JOHN"}},
+        {"Tag=0x00080022\nDescriptor=\"Acq: \"",
+         "Tag=0x00080021\nDescriptor=\"  Se: \"\nHideWhenEmpty=1",
+         {u"DOE JOHN", u"Acq: "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " + " << c.second);
+        ASSERT_TRUE(Initialize(Ini(std::string("[Name]\nTag=0x00100010\nLocation=\"TLC\"\n[A]\n") +
+                                   c.first + "\nLocation=\"TLC\"\n[B]\n" + c.second +
+                                   "\nLocation=\"TLC\"\nSamePosition=1\n[After]\nTag=0x00100010\n"
+                                   "Location=\"TRC\"\nSamePosition=1\n")));
+        EXPECT_EQ(TopLeft(), c.shown);
+        EXPECT_EQ(Corner("TRC"), Texts{u"DOE JOHN"});
+    }
+    // Even the first entry of a corner may be an empty first part.
+    ASSERT_TRUE(Initialize(Ini("[A]\nTag=0x00080022\nLocation=\"BRC\"\nHideWhenEmpty=1\n"
+                               "[B]\nTag=0x00100010\nDescriptor=\" \"\nLocation=\"BRC\"\n"
+                               "SamePosition=1\n")));
+    EXPECT_EQ(Corner("BRC"), Texts{u"DOE JOHN"});
+}
+
+struct ValueCase {
+    const char* vr;
+    std::string stored;
+    const char* keys;
+    std::u16string shown;
+};
+
+// Decimals round the numbers of a value from the data set, each value of a list; a text that is
+// no number, or a number beyond reason, stays as it is; a Decimals key that is not 0 to 6 is
+// ignored. The suffix follows a value from the data set, never the DefaultValue.
+TEST_F(Configuration, DecimalsAndSuffixMakeValuesReadable) {
+    const std::string fourHundredDigits(400, '7');
+    const ValueCase cases[] = {
+        {"DS", "5.000000", "Decimals=1", u"ST: 5.0"},
+        {"DS", "126.000000017126 ", "Decimals=1", u"ST: 126.0"},
+        {"DS", "-0.04", "Decimals=1", u"ST: 0.0"},
+        {"DS", "+125.0", "Decimals=0", u"ST: 125"},
+        {"DS", "1\\2.5", "Decimals=1", u"ST: 1.0\\2.5"},
+        {"DS", "2.675", "Decimals=2", u"ST: 2.68"},
+        {"IS", "512", "Decimals=1", u"ST: 512.0"},
+        {"LO", "HEAD", "Decimals=1", u"ST: HEAD"},
+        {"DS", fourHundredDigits, "Decimals=1", u"ST: " + std::u16string(400, u'7')},
+        {"DS", "1e10000", "Decimals=1", u"ST: 1e10000"},
+        {"DS", "5.000000", "Decimals=7", u"ST: 5.000000"},
+        {"DS", "5.000000", "Decimals=-1", u"ST: 5.000000"},
+        {"DS", "5.000000", "Decimals=one", u"ST: 5.000000"},
+        {"DS", "5.000000", "Decimals=", u"ST: 5.000000"},
+        {"DS", "5.000000", "Decimals=0x2", u"ST: 5.00"},
+        {"DS", "5.000000", "", u"ST: 5.000000"},
+        {"DS", "5.000000", "Decimals=1\nSuffix=\" mm\"", u"ST: 5.0 mm"},
+        {"DS", "1\\2", "Suffix=\" mm\"", u"ST: 1\\2 mm"},
+        {"LO", "HEAD", "Suffix=\" mm\"", u"ST: HEAD mm"},
+        {"DS", "5", "Suffix=\"\"", u"ST: 5"},
+        {"DS", "5", "Suffix=(mm)", u"ST: 5mm"}, // unquoted: its first and last character go
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.vr << " " << c.stored.substr(0, 40) << " / " << c.keys);
+        data.Text(0x00180050, c.vr, c.stored);
+        ASSERT_TRUE(Initialize(Ini(std::string("[ST]\nTag=0x00180050\nDescriptor=\"ST: \"\n") +
+                                   c.keys + "\nLocation=\"BRC\"\n")));
+        EXPECT_EQ(Corner("BRC"), Texts{c.shown});
+    }
+    // The DefaultValue is shown as written: no rounding, no suffix.
+    ASSERT_TRUE(Initialize(Ini("[ST]\nTag=0x00180088\nDescriptor=\"SP: \"\nDefaultValue=\"1.25\"\n"
+                               "Decimals=0\nSuffix=\" mm\"\nLocation=\"BRC\"\n")));
+    EXPECT_EQ(Corner("BRC"), Texts{u"SP: 1.25"});
+}
+
+// Run by the ctest entry UserLocale.GermanConfiguration, which makes the user German.
+TEST_F(Configuration, GermanUserReadsDecimalsWithADecimalComma) {
+    if (std::getenv("VUVEZA_EXPECT_GERMAN_USER") == nullptr)
+        GTEST_SKIP() << "run through the ctest entry UserLocale.GermanConfiguration";
+    data.Text(0x00180050, "DS", "5.000000\\-0.25");
+    ASSERT_TRUE(Initialize(Ini("[ST]\nTag=0x00180050\nDecimals=1\nSuffix=\" mm\"\n"
+                               "Location=\"BRC\"\n")));
+    EXPECT_EQ(Corner("BRC"), Texts{u"5,0\\-0,3 mm"});
+}
+
+// An INI without the new keys gives today's notes byte for byte; this is the configuration of
+// every other test of this program too, which pin those notes.
+TEST_F(Configuration, WithoutTheKeysTheNotesStayAsTheyWere) {
+    data.Text(0x00180050, "DS", " +5.000000 ").Text(0x00201041, "DS", "-0.0");
+    ASSERT_TRUE(Initialize(Ini("[A]\nTag=0x00180050\nDescriptor=\"ST: \"\nLocation=\"BRC\"\n"
+                               "[B]\nTag=0x00201041\nDescriptor=\"  SL: \"\nLocation=\"BRC\"\n"
+                               "SamePosition=1\n[C]\nTag=0x00080022\nDescriptor=\"Acq: \"\n"
+                               "Location=\"BRC\"\n")));
+    EXPECT_EQ(Corner("BRC"), (Texts{u"ST: +5.000000  SL: -0.0", u"Acq: "}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -31,17 +32,25 @@ std::u16string Text(const WCHAR* text) {
 }
 
 // What a line shows when the data set holds only its Modality: each entry's descriptor, then
-// the Modality where the entry asks for it, else its default value.
-std::u16string ExpectedLine(const ConfigurationPlan& plan, const overlay::StackLine& line,
-                            const std::string& modality) {
-    std::u16string text;
+// the Modality (and the entry's suffix) where the entry asks for it, else its default value.
+// An entry that HideWhenEmpty hides adds nothing, and the first part shown begins the line
+// without its leading blanks; a line whose parts are all hidden is no line (nothing).
+std::optional<std::u16string> ExpectedLine(const ConfigurationPlan& plan,
+                                           const overlay::StackLine& line,
+                                           const std::string& modality) {
+    std::optional<std::u16string> text;
     for (const std::size_t index : line.visits) {
         const SectionVisit& visit = plan.visits[index];
         const bool asksForModality =
             !modality.empty() &&
             std::find(visit.tags.begin(), visit.tags.end(), kModalityTag) != visit.tags.end();
-        text +=
-            Widened(visit.descriptor) + Widened(asksForModality ? modality : visit.defaultValue);
+        const std::string value = asksForModality ? modality + visit.suffix : visit.defaultValue;
+        if (value.empty() && visit.hideWhenEmpty)
+            continue;
+        std::string descriptor = visit.descriptor;
+        if (!text && index != line.visits.front())
+            descriptor.erase(0, descriptor.find_first_not_of(' '));
+        text = text.value_or(u"") + Widened(descriptor) + Widened(value);
     }
     return text;
 }
@@ -112,10 +121,13 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
                               kViewerNotes[i]);
                 lines.resize(lines.size() - kViewerNotes.size());
             }
-            ASSERT_EQ(NoteCount(*info.get(), corner), static_cast<int>(lines.size()));
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                EXPECT_EQ(NoteText(*info.get(), corner, static_cast<int>(i)),
-                          ExpectedLine(lint.plan, lines[i], modality))
+            std::vector<std::u16string> expected;
+            for (const overlay::StackLine& line : lines)
+                if (const auto text = ExpectedLine(lint.plan, line, modality))
+                    expected.push_back(*text);
+            ASSERT_EQ(NoteCount(*info.get(), corner), static_cast<int>(expected.size()));
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(NoteText(*info.get(), corner, static_cast<int>(i)), expected[i])
                     << "line " << i;
         }
     }
@@ -169,6 +181,17 @@ TEST_F(LintAgreement, OverTheConfigurationTable) {
         "[M]\nNumberOfTags=1\nTag1=0x00080060\nDescriptor=\"M:\"\nDefaultValue=\"m\"\n"
         "Location=\"BLC\"\n"
         "[N]\nNumberOfTags=-4\nTag0=0x00080060\nDefaultValue=\"n\"\nLocation=\"BLC\"\n",
+        // Hidden lines and hidden parts of a line, suffixes, decimals that leave text alone.
+        "[A]\nTag=0x00100010\nDescriptor=\"A:\"\nLocation=\"TLC\"\nHideWhenEmpty=1\n"
+        "[B]\nTag=0x00080060\nDescriptor=\"  B:\"\nLocation=\"TLC\"\nSamePosition=1\n"
+        "Suffix=\" b\"\nDecimals=2\n"
+        "[C]\nTag=0x00100010\nDescriptor=\"C:\"\nLocation=\"TLC\"\nSamePosition=1\n"
+        "HideWhenEmpty=1\n"
+        "[D]\nTag=0x00100010\nDescriptor=\"D:\"\nDefaultValue=\"d\"\nLocation=\"BRC\"\n"
+        "HideWhenEmpty=1\nSuffix=\" d\"\n"
+        "[E]\nTag=0x00100010\nDescriptor=\"E:\"\nLocation=\"BRC\"\nHideWhenEmpty=1\n"
+        "[F]\nTag=0x00100010\nDescriptor=\"F:\"\nLocation=\"BRC\"\nHideWhenEmpty=1\n"
+        "SamePosition=1\n",
     };
     for (const char* text : configurations) {
         SCOPED_TRACE(text);
