@@ -18,6 +18,8 @@ packages=(
   # the reference host and its test data
   libdcmtk-dev dcmtk libisal-dev libpng-dev libjpeg-dev zlib1g-dev nlohmann-json3-dev python3-pydicom
   python3-nibabel
+  # real files of more modalities for the default configuration's end-to-end test
+  heudiconv octave-dicom
   # the encoder comparison in bench/host
   libdeflate-dev
   # a second PNG decoder for the encoder's tests

@@ -24,6 +24,30 @@ std::string TagText(std::uint32_t tag) {
                                     : std::string(" (not in the DICOM dictionary)"));
 }
 
+// Whether the dictionary gives the tag a VR that never holds a number; false for a tag it does
+// not know (private ones), which may hold anything.
+bool NeverNumeric(std::uint32_t tag) {
+    DcmTag known(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
+    switch (known.getEVR()) {
+    case EVR_DS:
+    case EVR_IS:
+    case EVR_FD:
+    case EVR_FL:
+    case EVR_SL:
+    case EVR_SS:
+    case EVR_UL:
+    case EVR_US:
+    case EVR_SV:
+    case EVR_UV:
+    case EVR_xs:
+    case EVR_UNKNOWN:
+    case EVR_UN:
+        return false;
+    default:
+        return std::string(known.getTagName()) != "Unknown Tag & Data";
+    }
+}
+
 // The problems a plan cannot show, read from the raw entries of one section as lookups see
 // them: text that lost its quotes, numbers that are not numbers, keys nobody reads or that a
 // later key hides.
@@ -129,6 +153,36 @@ public:
             Problem(location->line, "the entry is dropped: " + NoCorner(visit));
         Number("SamePosition", 0);
         Number("MPR", 0);
+        Readability(visit);
+    }
+
+    // HideWhenEmpty, Decimals and Suffix: values that are ignored, and keys that cannot act.
+    void Readability(const SectionVisit& visit) {
+        Number("HideWhenEmpty", 0);
+        QuotedText("Suffix");
+        const auto* decimals = Find("Decimals");
+        if (decimals && !visit.decimals)
+            Problem(decimals->line, "Decimals=" + decimals->value + " is not a number from 0 to " +
+                                        std::to_string(kMostDecimals) + ": the key is ignored");
+        const auto* suffix = Find("Suffix");
+        if (suffix && visit.suffix.empty())
+            Problem(suffix->line, "Suffix reads as empty: nothing follows the value");
+        if (const auto* hide = Find("HideWhenEmpty");
+            hide && visit.hideWhenEmpty && !visit.defaultValue.empty())
+            Problem(hide->line, "HideWhenEmpty never hides this entry: its DefaultValue " +
+                                    Quoted(visit.defaultValue) + " shows when no tag has a value");
+        const bool numeric = visit.decimals || !visit.suffix.empty();
+        if (numeric && !visit.tags.empty() &&
+            std::all_of(visit.tags.begin(), visit.tags.end(), NeverNumeric)) {
+            std::string tags;
+            for (const std::uint32_t tag : visit.tags) {
+                DcmTag known(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
+                tags += (tags.empty() ? "" : ", ") + TagText(tag) + " (" + known.getVRName() + ")";
+            }
+            Problem((decimals && visit.decimals ? decimals : suffix)->line,
+                    std::string(visit.decimals ? "Decimals" : "Suffix") +
+                        " on tags that never hold a number: " + tags);
+        }
     }
 
     void General(const GeneralSettings& general) {
@@ -138,6 +192,13 @@ public:
         Number("FontWeight", defaults.fontWeight);
         QuotedText("FontName");
         QuotedText("ShadowStyle");
+        if (const auto* style = Find("ShadowStyle"); style) {
+            const std::string read = IniFile::Unquote(style->value);
+            if (read != "drop" && read != "outline")
+                Problem(style->line, "ShadowStyle " + Quoted(read) +
+                                         " is neither \"drop\" nor \"outline\": the drop "
+                                         "shadow is used");
+        }
         Number("FontColor", static_cast<std::int32_t>(defaults.fontColor));
         Number("SpaceBetweenRows", defaults.spaceBetweenRows);
         Number("SpaceBetweenColumns", defaults.spaceBetweenColumns);
@@ -240,6 +301,12 @@ std::string Describe(const SectionVisit& visit, const SectionChecks& checks) {
     }
     if (!visit.defaultValue.empty())
         text += ", default " + Quoted(visit.defaultValue);
+    if (visit.decimals)
+        text += ", numbers with " + std::to_string(*visit.decimals) + " decimals";
+    if (!visit.suffix.empty())
+        text += ", suffix " + Quoted(visit.suffix);
+    if (visit.hideWhenEmpty)
+        text += ", no line when empty";
     return text;
 }
 
@@ -254,7 +321,8 @@ void DescribeGeneral(const IniFile& ini, const GeneralSettings& general, std::st
         std::to_string(general.fontWeight) + ", colour " + colour + " (0xBBGGRR), gaps " +
         std::to_string(general.spaceBetweenRows) + "% of the height, " +
         std::to_string(general.spaceBetweenColumns) + "% of the width, " +
-        std::to_string(general.spaceBetweenNotes) + " px between notes\n";
+        std::to_string(general.spaceBetweenNotes) + " px between notes, " +
+        (general.shadowStyle == ShadowStyle::Outline ? "outlined" : "drop shadow") + "\n";
     const IniFile::Section* section = ini.Find("General");
     if (!section) {
         out += "[General] missing: " + settings;

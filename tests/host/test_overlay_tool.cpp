@@ -208,15 +208,15 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     EXPECT_EQ(ct["visible"], true); // in a 512 x 512 view, the 128 x 128 image enlarged
     EXPECT_FALSE(ct.contains("hidden"));
     EXPECT_EQ(ct["fontHeight"], 18);
-    // From the file: the birth date is empty, so its line shows its descriptor and then
-    // the sex that shares it; the series description and the accession number are empty.
+    // From the file: the birth date is empty, so the sex that shares its line begins it; the
+    // series description and the accession number are empty and take no line.
     EXPECT_EQ(ct["corners"]["TLC"],
-              Json({"CompressedSamples CT1", "ID: 1CT1", "Born:   Sex: O", "Age: 000Y"}));
-    EXPECT_EQ(ct["corners"]["TRC"],
-              Json({"JFK IMAGING CENTER", "e+1", "", "2004-01-19 07:27:30", "Acc: "}));
+              Json({"CompressedSamples CT1", "ID: 1CT1", "Sex: O", "Age: 000Y"}));
+    EXPECT_EQ(ct["corners"]["TRC"], Json({"JFK IMAGING CENTER", "e+1", "2004-01-19 07:27:30"}));
     EXPECT_EQ(ct["corners"]["BLC"], Json({"Se: 1  Im: 1"}));
-    EXPECT_EQ(ct["corners"]["BRC"], Json({"CT", "ST: 5.000000", "SL: -77.2040634155",
-                                          "kV: 120  mAs: 170", "Kernel: STANDARD"}));
+    EXPECT_EQ(ct["corners"]["BRC"],
+              Json({"CT", "120 kV  170 mAs", "Contrast: ISOVUE300/100 IV",
+                    "Kernel: STANDARD  Tilt: 0.0\u00b0", "ST: 5.0 mm  SL: -77.2 mm"}));
     EXPECT_EQ(ct["viewer"]["Zoom"], "400%");
     EXPECT_EQ(ct["viewer"]["PS"], "");
     EXPECT_EQ(ct["viewer"]["VOI"], "");
@@ -228,11 +228,10 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     const Json& mr = objects[1];
     EXPECT_EQ(mr["status"], "ok");
     EXPECT_EQ(mr["visible"], true); // 64 x 64 shown at 512 x 512
-    EXPECT_EQ(mr["corners"]["TLC"],
-              Json({"CompressedSamples MR1", "ID: 4MR1", "Born:   Sex: F", "Age: "}));
-    EXPECT_EQ(mr["corners"]["TRC"], Json({"TOSHIBA", "", "", "2004-08-26 18:50:59", "Acc: "}));
-    EXPECT_EQ(mr["corners"]["BRC"], Json({"MR", "SE", "TR: 4000.0000  TE: 240.0000",
-                                          "FA: 90  T: ", "ST: 0.8000", "SL: 0.0000"}));
+    EXPECT_EQ(mr["corners"]["TLC"], Json({"CompressedSamples MR1", "ID: 4MR1", "Sex: F"}));
+    EXPECT_EQ(mr["corners"]["TRC"], Json({"TOSHIBA", "2004-08-26 18:50:59"}));
+    EXPECT_EQ(mr["corners"]["BRC"], Json({"MR", "SE", "TR: 4000.0 ms  TE: 240.0 ms", "FA: 90\u00b0",
+                                          "ST: 0.8 mm  SL: 0.0 mm"}));
     EXPECT_EQ(
         mr["viewer"],
         Json({{"Zoom", "800%"}, {"PS", ""}, {"VOI", ""}, {"WC", "600.00"}, {"WW", "1600.00"}}));
@@ -290,7 +289,7 @@ TEST_F(OverlayTool, ElementsStoredAsUnShowAsTheirDictionaryVr) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[1]["corners"]["TRC"][3], "2004-07-21 10:08:51");
+    EXPECT_EQ(objects[1]["corners"]["TRC"][2], "2004-07-21 10:08:51");
     EXPECT_EQ(objects[1]["corners"]["TLC"][0], "Stored As Unknown");
     EXPECT_EQ(objects[1]["viewer"]["WC"], "40.00");
     EXPECT_EQ(objects[1]["viewer"]["WW"], "400.00");
@@ -1220,6 +1219,63 @@ Location="TRC"
                 << what << ": " << says << "\n"
                 << run.out;
     }
+}
+
+// The keys that make notes readable: values the component ignores, and keys that cannot act.
+TEST_F(OverlayTool, LintKnowsTheReadabilityKeys) {
+    const std::string ini = Write("readable.ini", R"([General]
+ShadowStyle="halo"
+[Rounded]
+Tag=0x00100010
+Decimals=9
+Location="TLC"
+[EmptySuffix]
+Tag=0x00180050
+Suffix=""
+Location="TLC"
+[Name]
+Tag=0x00100010
+Suffix=" mm"
+Location="TLC"
+[Shown]
+Tag=0x00180050
+DefaultValue="-"
+HideWhenEmpty=1
+Decimals=1
+Suffix=" mm"
+Location="TLC"
+[Dates]
+NumberOfTags=2
+Tag0=0x00100010
+Tag1=0x00080020
+Decimals=2
+Location="TLC"
+[Private]
+Tag=0x0019100C
+Decimals=0
+Location="TLC"
+[Fine]
+Tag=0x00180050
+Decimals=1
+Suffix=" mm"
+HideWhenEmpty=1
+Location="BRC"
+)");
+    const ToolRun run = Run({"--lint", "--ini", ini, TestFile("CT_small.dcm")});
+    for (const char* says :
+         {"line 2: ShadowStyle \"halo\" is neither \"drop\" nor \"outline\": the drop shadow",
+          "line 5: Decimals=9 is not a number from 0 to 6: the key is ignored",
+          "line 9: Suffix reads as empty",
+          "line 13: Suffix on tags that never hold a number: "
+          "(0010,0010) PatientName (PN)",
+          "line 18: HideWhenEmpty never hides this entry: its DefaultValue \"-\"",
+          "line 26: Decimals on tags that never hold a number: (0010,0010) PatientName (PN), "
+          "(0008,0020) StudyDate (DA)",
+          "[Fine] line 32: for every Modality: a note in BRC, descriptor \"\", tag (0018,0050) "
+          "SliceThickness, numbers with 1 decimals, suffix \" mm\", no line when empty",
+          "6 problems found"})
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+    EXPECT_EQ(run.out.find("line 30:"), std::string::npos) << "a private tag may hold a number";
 }
 
 } // namespace
