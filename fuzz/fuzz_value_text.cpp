@@ -4,8 +4,8 @@
 // or VR objects, and every character set term.
 #include "CharacterSets.h"
 #include "dicom/DataSetView.h"
-#include "dicom/ValueToText.h"
 #include "dicom/ValueDisplayFormatting.h"
+#include "dicom/ValueToText.h"
 #include "vuveza/HostDataSet.h"
 
 #include <algorithm>

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Every test: native, ASan + UBSan, the shared caches under ThreadSanitizer, and the Windows
-# leg under wine, all through CTest.
+# Every test: the format gate, native with GCC and with clang, ASan + UBSan, the shared caches
+# under ThreadSanitizer, and the Windows leg under wine, all through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # VUVEZA_JOBS caps the parallel build and test jobs (for a shared machine).
 jobs=${VUVEZA_JOBS:-$(nproc)}
-for preset in linux linux-asan win32; do
+# The code is formatted as .clang-format says (clang-format -i FILE mends a file).
+echo "== format"
+find src platform include host tests bench fuzz -name '*.c' -o -name '*.cpp' -o -name '*.h' |
+  xargs clang-format --dry-run -Werror
+# GCC natively, clang natively (its own warnings), ASan + UBSan, and the Windows leg.
+for preset in linux linux-clang linux-asan win32; do
   echo "== ${preset}"
   cmake --preset "${preset}" >/dev/null
   cmake --build --preset "${preset}" -j "${jobs}"

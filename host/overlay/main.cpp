@@ -255,8 +255,8 @@ int Run(const Options& given) {
     }
 
     const auto outputs = OutputNames(options, inputs.below);
-    if (auto error = MakeOutputFolders(options, outputs); !error.empty())
-        return Usage(error);
+    if (auto folderError = MakeOutputFolders(options, outputs); !folderError.empty())
+        return Usage(folderError);
     OverlayJob job(options, *component, ini);
 
     if (dicomToolkit.joinable())

@@ -177,9 +177,9 @@ TEST(CharacterSets, HostileBytesGiveReplacementsNeverReadsPastTheValue) {
             EXPECT_FALSE(Decode(c.charset, c.bytes).empty()) << c.what;
     }
     EXPECT_EQ(TanDicomAnsiToUnicode().Decode("ISO_IR 100", nullptr, 5), u"");
-    const std::uint8_t byte = 'A';
-    EXPECT_EQ(TanDicomAnsiToUnicode().Decode("ISO_IR 100", &byte, 0), u"");
-    EXPECT_EQ(TanDicomAnsiToUnicode().Decode("ISO_IR 100", &byte, -3), u"");
+    const std::uint8_t letter = 'A';
+    EXPECT_EQ(TanDicomAnsiToUnicode().Decode("ISO_IR 100", &letter, 0), u"");
+    EXPECT_EQ(TanDicomAnsiToUnicode().Decode("ISO_IR 100", &letter, -3), u"");
 }
 
 TEST(CharacterSets, RandomBytesInEveryCodingStayInsideTheValue) {

@@ -170,8 +170,8 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         else if ((format & DT_VCENTER) != 0)
             top = rect->top + (static_cast<long long>(rect->bottom) - rect->top - cell) / 2;
     }
-    for (const auto text : lines) {
-        const ShapedLine& line = font->Line(text);
+    for (const auto lineText : lines) {
+        const ShapedLine& line = font->Line(lineText);
         long long left = rect->left;
         if ((format & DT_RIGHT) != 0)
             left = static_cast<long long>(rect->right) - line.width;

@@ -23,12 +23,13 @@ int main(int argc, char** argv) {
                                        reinterpret_cast<void**>(&factory))))
         return 2;
     ORN_image_com::IVisualDicomInfoEx1* info = nullptr;
-    const HRESULT made = factory->CreateInstance(nullptr, IID_IVisualDicomInfoEx1,
-                                                 reinterpret_cast<void**>(&info));
+    const HRESULT made =
+        factory->CreateInstance(nullptr, IID_IVisualDicomInfoEx1, reinterpret_cast<void**>(&info));
     factory->Release();
     if (FAILED(made))
         return 3;
-    std::printf("%s initialized=%d\n", vuveza::platform::GuidToText(CLSID_VisualDicomInfoObject).c_str(),
+    std::printf("%s initialized=%d\n",
+                vuveza::platform::GuidToText(CLSID_VisualDicomInfoObject).c_str(),
                 info->IsInitialized());
     info->Release();
     return 0;
