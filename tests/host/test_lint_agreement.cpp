@@ -123,8 +123,8 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
             }
             std::vector<std::u16string> expected;
             for (const overlay::StackLine& line : lines)
-                if (const auto text = ExpectedLine(lint.plan, line, modality))
-                    expected.push_back(*text);
+                if (const auto shown = ExpectedLine(lint.plan, line, modality))
+                    expected.push_back(*shown);
             ASSERT_EQ(NoteCount(*info.get(), corner), static_cast<int>(expected.size()));
             for (std::size_t i = 0; i < expected.size(); ++i)
                 EXPECT_EQ(NoteText(*info.get(), corner, static_cast<int>(i)), expected[i])
