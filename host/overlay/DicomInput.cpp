@@ -171,6 +171,15 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
         input.windowCenter = center;
         input.windowWidth = width;
     }
+    // DCMTK finds a rescale at the top level or in the shared groups, not in the frame's own.
+    Float64 slope = 1, intercept = 0;
+    DcmElement* slopes = shown(DCM_RescaleSlope);
+    DcmElement* intercepts = shown(DCM_RescaleIntercept);
+    if (!data.tagExists(DCM_RescaleSlope) && !data.tagExists(DCM_RescaleIntercept) && slopes &&
+        intercepts && slopes->getFloat64(slope, 0).good() &&
+        intercepts->getFloat64(intercept, 0).good() && slope != 0) {
+        input.frameRescale = DicomInput::Rescale{slope, intercept};
+    }
     OFString text;
     if (DcmElement* explanation = shown(DCM_WindowCenterWidthExplanation);
         explanation && explanation->getOFString(text, 0).good())

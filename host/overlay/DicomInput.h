@@ -28,6 +28,12 @@ struct DicomInput {
     double pixelAspect = 1.0;
     std::optional<double> windowCenter, windowWidth; // the frame's first window
     std::string windowExplanation;
+    // The frame's rescale when only its functional groups give one, which DCMTK's image
+    // reader does not look for there.
+    struct Rescale {
+        double slope = 1, intercept = 0;
+    };
+    std::optional<Rescale> frameRescale;
     std::string modality;
 
     DicomInput();

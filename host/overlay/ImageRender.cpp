@@ -5,6 +5,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
@@ -43,9 +44,22 @@ std::unique_ptr<DicomImage> OpenFrame(const DicomInput& input, int frame, std::s
                   ", which DCMTK here has no decoder for";
         return nullptr;
     }
-    auto image =
-        std::make_unique<DicomImage>(input.dataset, syntax, CIF_UsePartialAccessToPixelData,
-                                     static_cast<unsigned long>(frame - 1), 1);
+    const auto first = static_cast<unsigned long>(frame - 1);
+    OFString photometric;
+    input.dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    const bool monochrome1 = photometric == "MONOCHROME1";
+    std::unique_ptr<DicomImage> image;
+    if (input.frameRescale && (monochrome1 || photometric == "MONOCHROME2")) {
+        // This constructor makes a MONOCHROME2 image whatever the file says.
+        image = std::make_unique<DicomImage>(input.dataset, syntax, input.frameRescale->slope,
+                                             input.frameRescale->intercept,
+                                             CIF_UsePartialAccessToPixelData, first, 1);
+        if (monochrome1)
+            image->setPolarity(EPP_Reverse);
+    } else {
+        image = std::make_unique<DicomImage>(input.dataset, syntax, CIF_UsePartialAccessToPixelData,
+                                             first, 1);
+    }
     if (image->getStatus() != EIS_Normal) {
         *reason = std::string("has an image DCMTK cannot render (") +
                   DicomImage::getString(image->getStatus()) + ")";

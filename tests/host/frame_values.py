@@ -4,7 +4,8 @@
   frame_values.py ct OUT [VARIANT]        an Enhanced CT made from pydicom's CT_small.dcm, with
                                           2 frames; VARIANT: good (default), missing-frame-item
                                           (one Per-frame item only), empty-shared (an empty
-                                          Shared item)
+                                          Shared item), frame-rescale (the rescale in the
+                                          Per-frame items only: intercept -1024, then -2048)
   frame_values.py expect FILE FRAME       the values a viewer shows for FRAME, as JSON
 """
 import gzip
@@ -67,6 +68,12 @@ def make_ct(out, variant):
         frames = frames[:1]
     elif variant == "empty-shared":
         shared = Dataset()
+    elif variant == "frame-rescale":
+        del ds.RescaleSlope
+        del ds.RescaleIntercept
+        for values, intercept in zip(frames, ("-1024", "-2048")):
+            values.PixelValueTransformationSequence = Sequence(
+                [item(RescaleIntercept=intercept, RescaleSlope="1", RescaleType="HU")])
     elif variant != "good":
         sys.exit("unknown variant " + variant)
     ds.SharedFunctionalGroupsSequence = Sequence([shared])

@@ -1072,6 +1072,30 @@ TEST_F(EnhancedFrames, NotesAndWindowAreTheShownFramesFunctionalGroupValues) {
     ASSERT_EQ(Run({"-o", Scratch("2.png"), "--frame", "2", ct}).exitCode, 0);
     EXPECT_NE(ReadPng(Scratch("1.png")).rgb, ReadPng(Scratch("2.png")).rgb);
 
+    // A rescale only the frames' own groups give is the picture's too: with the frame's
+    // intercept 1024 lower, the same picture needs a window 1024 lower (without the frame's
+    // rescale it would be 1024 levels off, all but white or black). At 128 x 128 the
+    // overlay (whose WC note differs) hides, so the pictures are the images alone.
+    const std::string rescaled = Made("ct", "frame-rescale");
+    const struct { const char *frame, *center; } shifted[] = {{"1", "40"}, {"2", "-984"}};
+    for (const auto& c : shifted) {
+        ASSERT_EQ(Run({"--size", "128x128", "--wc", "40", "--ww", "400", "--frame", c.frame, "-o",
+                       Scratch("good.png"), ct})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(Run({"--size", "128x128", "--wc", c.center, "--ww", "400", "--frame", c.frame,
+                       "-o", Scratch("rescaled.png"), rescaled})
+                      .exitCode,
+                  0);
+        const RgbImage good = ReadPng(Scratch("good.png")), same = ReadPng(Scratch("rescaled.png"));
+        ASSERT_FALSE(good.rgb.empty());
+        ASSERT_EQ(good.rgb.size(), same.rgb.size());
+        int far = 0; // DCMTK's windowing rounds a little differently at another offset
+        for (std::size_t i = 0; i < good.rgb.size(); ++i)
+            far += std::abs(good.rgb[i] - same.rgb[i]) > 1;
+        EXPECT_EQ(far, 0) << "frame " << c.frame;
+    }
+
     const ToolRun beyond = Run({"--notes", "--frame", "177", mr});
     EXPECT_EQ(beyond.exitCode, 1);
     EXPECT_NE(beyond.err.find("philips.dcm: has 176 frame(s), no frame 177"), std::string::npos)
