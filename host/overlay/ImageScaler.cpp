@@ -1,5 +1,7 @@
 #include "ImageScaler.h"
 
+#include "VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -62,8 +64,60 @@ AxisWeights MakeAxis(int output, int source) {
     return axis;
 }
 
+// sum[i] += weight * row[i], the one loop both orders spend most of their time in.
+template <typename Value>
+VUVEZA_VECTOR_CLONES void AddWeighted(const Value* __restrict row, std::uint32_t weight,
+                                      std::size_t count, std::uint32_t* __restrict sum) {
+    for (std::size_t i = 0; i < count; ++i)
+        sum[i] += weight * row[i];
+}
+
+// One row resampled across: out gets width x channels weighted sums of `in`.
+template <int Channels, typename Value>
+void Across(const Value* in, const AxisWeights& across, int width, std::uint32_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const int* weights = &across.weights[across.offset[x]];
+        const Value* from = in + static_cast<std::size_t>(across.first[x]) * Channels;
+        for (int c = 0; c < Channels; ++c) {
+            std::uint32_t sum = 0;
+            for (int k = 0; k < across.count[x]; ++k)
+                sum += static_cast<std::uint32_t>(weights[k]) * from[k * Channels + c];
+            out[x * Channels + c] = sum;
+        }
+    }
+}
+
+template <typename Value>
+void Across(const Value* in, int channels, const AxisWeights& across, int width,
+            std::uint32_t* out) {
+    if (channels == 1)
+        Across<1>(in, across, width, out);
+    else
+        Across<3>(in, across, width, out);
+}
+
+// Sums over both axes into one row of the target: blue, green, red, grey copied to all three.
+VUVEZA_VECTOR_CLONES
+void Emit(const std::uint32_t* __restrict sums, int channels, int width,
+          std::uint8_t* __restrict out) {
+    constexpr std::uint32_t kHalf = 1u << (2 * kWeightBits - 1);
+    if (channels == 1) {
+        for (int x = 0; x < width; ++x, out += 3)
+            out[0] = out[1] = out[2] =
+                static_cast<std::uint8_t>((sums[x] + kHalf) >> (2 * kWeightBits));
+        return;
+    }
+    for (int x = 0; x < width; ++x, out += 3)
+        for (int c = 0; c < 3; ++c)
+            out[2 - c] = static_cast<std::uint8_t>((sums[3 * x + c] + kHalf) >> (2 * kWeightBits));
+}
+
 } // namespace
 
+// The sums are exact integers, so the order of the two axes changes no pixel, only the cost:
+// a picture that grows downwards is resampled across first, each source row once into a ring of
+// rows that the output rows then combine; one that shrinks is summed down first, so the many
+// source rows are added in long runs and only the few output rows resampled across.
 void ScalePicture(const SourcePicture& source, const TargetRect& target) {
     if (target.width <= 0 || target.height <= 0 || source.columns <= 0 || source.rows <= 0)
         return;
@@ -71,33 +125,45 @@ void ScalePicture(const SourcePicture& source, const TargetRect& target) {
     const AxisWeights down = MakeAxis(target.height, source.rows);
     const int channels = source.channels;
     const std::size_t sourceStride = static_cast<std::size_t>(source.columns) * channels;
-    // One output row: the source rows it covers summed with their weights, then each output
-    // pixel summed from the columns it covers.
-    std::vector<std::uint32_t> row(sourceStride);
-    for (int y = 0; y < target.height; ++y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int k = 0; k < down.count[y]; ++k) {
-            const std::uint32_t weight = down.weights[down.offset[y] + k];
-            const std::uint8_t* in = source.pixels + (down.first[y] + k) * sourceStride;
-            for (std::size_t i = 0; i < sourceStride; ++i)
-                row[i] += weight * in[i];
-        }
-        std::uint8_t* out = target.first + static_cast<std::size_t>(y) * target.stride;
-        for (int x = 0; x < target.width; ++x, out += 3) {
-            const int* weights = &across.weights[across.offset[x]];
-            const std::uint32_t* in = &row[static_cast<std::size_t>(across.first[x]) * channels];
-            for (int c = 0; c < channels; ++c) {
-                std::uint32_t sum = 0;
-                for (int k = 0; k < across.count[x]; ++k)
-                    sum += static_cast<std::uint32_t>(weights[k]) * in[k * channels + c];
-                const auto value = static_cast<std::uint8_t>(
-                    (sum + (1u << (2 * kWeightBits - 1))) >> (2 * kWeightBits));
-                if (channels == 1)
-                    out[0] = out[1] = out[2] = value;
-                else
-                    out[2 - c] = value;
+    const std::size_t targetValues = static_cast<std::size_t>(target.width) * channels;
+    std::vector<std::uint32_t> sums(targetValues);
+    const auto sourceRow = [&](int y) { return source.pixels + y * sourceStride; };
+    const auto targetRow = [&](int y) {
+        return target.first + static_cast<std::size_t>(y) * target.stride;
+    };
+
+    if (target.height > source.rows) {
+        const int most = *std::max_element(down.count.begin(), down.count.end());
+        const int ring = most + 1;
+        std::vector<std::uint32_t> filtered(targetValues * ring);
+        std::vector<int> held(ring, -1);
+        for (int y = 0; y < target.height; ++y) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int k = 0; k < down.count[y]; ++k) {
+                const int from = down.first[y] + k;
+                std::uint32_t* row =
+                    &filtered[static_cast<std::size_t>(from % ring) * targetValues];
+                if (held[from % ring] != from) {
+                    Across(sourceRow(from), channels, across, target.width, row);
+                    held[from % ring] = from;
+                }
+                AddWeighted(row, static_cast<std::uint32_t>(down.weights[down.offset[y] + k]),
+                            targetValues, sums.data());
             }
+            Emit(sums.data(), channels, target.width, targetRow(y));
         }
+        return;
+    }
+
+    std::vector<std::uint32_t> summedDown(sourceStride);
+    for (int y = 0; y < target.height; ++y) {
+        std::fill(summedDown.begin(), summedDown.end(), 0);
+        for (int k = 0; k < down.count[y]; ++k)
+            AddWeighted(sourceRow(down.first[y] + k),
+                        static_cast<std::uint32_t>(down.weights[down.offset[y] + k]), sourceStride,
+                        summedDown.data());
+        Across(summedDown.data(), channels, across, target.width, sums.data());
+        Emit(sums.data(), channels, target.width, targetRow(y));
     }
 }
 
