@@ -104,6 +104,7 @@ public:
     PoolUse PoolStatistics() const override { return use_; }
     const FrameSource& Frame() const override { return frame_; }
     const std::string& ReadErrors() const override { return readErrors_; }
+    const std::string& TransferSyntaxUid() const override { return transferSyntax_; }
     DcmElement* Find(std::uint32_t tag) const override {
         const DcmTagKey key(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
         const auto found = std::lower_bound(
@@ -126,6 +127,9 @@ public:
             }
             readErrors_ = strict;
         }
+        OFString uid;
+        if (file_.getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, uid).good())
+            transferSyntax_ = uid.c_str();
         DcmDataset& dataset = *file_.getDataset();
         if (dataset.card() == 0) {
             error = path + ": not a DICOM file (no data elements)";
@@ -273,6 +277,7 @@ private:
     std::vector<DcmElement*> shown_; // what the component sees, in tag order; owned by file_
     bool bigEndian_ = false;
     std::string readErrors_;
+    std::string transferSyntax_;
     PoolUse use_;
     TanDicomDataSet dataSet_;
     std::vector<std::unique_ptr<TanDicomTag>> tags_;

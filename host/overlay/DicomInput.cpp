@@ -11,8 +11,8 @@
 #include <dcmtk/oflog/oflog.h>
 
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>

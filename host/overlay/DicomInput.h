@@ -21,7 +21,7 @@ struct DicomInput {
     bool hasPixelData = false;
     int columns = 0, rows = 0; // 0 when the file has no image
     long frames = 0;
-    ImageGeometry geometry;                          // what the pixel data declares and holds
+    ImageGeometry geometry; // what the pixel data declares and holds
     // The height of one pixel over its width, from Pixel Spacing (row spacing over column
     // spacing), else Pixel Aspect Ratio (vertical over horizontal); 1 when neither gives a
     // ratio between 1/100 and 100.

@@ -1,5 +1,6 @@
 #include "ImageRender.h"
 
+#include "CompressedPixels.h"
 #include "ImageScaler.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -26,46 +27,77 @@ double FitScale(int viewWidth, int viewHeight, int columns, int rows, double asp
 
 namespace {
 
-std::unique_ptr<DicomImage> OpenFrame(const DicomInput& input, int frame, std::string* reason) {
+// A frame as DicomImage renders it, with the data set it reads when the tool decoded the frame
+// itself (that one is destroyed after the image).
+struct OpenedFrame {
+    std::unique_ptr<DcmDataset> decoded;
+    std::unique_ptr<DicomImage> image;
+    DicomImage* operator->() const { return image.get(); }
+    explicit operator bool() const { return image != nullptr; }
+};
+
+// The name of the file's transfer syntax when nothing here decodes its pixel data, else empty.
+std::string UndecodableSyntax(const DicomInput& input, const KnownSyntax* own) {
+    if (own != nullptr)
+        return own->codec == OwnCodec::None ? own->name : "";
+    const std::string& uid = input.hostData->TransferSyntaxUid();
+    const E_TransferSyntax syntax = input.dataset->getOriginalXfer();
+    if (!uid.empty() && DcmXfer(uid.c_str()).getXfer() == EXS_Unknown)
+        return "transfer syntax " + uid;
+    const DcmXfer coding(syntax);
+    if (coding.isEncapsulated() && !DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit))
+        return coding.getXferName();
+    return {};
+}
+
+OpenedFrame OpenFrame(const DicomInput& input, int frame, std::string* reason) {
+    OpenedFrame opened;
     if (!input.hasPixelData) {
         *reason = "has no pixel data";
-        return nullptr;
+        return opened;
     }
     if (frame > input.frames) {
         *reason =
             "has " + std::to_string(input.frames) + " frame(s), no frame " + std::to_string(frame);
-        return nullptr;
+        return opened;
     }
-    const E_TransferSyntax syntax = input.dataset->getOriginalXfer();
-    const DcmXfer coding(syntax);
-    if (coding.isEncapsulated() &&
-        !DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit)) {
-        *reason = std::string("has pixel data compressed as ") + coding.getXferName() +
-                  ", which DCMTK here has no decoder for";
-        return nullptr;
+    const KnownSyntax* own = FindOwnSyntax(input.hostData->TransferSyntaxUid());
+    if (const std::string name = UndecodableSyntax(input, own); !name.empty()) {
+        *reason = "has its pixel data as " + name + ": no decoder";
+        return opened;
     }
-    const auto first = static_cast<unsigned long>(frame - 1);
+    DcmDataset* source = input.dataset;
+    E_TransferSyntax syntax = input.dataset->getOriginalXfer();
+    auto first = static_cast<unsigned long>(frame - 1);
+    if (own != nullptr) {
+        opened.decoded =
+            DecodeFrameToNative(*input.dataset, own->codec, frame, input.frames, reason);
+        if (!opened.decoded)
+            return opened;
+        source = opened.decoded.get();
+        syntax = EXS_LittleEndianExplicit;
+        first = 0;
+    }
     OFString photometric;
-    input.dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    source->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
     const bool monochrome1 = photometric == "MONOCHROME1";
-    std::unique_ptr<DicomImage> image;
     if (input.frameRescale && (monochrome1 || photometric == "MONOCHROME2")) {
         // This constructor makes a MONOCHROME2 image whatever the file says.
-        image = std::make_unique<DicomImage>(input.dataset, syntax, input.frameRescale->slope,
-                                             input.frameRescale->intercept,
-                                             CIF_UsePartialAccessToPixelData, first, 1);
+        opened.image = std::make_unique<DicomImage>(source, syntax, input.frameRescale->slope,
+                                                    input.frameRescale->intercept,
+                                                    CIF_UsePartialAccessToPixelData, first, 1);
         if (monochrome1)
-            image->setPolarity(EPP_Reverse);
+            opened.image->setPolarity(EPP_Reverse);
     } else {
-        image = std::make_unique<DicomImage>(input.dataset, syntax, CIF_UsePartialAccessToPixelData,
-                                             first, 1);
+        opened.image =
+            std::make_unique<DicomImage>(source, syntax, CIF_UsePartialAccessToPixelData, first, 1);
     }
-    if (image->getStatus() != EIS_Normal) {
+    if (opened.image->getStatus() != EIS_Normal) {
         *reason = std::string("has an image DCMTK cannot render (") +
-                  DicomImage::getString(image->getStatus()) + ")";
-        return nullptr;
+                  DicomImage::getString(opened.image->getStatus()) + ")";
+        opened.image.reset();
     }
-    return image;
+    return opened;
 }
 
 // Sets the window on a monochrome image and reports it.
@@ -122,7 +154,7 @@ bool RenderImage(const DicomInput& input, int frame, const WindowRequest& reques
         return false;
     used->reset();
     if (image->isMonochrome())
-        *used = ApplyWindow(*image, input, request);
+        *used = ApplyWindow(*image.image, input, request);
     const int channels = image->isMonochrome() ? 1 : 3;
     const auto* pixels = static_cast<const std::uint8_t*>(image->getOutputData(8, 0, 0));
     if (pixels == nullptr) {
@@ -132,6 +164,13 @@ bool RenderImage(const DicomInput& input, int frame, const WindowRequest& reques
     Scale(pixels, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
           channels, input.pixelAspect, view);
     return true;
+}
+
+std::string MissingImageReason(const DicomInput& input) {
+    const KnownSyntax* own = FindOwnSyntax(input.hostData->TransferSyntaxUid());
+    if (own != nullptr && own->codec == OwnCodec::None)
+        return std::string("has its pixel data as ") + own->name + ": no decoder";
+    return "has no pixel data, so there is no image to write";
 }
 
 bool WindowComesFromPixels(const DicomInput& input) {
@@ -144,13 +183,13 @@ std::optional<Window> ChooseWindow(const DicomInput& input, int frame,
         return Window{request.center.value_or(*input.windowCenter),
                       request.width.value_or(*input.windowWidth)};
     std::string ignored;
-    auto image = input.hasPixelData ? OpenFrame(input, frame, &ignored) : nullptr;
+    auto image = input.hasPixelData ? OpenFrame(input, frame, &ignored) : OpenedFrame();
     if (!image || !image->isMonochrome()) {
         if (request.center && request.width)
             return Window{*request.center, *request.width};
         return std::nullopt;
     }
-    return ApplyWindow(*image, input, request);
+    return ApplyWindow(*image.image, input, request);
 }
 
 } // namespace vuveza::overlay

@@ -63,6 +63,10 @@ double FitScale(int viewWidth, int viewHeight, int columns, int rows, double asp
 bool RenderImage(const DicomInput& input, int frame, const WindowRequest& request, ViewImage& view,
                  std::optional<Window>* used, std::string* reason);
 
+// Why a file without pixel data has no image: its transfer syntax names where the pixels are
+// when nothing here decodes them ("has its pixel data as JPIP referenced: no decoder").
+std::string MissingImageReason(const DicomInput& input);
+
 // Whether ChooseWindow decodes the frame: the file gives no window of its own.
 bool WindowComesFromPixels(const DicomInput& input);
 

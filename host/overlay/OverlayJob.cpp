@@ -238,7 +238,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                     std::to_string(options_.frame));
     const bool wantsImage = !output.empty();
     if (wantsImage && !input->hasPixelData)
-        return fail("has no pixel data, so there is no image to write");
+        return fail(MissingImageReason(*input));
     const bool hasImage = input->hasPixelData && input->columns > 0 && input->rows > 0;
     const ViewSize size = options_.width ? ViewSize{*options_.width, *options_.height}
                           : hasImage     ? DefaultView(input->columns, ShownRows(*input))

@@ -63,6 +63,9 @@ public:
     virtual DcmElement* Find(std::uint32_t tag) const = 0;
     // Empty when the file was read strictly; else why the strict read failed.
     virtual const std::string& ReadErrors() const = 0;
+    // The file's transfer syntax UID as its meta information names it (DCMTK reads syntaxes it
+    // does not know, such as HTJ2K, as explicit little endian); empty without meta information.
+    virtual const std::string& TransferSyntaxUid() const = 0;
 };
 
 // The file at `path` as a host data set showing `frame` (from 1), or null with a one-line

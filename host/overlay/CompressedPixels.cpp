@@ -1,0 +1,163 @@
+#include "CompressedPixels.h"
+
+#include "FrameCodecs.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace vuveza::overlay {
+namespace {
+
+constexpr KnownSyntax kSyntaxes[] = {
+    {"1.2.840.10008.1.2.4.90", "JPEG 2000 (lossless only)", OwnCodec::Jpeg2000},
+    {"1.2.840.10008.1.2.4.91", "JPEG 2000", OwnCodec::Jpeg2000},
+    {"1.2.840.10008.1.2.4.92", "JPEG 2000 Part 2 multi-component (lossless only)",
+     OwnCodec::Jpeg2000},
+    {"1.2.840.10008.1.2.4.93", "JPEG 2000 Part 2 multi-component", OwnCodec::Jpeg2000},
+    {"1.2.840.10008.1.2.4.201", "HTJ2K (lossless only)", OwnCodec::Jpeg2000},
+    {"1.2.840.10008.1.2.4.202", "HTJ2K with RPCL options (lossless only)", OwnCodec::Jpeg2000},
+    {"1.2.840.10008.1.2.4.203", "HTJ2K", OwnCodec::Jpeg2000},
+    {"1.2.840.10008.1.2.4.110", "JPEG XL (lossless)", OwnCodec::JpegXl},
+    {"1.2.840.10008.1.2.4.111", "JPEG XL JPEG recompression", OwnCodec::JpegXl},
+    {"1.2.840.10008.1.2.4.112", "JPEG XL", OwnCodec::JpegXl},
+    {"1.2.840.10008.1.2.4.94", "JPIP referenced", OwnCodec::None},
+    {"1.2.840.10008.1.2.4.95", "JPIP referenced deflate", OwnCodec::None},
+    {"1.2.840.10008.1.2.4.204", "JPIP HTJ2K referenced", OwnCodec::None},
+    {"1.2.840.10008.1.2.4.205", "JPIP HTJ2K referenced deflate", OwnCodec::None},
+};
+
+// Where each frame of a codec's codestream starts: J2K's SOC and SIZ markers, JP2's signature
+// box, JPEG XL's codestream signature or its container's signature box.
+bool StartsFrame(OwnCodec codec, std::string_view bytes) {
+    const auto startsWith = [&](std::string_view prefix) { return bytes.starts_with(prefix); };
+    if (codec == OwnCodec::Jpeg2000)
+        return startsWith("\xFF\x4F\xFF\x51") || startsWith(std::string_view("\0\0\0\x0CjP  ", 8));
+    return startsWith("\xFF\x0A") || startsWith(std::string_view("\0\0\0\x0CJXL ", 8));
+}
+
+std::string_view ItemBytes(DcmPixelItem* item) {
+    Uint8* data = nullptr;
+    if (item == nullptr || item->getUint8Array(data).bad() || data == nullptr)
+        return {};
+    return {reinterpret_cast<const char*>(data), item->getLength()};
+}
+
+// The bytes of frame (from 1): one frame takes every fragment; more frames take one fragment
+// each when there are as many, else the fragments from each codestream start to the next.
+bool FrameBytes(DcmPixelSequence& sequence, OwnCodec codec, long frame, long frames,
+                std::string& bytes, std::string* reason) {
+    std::vector<std::string_view> fragments;
+    for (unsigned long i = 1; i < sequence.card(); ++i) {
+        DcmPixelItem* item = nullptr;
+        if (sequence.getItem(item, i).bad())
+            break;
+        fragments.push_back(ItemBytes(item));
+    }
+    std::vector<std::size_t> starts;
+    if (frames <= 1) {
+        starts = {0};
+    } else if (fragments.size() == static_cast<std::size_t>(frames)) {
+        for (std::size_t i = 0; i < fragments.size(); ++i)
+            starts.push_back(i);
+    } else {
+        for (std::size_t i = 0; i < fragments.size(); ++i)
+            if (StartsFrame(codec, fragments[i]))
+                starts.push_back(i);
+    }
+    if (fragments.empty() || starts.size() < static_cast<std::size_t>(frame)) {
+        *reason = "has compressed pixel data without frame " + std::to_string(frame);
+        return false;
+    }
+    const std::size_t first = starts[frame - 1];
+    const std::size_t end =
+        static_cast<std::size_t>(frame) < starts.size() ? starts[frame] : fragments.size();
+    bytes.clear();
+    for (std::size_t i = first; i < end; ++i)
+        bytes.append(fragments[i]);
+    return true;
+}
+
+} // namespace
+
+const KnownSyntax* FindOwnSyntax(const std::string& uid) {
+    for (const auto& syntax : kSyntaxes)
+        if (uid == syntax.uid)
+            return &syntax;
+    return nullptr;
+}
+
+std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec codec, long frame,
+                                                long frames, std::string* reason) {
+    DcmElement* element = nullptr;
+    if (dataset.findAndGetElement(DCM_PixelData, element).bad() || element == nullptr) {
+        *reason = "has no pixel data";
+        return nullptr;
+    }
+    auto* pixelData = static_cast<DcmPixelData*>(element);
+    E_TransferSyntax key = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    pixelData->getOriginalRepresentationKey(key, parameter);
+    DcmPixelSequence* sequence = nullptr;
+    if (pixelData->getEncapsulatedRepresentation(key, parameter, sequence).bad() ||
+        sequence == nullptr) {
+        *reason = "has no compressed pixel data where its transfer syntax wants it";
+        return nullptr;
+    }
+    std::string bytes;
+    if (!FrameBytes(*sequence, codec, frame, frames, bytes, reason))
+        return nullptr;
+
+    Uint16 rows = 0, columns = 0;
+    dataset.findAndGetUint16(DCM_Rows, rows);
+    dataset.findAndGetUint16(DCM_Columns, columns);
+    const FrameExpectation expected{columns, rows};
+    const auto pixels = codec == OwnCodec::Jpeg2000 ? DecodeJpeg2000(bytes, expected, reason)
+                                                    : DecodeJpegXl(bytes, expected, reason);
+    if (!pixels)
+        return nullptr;
+
+    auto native = std::make_unique<DcmDataset>();
+    for (unsigned long i = 0; i < dataset.card(); ++i) {
+        DcmElement* copied = dataset.getElement(i);
+        if (copied != nullptr && copied->getTag() != DCM_PixelData)
+            native->insert(static_cast<DcmElement*>(copied->clone()), true);
+    }
+    // Colour comes out of either decoder as red, green, blue: OpenJPEG undoes the codestream's
+    // colour transform (which DICOM calls YBR_ICT or YBR_RCT), libjxl its own.
+    OFString photometric;
+    dataset.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    if (pixels->components == 3 &&
+        (codec == OwnCodec::JpegXl || photometric == "YBR_ICT" || photometric == "YBR_RCT"))
+        photometric = "RGB";
+    const int bits = pixels->BytesPerSample() * 8;
+    native->putAndInsertString(DCM_NumberOfFrames, "1");
+    native->putAndInsertString(DCM_PhotometricInterpretation, photometric.c_str());
+    native->putAndInsertUint16(DCM_SamplesPerPixel, static_cast<Uint16>(pixels->components));
+    if (pixels->components == 3)
+        native->putAndInsertUint16(DCM_PlanarConfiguration, 0);
+    native->putAndInsertUint16(DCM_BitsAllocated, static_cast<Uint16>(bits));
+    native->putAndInsertUint16(DCM_BitsStored, static_cast<Uint16>(pixels->bitsStored));
+    native->putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(pixels->bitsStored - 1));
+    native->putAndInsertUint16(DCM_PixelRepresentation, pixels->isSigned ? 1 : 0);
+    if (bits == 8) {
+        native->putAndInsertUint8Array(DCM_PixelData, pixels->samples.data(),
+                                       pixels->samples.size());
+    } else {
+        std::vector<Uint16> words(pixels->samples.size() / 2);
+        for (std::size_t i = 0; i < words.size(); ++i)
+            words[i] =
+                static_cast<Uint16>(pixels->samples[2 * i] | (pixels->samples[2 * i + 1] << 8));
+        native->putAndInsertUint16Array(DCM_PixelData, words.data(), words.size());
+    }
+    return native;
+}
+
+} // namespace vuveza::overlay
