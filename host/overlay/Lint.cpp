@@ -1,5 +1,8 @@
 #include "Lint.h"
 
+#include "Utf.h"
+#include "platform/win32.h"
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctag.h>
 
@@ -10,8 +13,16 @@
 namespace vuveza::overlay {
 namespace {
 
+// A text of the configuration in quotes: the component reads it in the ANSI code page (a
+// default.ini may hold "\xB5As"), the report is UTF-8.
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::u16string wide(text.size(), u'\0');
+    const int length =
+        text.empty() ? 0
+                     : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           AsWide(wide.data()), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return "\"" + Utf16ToUtf8(wide) + "\"";
 }
 
 std::string TagText(std::uint32_t tag) {
