@@ -20,8 +20,8 @@ packages=(
   python3-nibabel
   # real files of more modalities for the default configuration's end-to-end test
   heudiconv octave-dicom
-  # the encoder comparison in bench/host
-  libdeflate-dev
+  # the encoder comparison and the batch's peak memory in bench/host
+  libdeflate-dev time
   # a second PNG decoder for the encoder's tests
   python3-pil
   # the Windows leg

@@ -10,6 +10,7 @@
 #include "support/GdiCanvas.h"
 #include "support/RecordingDisplayList.h"
 #include "support/VariedSeries.h"
+#include "vuveza/IniFile.h"
 #include "vuveza/VisualDicomInfo.h"
 
 #include <benchmark/benchmark.h>
@@ -22,8 +23,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -301,13 +304,24 @@ Shown ShownFor(ORN_image_com::IVisualDicomInfoEx1& info, void* dataSet) {
     return shown;
 }
 
+// The shadow default.ini asks for, so that the floor draws what the component draws.
+vuveza::bench::ShadowStyle ConfiguredShadow() {
+    std::ifstream file(kIni, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    const auto ini = vuveza::IniFile::Parse(text.str());
+    return vuveza::IniFile::Unquote(ini.ReadString("General", "ShadowStyle", "drop")) == "outline"
+               ? vuveza::bench::ShadowStyle::Outline
+               : vuveza::bench::ShadowStyle::Drop;
+}
+
 void BM_FairFloor_1000Texts(benchmark::State& state) {
     Series& series = TheSeries();
     auto& varied = TheVariedSeries();
     std::vector<Shown> shown;
     for (std::size_t i = 0; i < varied.size(); ++i)
         shown.push_back(ShownFor(*series.info, varied[i].InitializeArgument()));
-    vuveza::bench::FairFloor floor("Arial");
+    vuveza::bench::FairFloor floor("Arial", ConfiguredShadow());
     std::vector<std::uint8_t> pixels(512 * 512 * 3);
     const vuveza::bench::Picture picture{pixels.data(), 512, 512, 512 * 3};
     for (const Shown& one : shown) // every line shaped and every glyph rendered once
@@ -319,6 +333,7 @@ void BM_FairFloor_1000Texts(benchmark::State& state) {
     }
     state.counters["lines"] = static_cast<double>(shown.front().lines.size());
     state.counters["height"] = shown.front().height;
+    state.counters["outline"] = ConfiguredShadow() == vuveza::bench::ShadowStyle::Outline;
 }
 BENCHMARK(BM_FairFloor_1000Texts)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

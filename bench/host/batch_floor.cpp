@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     vuveza::overlay::PrepareDicomToolkit();
-    vuveza::bench::FairFloor text("Arial");
+    vuveza::bench::FairFloor text("Arial", vuveza::bench::ShadowStyle::Outline); // as default.ini
     vuveza::overlay::PngEncoder encoder;
     vuveza::overlay::ViewBuffer buffer(kSide, kSide);
     vuveza::overlay::ViewImage& view = buffer.View();

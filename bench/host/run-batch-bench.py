@@ -18,6 +18,7 @@ usage: bench/host/run-batch-bench.py [--build build/linux] [--baseline OTHER/vuv
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -31,16 +32,26 @@ BIG_FILES = 6
 
 
 def run(argv):
-    """Wall time in seconds and peak RSS in MiB of one child process."""
+    """Wall time and CPU time (user + system, its workers included) in seconds of one child."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(child.pid, 0)
+    child = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     wall = time.perf_counter() - start
-    err = child.stderr.read().decode(errors="replace")
-    child.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"failed: {' '.join(argv[:6])} ...\n{err}")
-    return wall, usage.ru_maxrss / 1024
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if child.returncode != 0:
+        sys.exit(f"failed: {' '.join(argv[:6])} ...\n{child.stderr.decode(errors='replace')}")
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+
+
+def peak_rss(argv):
+    """Peak resident memory in MiB of a program and its workers. A child forked from this Python
+    process would count the interpreter's own pages from before its exec, so GNU time, a small
+    process, starts it."""
+    child = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE)
+    if child.returncode != 0:
+        sys.exit(f"failed: {' '.join(argv[:6])} ...")
+    return int(child.stderr.decode().strip().splitlines()[-1]) / 1024
 
 
 def make_big(path):
@@ -69,7 +80,8 @@ def main():
     args = parser.parse_args()
     tool = os.path.join(args.build, "bin", "vuveza-overlay")
     floor = os.path.join(args.build, "bin", "bench_batch_floor")
-    for needed in (tool, floor, SAMPLE, shutil.which("dcm2pnm"), args.baseline or tool):
+    for needed in (tool, floor, SAMPLE, shutil.which("dcm2pnm"), "/usr/bin/time",
+                   args.baseline or tool):
         if not needed or not os.path.exists(needed):
             sys.exit(f"missing: {needed} (build the linux preset; scripts/setup.sh installs dcmtk)")
     cores = len(os.sched_getaffinity(0)) or 1
@@ -120,10 +132,14 @@ def main():
                 record(f"{name} big", (batch(program, big)[0] - batch(program, big[:1])[0]) /
                        (BIG_FILES - 1))
             for j in jobs:
-                record(f"tool -j{j}", batch(tool, files[:n], j)[0] / n)
+                wall, cpu = batch(tool, files[:n], j)
+                record(f"tool -j{j}", wall / n)
+                record(f"cpu -j{j}", cpu / n)
             record("loop", run(["bash", "-c", loop])[0] / n)
-        one_rss = batch(tool, files[:1])[1]
-        many_rss = batch(tool, files[:1000], cores)[1]
+        shutil.rmtree(out, ignore_errors=True)
+        one_rss = peak_rss([tool, "--size", "512x512", "-d", out, files[0]])
+        shutil.rmtree(out, ignore_errors=True)
+        many_rss = peak_rss([tool, "--size", "512x512", "-j", str(cores), "-d", out] + files[:1000])
         written = len(os.listdir(out))
 
     med = {key: statistics.median(values) for key, values in samples.items()}
@@ -136,9 +152,14 @@ def main():
     if args.baseline:
         print(f"baseline -j 1                  : {ms('baseline -j1')} an image; tool / baseline "
               f"{med['tool -j1'] / med['baseline -j1']:.2f}")
+    # CPU time an image staying flat as N grows means the workers do not wait on one another;
+    # the wall-clock speed-up is then bounded by the cores the machine has free.
     for j in jobs:
         print(f"-j {j:<3} : {ms(f'tool -j{j}')} an image, speed-up "
-              f"{med['tool -j1'] / med[f'tool -j{j}']:5.2f} (ideal {j})")
+              f"{med[f'tool -j{jobs[0]}'] / med[f'tool -j{j}']:5.2f} (ideal {j / jobs[0]:g}); "
+              f"CPU {ms(f'cpu -j{j}')} an image, "
+              f"{med[f'cpu -j{j}'] / med[f'cpu -j{jobs[0]}']:.2f} x -j {jobs[0]}'s")
+    print(f"load average at the end: {os.getloadavg()[0]:.1f} on {cores} cores")
     for name in tools:
         once = med[f"{name} single"] - med[f"{name} -j1"]
         print(f"{name:8} single file: {ms(f'{name} single')}, one-time cost {1000 * once:6.2f} ms; "

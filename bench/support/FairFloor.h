@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vuveza::bench {
@@ -33,11 +34,20 @@ struct Picture {
     std::size_t stride;
 };
 
+enum class ShadowStyle { Drop, Outline };
+
 class FairFloor {
 public:
     static constexpr int kGap = 2; // pixels between two lines of a corner
 
-    explicit FairFloor(const char* family) {
+    FairFloor(const char* family, ShadowStyle shadow) {
+        if (shadow == ShadowStyle::Drop)
+            shadowOffsets_ = {{1, 1}};
+        else
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0)
+                        shadowOffsets_.push_back({dx, dy});
         FcInit();
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -74,8 +84,9 @@ public:
                 line.corner == Corner::BottomLeft || line.corner == Corner::BottomRight;
             const int x = right ? picture.width - 1 - shaped.width : 0;
             const int y = bottom ? picture.height - 1 - pitch * (++row) : pitch * row++;
-            DrawShaped(shaped, x + 1, y + 1, 0, picture);
-            DrawShaped(shaped, x, y, 255, picture);
+            for (const auto& [dx, dy] : shadowOffsets_)
+                DrawShaped(shaped, x + 1 + dx, y + 1 + dy, 0, picture);
+            DrawShaped(shaped, x + 1, y + 1, 255, picture);
         }
     }
 
@@ -171,6 +182,7 @@ private:
         }
     }
 
+    std::vector<std::pair<int, int>> shadowOffsets_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     hb_buffer_t* buffer_ = nullptr;
