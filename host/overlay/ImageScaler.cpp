@@ -64,10 +64,19 @@ AxisWeights MakeAxis(int output, int source) {
     return axis;
 }
 
-// sum[i] += weight * row[i], the one loop both orders spend most of their time in.
-template <typename Value>
-VUVEZA_VECTOR_CLONES void AddWeighted(const Value* __restrict row, std::uint32_t weight,
-                                      std::size_t count, std::uint32_t* __restrict sum) {
+// sum[i] += weight * row[i], the one loop both orders spend most of their time in: over source
+// rows when summing down first, over rows already resampled across otherwise. (Two functions,
+// as a function template cannot be compiled per CPU.)
+VUVEZA_VECTOR_CLONES
+void AddWeighted(const std::uint8_t* __restrict row, std::uint32_t weight, std::size_t count,
+                 std::uint32_t* __restrict sum) {
+    for (std::size_t i = 0; i < count; ++i)
+        sum[i] += weight * row[i];
+}
+
+VUVEZA_VECTOR_CLONES
+void AddWeighted(const std::uint32_t* __restrict row, std::uint32_t weight, std::size_t count,
+                 std::uint32_t* __restrict sum) {
     for (std::size_t i = 0; i < count; ++i)
         sum[i] += weight * row[i];
 }
