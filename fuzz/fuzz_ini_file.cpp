@@ -1,6 +1,7 @@
 // The INI reader on arbitrary bytes: parse, then walk every section and key through each
 // lookup, checking that the lookups agree with the section list (the last section and the last
 // key of a name win).
+#include "platform/text.h"
 #include "vuveza/IniFile.h"
 
 #include <cstdlib>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   (wanted ? IniFile::ParseInteger(wanted->value).value_or(7) : 7));
             (void)file.ReadString(section.name, entry.key, "fallback");
             (void)IniFile::Unquote(entry.value);
-            Check(IniFile::Trim(entry.key) == entry.key);
+            Check(vuveza::platform::TrimControlsAndBlanks(entry.key) == entry.key);
         }
     }
     return 0;

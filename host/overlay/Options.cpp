@@ -2,6 +2,8 @@
 // a value and stores it; the help text below documents the same table.
 #include "Options.h"
 
+#include "platform/text.h"
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -35,8 +37,7 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 // ".png" -> PNG, ".jpg" or ".jpeg" -> JPEG, in any letter case.
 std::optional<ImageFormat> FormatOfExtension(std::string extension) {
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    extension = vuveza::platform::FoldedAscii(extension);
     if (extension == ".png")
         return ImageFormat::Png;
     if (extension == ".jpg" || extension == ".jpeg")

@@ -1,6 +1,7 @@
 #include "OutputNames.h"
 
-#include <cctype>
+#include "platform/text.h"
+
 #include <filesystem>
 #include <set>
 
@@ -13,9 +14,7 @@ namespace fs = std::filesystem;
 // UIDs full of dots (1.2.840.113619.2.55.3.390) and the last part must not be lost.
 std::string BaseName(const fs::path& input) {
     std::string name = input.filename().string();
-    std::string extension = input.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = vuveza::platform::FoldedAscii(input.extension().string());
     if (extension == ".dcm" || extension == ".dicom" || extension == ".dic")
         name.resize(name.size() - extension.size());
     if (name.empty() || name == "." || name == "..")

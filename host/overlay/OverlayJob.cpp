@@ -6,13 +6,11 @@
 #include "JpegWriter.h"
 #include "OverlayDrawing.h"
 #include "PngWriter.h"
-#include "Utf.h"
 #include "ViewGeometry.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/text.h"
 
-#include <langinfo.h>
-#include <locale.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -30,31 +28,14 @@ std::string Dump(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-// The component formats WC and WW with the user's decimal separator, read from the environment
-// as a POSIX program reads it; the JSON shows the texts as they are drawn.
-const std::string& DecimalSeparator() {
-    static const std::string separator = [] {
-        locale_t locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-        if (locale == static_cast<locale_t>(nullptr))
-            return std::string(".");
-        std::string radix = nl_langinfo_l(RADIXCHAR, locale);
-        freelocale(locale);
-        return radix.empty() ? std::string(".") : radix;
-    }();
-    return separator;
-}
-
+// WC and WW as the component draws them: two decimals in the user's decimal separator.
 std::string TwoDecimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string result = text;
-    if (const auto point = result.find('.'); point != std::string::npos)
-        result.replace(point, 1, DecimalSeparator());
-    return result;
+    using namespace vuveza::platform;
+    return Utf16ToUtf8(FormatTwoDecimals(value, UserDecimalSeparator()));
 }
 
 std::string Text(const WCHAR* text) {
-    return text ? Utf16ToUtf8(AsU16(text)) : std::string();
+    return text ? vuveza::platform::Utf16ToUtf8(AsU16(text)) : std::string();
 }
 
 // What the viewer sets on the five notes at the bottom of the bottom-left corner.
@@ -283,8 +264,9 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                                    input->pixelAspect);
         values.center = window ? std::optional(window->center) : request.center;
         values.width = window ? std::optional(window->width) : request.width;
-        values.presentationState = Utf8ToUtf16(options_.presentationState.value_or(""));
-        values.voi = Utf8ToUtf16(options_.voi.value_or(input->windowExplanation));
+        values.presentationState =
+            vuveza::platform::Utf8ToUtf16(options_.presentationState.value_or(""));
+        values.voi = vuveza::platform::Utf8ToUtf16(options_.voi.value_or(input->windowExplanation));
         return values;
     };
     const auto show = [&](ShownOverlay& overlay, const ViewSize& shown, std::string* failure,

@@ -3,7 +3,9 @@
 // lacks; on Linux the loader then picks the AVX2, SSSE3 or baseline copy once at start.
 #pragma once
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+// clang 14 does not clone function templates, so its build keeps the baseline loops.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) &&       \
+    !defined(__SANITIZE_THREAD__)
 #define VUVEZA_VECTOR_CLONES __attribute__((target_clones("avx2", "ssse3", "default")))
 #else
 #define VUVEZA_VECTOR_CLONES

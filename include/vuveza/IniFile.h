@@ -58,7 +58,6 @@ public:
     static std::optional<std::int32_t> ParseInteger(std::string_view text);
     // Quoted keys lose their first and last character, whatever they are.
     static std::string Unquote(std::string_view text);
-    static std::string_view Trim(std::string_view text);
 
 private:
     struct Index {

@@ -6,7 +6,7 @@
 
 #include "com/ViewerNumberFormat.h"
 #include "memory/TanMSMemoryHeapAllocator.h"
-#include "platform/decimal_separator.h"
+#include "platform/text.h"
 #include "screen/TanVisualInfoScreenWrapper.h"
 #include "vuveza/HostDataSet.h"
 
@@ -235,7 +235,8 @@ double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWC() {
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWC(double center) {
     if (!WriteViewerText(
             static_cast<int>(ViewerNote::WC),
-            FormatTwoDecimals(center, vuveza::platform::UserDecimalSeparator()).c_str()))
+            vuveza::platform::FormatTwoDecimals(center, vuveza::platform::UserDecimalSeparator())
+                .c_str()))
         return 0.0;
     return GetWC();
 }
@@ -245,7 +246,8 @@ double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWW() {
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWW(double width) {
     if (!WriteViewerText(
             static_cast<int>(ViewerNote::WW),
-            FormatTwoDecimals(width, vuveza::platform::UserDecimalSeparator()).c_str()))
+            vuveza::platform::FormatTwoDecimals(width, vuveza::platform::UserDecimalSeparator())
+                .c_str()))
         return 0.0;
     return GetWW();
 }

@@ -13,9 +13,6 @@ std::u16string Widen(std::string_view ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-// Beyond this magnitude a double has no fractional digits left to round.
-constexpr double kExactLimit = 1e15;
-
 } // namespace
 
 std::u16string FormatWholeNumber(double value) {
@@ -27,27 +24,6 @@ std::u16string FormatWholeNumber(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", rounded);
     return Widen(text);
-}
-
-std::u16string FormatTwoDecimals(double value, std::u16string_view separator) {
-    if (!std::isfinite(value))
-        return {};
-    char text[400];
-    if (std::fabs(value) >= kExactLimit) {
-        std::snprintf(text, sizeof text, "%.0f.00", value);
-    } else {
-        // Round half away from zero on the hundredths, then print the integer parts exactly.
-        const long long hundredths = std::llround(value * 100.0);
-        const unsigned long long magnitude =
-            static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
-        std::snprintf(text, sizeof text, "%s%llu.%02llu", hundredths < 0 ? "-" : "",
-                      magnitude / 100, magnitude % 100);
-    }
-    std::u16string result = Widen(text);
-    const std::size_t point = result.find(u'.');
-    if (point != std::u16string::npos)
-        result.replace(point, 1, separator);
-    return result;
 }
 
 double ReadDecimalNumber(std::u16string_view text, std::u16string_view separator) {

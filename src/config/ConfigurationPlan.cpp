@@ -2,6 +2,8 @@
 // include/vuveza/ConfigurationPlan.h.
 #include "vuveza/ConfigurationPlan.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -18,16 +20,7 @@ constexpr std::string_view kEntryKeys[] = {
     "Modality",     "NumberOfTags", "Tag",           "Descriptor", "DefaultValue", "Location",
     "SamePosition", "MPR",          "HideWhenEmpty", "Decimals",   "Suffix"};
 
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
-}
+using platform::EqualsIgnoringAsciiCase;
 
 GeneralSettings ReadGeneral(const IniFile& file) {
     const GeneralSettings defaults;
@@ -81,7 +74,7 @@ SectionVisit Visit(const IniFile& file, const IniFile::Section& written) {
     visit.name = written.name;
     visit.section = static_cast<std::size_t>(&section - file.Sections().data());
     const std::string modality = file.ReadString(name, "Modality", "");
-    if (const std::string_view wanted = IniFile::Trim(modality); !wanted.empty())
+    if (const std::string_view wanted = platform::TrimControlsAndBlanks(modality); !wanted.empty())
         visit.modality = IniFile::Unquote(wanted);
     if (file.HasKey(name, "NumberOfTags")) {
         visit.kind = SectionVisit::Kind::TagList;
@@ -159,14 +152,15 @@ std::optional<std::int32_t> DecimalsOf(std::string_view value) {
 
 bool IsPlannedKey(std::string_view key, bool inGeneral) {
     const auto named = [&](const auto& keys) {
-        return std::any_of(std::begin(keys), std::end(keys),
-                           [&](std::string_view known) { return SameKey(key, known); });
+        return std::any_of(std::begin(keys), std::end(keys), [&](std::string_view known) {
+            return EqualsIgnoringAsciiCase(key, known);
+        });
     };
     return named(kEntryKeys) || TagKeyIndex(key) || (inGeneral && named(kSettingKeys));
 }
 
 std::optional<std::int32_t> TagKeyIndex(std::string_view key) {
-    if (key.size() < 4 || !SameKey(key.substr(0, 3), "tag"))
+    if (key.size() < 4 || !EqualsIgnoringAsciiCase(key.substr(0, 3), "tag"))
         return std::nullopt;
     const std::string_view digits = key.substr(3);
     if (digits.size() > 1 && digits.front() == '0')

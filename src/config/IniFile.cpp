@@ -2,29 +2,17 @@
 #include "vuveza/IniFile.h"
 
 #include "platform/hex_digit.h"
+#include "platform/text.h"
 
 #include <limits>
 
 namespace vuveza {
 namespace {
 
-std::string Fold(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
+using platform::FoldedAscii;
+using platform::TrimControlsAndBlanks;
 
 } // namespace
-
-std::string_view IniFile::Trim(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
-        text.remove_suffix(1);
-    return text;
-}
 
 IniFile IniFile::Parse(std::string_view text) {
     IniFile file;
@@ -39,12 +27,14 @@ IniFile IniFile::Parse(std::string_view text) {
             text.remove_prefix(end + (crlf ? 2 : 1));
         }
         ++lineNumber;
-        line = Trim(line);
+        line = TrimControlsAndBlanks(line);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             file.sections_.push_back(
-                {std::string(Trim(line.substr(1, line.size() - 2))), lineNumber, {}});
+                {std::string(TrimControlsAndBlanks(line.substr(1, line.size() - 2))),
+                 lineNumber,
+                 {}});
             continue;
         }
         if (file.sections_.empty())
@@ -52,31 +42,31 @@ IniFile IniFile::Parse(std::string_view text) {
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        file.sections_.back().entries.push_back({std::string(Trim(line.substr(0, equals))),
-                                                 std::string(Trim(line.substr(equals + 1))),
-                                                 lineNumber});
+        file.sections_.back().entries.push_back(
+            {std::string(TrimControlsAndBlanks(line.substr(0, equals))),
+             std::string(TrimControlsAndBlanks(line.substr(equals + 1))), lineNumber});
     }
     for (std::size_t s = 0; s < file.sections_.size(); ++s) {
-        Index& index = file.index_[Fold(file.sections_[s].name)];
+        Index& index = file.index_[FoldedAscii(file.sections_[s].name)];
         index.section = s;
         index.keys.clear();
         const auto& entries = file.sections_[s].entries;
         for (std::size_t e = 0; e < entries.size(); ++e)
-            index.keys[Fold(entries[e].key)] = e;
+            index.keys[FoldedAscii(entries[e].key)] = e;
     }
     return file;
 }
 
 const IniFile::Section* IniFile::Find(std::string_view section) const {
-    const auto found = index_.find(Fold(section));
+    const auto found = index_.find(FoldedAscii(section));
     return found == index_.end() ? nullptr : &sections_[found->second.section];
 }
 
 const IniFile::Entry* IniFile::FindEntry(std::string_view section, std::string_view key) const {
-    const auto found = index_.find(Fold(section));
+    const auto found = index_.find(FoldedAscii(section));
     if (found == index_.end())
         return nullptr;
-    const auto entry = found->second.keys.find(Fold(key));
+    const auto entry = found->second.keys.find(FoldedAscii(key));
     if (entry == found->second.keys.end())
         return nullptr;
     return &sections_[found->second.section].entries[entry->second];

@@ -2,6 +2,8 @@
 // and the per-run re-coding into a form MultiByteToWideChar converts.
 #include "dicom/TanDicomAnsiToUnicode.h"
 
+#include "platform/text.h"
+
 #include "dicom/ValueToText.h"
 
 #include <cstring>
@@ -14,10 +16,6 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr UINT kEucJapanese = 20932;
 constexpr UINT kGb18030 = 54936;
 constexpr UINT kGbk = 936;
-
-std::string Trim(const std::string& text) {
-    return ORN_dicom::TrimControlsAndBlanks(text);
-}
 
 struct TermCodePage {
     const char* texts[2];
@@ -253,7 +251,7 @@ const std::vector<T_escape_sequence> TanDicomAnsiToUnicode::escapeSequences = {
 };
 
 std::vector<std::string> TanDicomAnsiToUnicode::SplitTerms(const std::string& value) {
-    std::string rest = Trim(value);
+    std::string rest = std::string(vuveza::platform::TrimControlsAndBlanks(value));
     std::vector<std::string> terms;
     if (rest.empty()) {
         terms.emplace_back("ISO_IR 6");
@@ -262,10 +260,10 @@ std::vector<std::string> TanDicomAnsiToUnicode::SplitTerms(const std::string& va
         rest.erase(0, 1);
     }
     for (std::size_t at = rest.find('\\'); at != std::string::npos; at = rest.find('\\')) {
-        terms.push_back(Trim(rest.substr(0, at)));
+        terms.push_back(std::string(vuveza::platform::TrimControlsAndBlanks(rest.substr(0, at))));
         rest.erase(0, at + 1);
     }
-    terms.push_back(Trim(rest));
+    terms.push_back(std::string(vuveza::platform::TrimControlsAndBlanks(rest)));
     return terms;
 }
 
@@ -277,7 +275,7 @@ const T_escape_sequence* TanDicomAnsiToUnicode::FindEscapeSequence(const std::st
 }
 
 UINT TanDicomAnsiToUnicode::CodePageOfTerm(const std::string& term) {
-    const std::string trimmed = Trim(term);
+    const std::string trimmed = std::string(vuveza::platform::TrimControlsAndBlanks(term));
     if (trimmed.empty())
         return 0;
     for (const TermCodePage& row : kTermCodePages)
@@ -346,29 +344,23 @@ TanDicomAnsiToUnicode::SplitRuns(const std::uint8_t* first, const std::uint8_t* 
 
 std::u16string TanDicomAnsiToUnicode::ConvertBytes(UINT codePage, const std::uint8_t* bytes,
                                                    int count) {
-    const auto* text = reinterpret_cast<const char*>(bytes);
-    int needed = MultiByteToWideChar(codePage, 0, text, count, nullptr, 0);
-    if (needed <= 0 && codePage == kGb18030 && GetLastError() == ERROR_INVALID_PARAMETER) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes),
+                                static_cast<std::size_t>(count));
+    auto converted = vuveza::platform::MultiByteToUtf16(codePage, text);
+    if (!converted && codePage == kGb18030 && GetLastError() == ERROR_INVALID_PARAMETER)
         // A platform without the GB18030 code page still decodes its GBK part.
-        codePage = kGbk;
-        needed = MultiByteToWideChar(codePage, 0, text, count, nullptr, 0);
-    }
-    if (needed <= 0)
+        converted = vuveza::platform::MultiByteToUtf16(kGbk, text);
+    if (!converted)
         return ErrorText(GetLastError());
-    std::u16string converted(static_cast<std::size_t>(needed) + 1, u'\0');
-    const int written =
-        MultiByteToWideChar(codePage, 0, text, count, AsWide(converted.data()), needed + 1);
-    if (written != needed)
-        return ErrorText(GetLastError());
-    converted.resize(static_cast<std::size_t>(needed));
-    return converted;
+    return *std::move(converted);
 }
 
 std::u16string TanDicomAnsiToUnicode::DecodeRun(const std::string& term, const std::uint8_t* bytes,
                                                 int count) {
     if (count <= 0 || bytes == nullptr)
         return {};
-    const std::string spelling = CodeExtensionSpelling(Trim(term));
+    const std::string spelling =
+        CodeExtensionSpelling(std::string(vuveza::platform::TrimControlsAndBlanks(term)));
     if (FindEscapeSequence(spelling) == nullptr)
         return ConvertBytes(CodePageOfTerm(term), bytes, count);
     return DecodeInState(InitialState(term), bytes, bytes + count);

@@ -2,6 +2,8 @@
 // strict about ranges; the platform has the last word on what a valid date is.
 #include "dicom/ValueDisplayFormatting.h"
 
+#include "platform/text.h"
+
 #include "dicom/DataSetView.h"
 #include "dicom/ValueToText.h"
 
@@ -70,13 +72,9 @@ WORD TakeField(std::string& text, std::size_t count) {
     return value;
 }
 
-std::string Trimmed(const std::string& text) {
-    return ORN_dicom::TrimControlsAndBlanks(text);
-}
-
 // The date's fields; `rest` gets what follows the two digits of the day.
 bool ParseDate(const std::string& text, SYSTEMTIME& date, std::string* rest) {
-    std::string remaining = Trimmed(text);
+    std::string remaining = std::string(vuveza::platform::TrimControlsAndBlanks(text));
     date = SYSTEMTIME{};
     if (remaining.size() < 4)
         return false;
@@ -120,16 +118,7 @@ std::size_t OffsetStart(const std::string& text) {
 } // namespace
 
 std::u16string AnsiToUtf16(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int needed = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-    if (needed <= 0)
-        return {};
-    std::u16string wide(static_cast<std::size_t>(needed), u'\0');
-    if (MultiByteToWideChar(CP_ACP, 0, text.data(), size, AsWide(wide.data()), needed) != needed)
-        return {};
-    return wide;
+    return vuveza::platform::MultiByteToUtf16(CP_ACP, text).value_or(std::u16string());
 }
 
 std::u16string FormatDate(const std::string& text, LCID locale) {
@@ -141,7 +130,7 @@ std::u16string FormatDate(const std::string& text, LCID locale) {
 
 std::u16string FormatTime(const std::string& text, LCID locale) {
     std::string remaining = text.substr(0, OffsetStart(text));
-    remaining = Trimmed(remaining);
+    remaining = std::string(vuveza::platform::TrimControlsAndBlanks(remaining));
     if (remaining.size() < 2)
         return {};
     SYSTEMTIME time{};
@@ -164,7 +153,10 @@ std::u16string FormatTime(const std::string& text, LCID locale) {
 
 std::u16string FormatDateTime(const std::string& text, LCID locale) {
     const std::size_t offsetAt = OffsetStart(text);
-    const std::string offset = offsetAt != std::string::npos ? Trimmed(text.substr(offsetAt)) : "";
+    const std::string offset =
+        offsetAt != std::string::npos
+            ? std::string(vuveza::platform::TrimControlsAndBlanks(text.substr(offsetAt)))
+            : "";
     SYSTEMTIME date;
     std::string timePart;
     if (!ParseDate(text, date, &timePart))
@@ -235,7 +227,8 @@ std::u16string FormatElement(const TanDicomElement& element, const std::string& 
             break;
         }
     }
-    return AnsiToUtf16(Trimmed(ORN_dicom::ValueToText(element)));
+    return AnsiToUtf16(
+        std::string(vuveza::platform::TrimControlsAndBlanks(ORN_dicom::ValueToText(element))));
 }
 
 } // namespace ORN_image_impl

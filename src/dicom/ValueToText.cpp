@@ -3,7 +3,7 @@
 // up to about 255 characters, character values in pieces of at most 255 bytes.
 #include "dicom/ValueToText.h"
 
-#include "platform/decimal_separator.h"
+#include "platform/text.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -75,7 +75,7 @@ std::string CharacterText(TanValueBasis* value) {
         text.append(reinterpret_cast<const char*>(bytes), piece);
         offset += piece;
     }
-    return TrimControlsAndBlanks(text);
+    return std::string(vuveza::platform::TrimControlsAndBlanks(text));
 }
 
 // Asks for no more than is shown, so a pooled pixel array maps 70 bytes, not megabytes.
@@ -91,7 +91,8 @@ std::string ByteText(TanValueBuffer* buffer, std::uint32_t most) {
     const std::uint8_t* bytes = buffer->GetRange(0, length);
     if (bytes == nullptr)
         return {};
-    return TrimControlsAndBlanks(std::string(reinterpret_cast<const char*>(bytes), length));
+    return std::string(vuveza::platform::TrimControlsAndBlanks(
+        std::string_view(reinterpret_cast<const char*>(bytes), length)));
 }
 
 std::string UnsignedByteText(TanValueBasis* value) {
@@ -127,7 +128,7 @@ template <typename T> std::string HexList(TanValueBasis* value) {
     }
     if (!text.empty() && text.back() == '|')
         text.pop_back();
-    return TrimControlsAndBlanks(text);
+    return std::string(vuveza::platform::TrimControlsAndBlanks(text));
 }
 
 using Conversion = std::string (*)(TanValueBasis*);
@@ -161,16 +162,6 @@ const ClassConversion kConversions[] = {
 };
 
 } // namespace
-
-std::string TrimControlsAndBlanks(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32)
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32)
-        --last;
-    return text.substr(first, last - first);
-}
 
 std::string FormatFloatingValue(double value, char decimalSeparator) {
     if (std::isnan(value))

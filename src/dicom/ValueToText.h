@@ -16,7 +16,4 @@ std::string ValueToText(const TanDicomElement& element);
 // `decimalSeparator` between the integer and fraction digits.
 std::string FormatFloatingValue(double value, char decimalSeparator);
 
-// Characters of code 32 or below removed at both ends.
-std::string TrimControlsAndBlanks(const std::string& text);
-
 } // namespace ORN_dicom

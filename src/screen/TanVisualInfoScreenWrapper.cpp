@@ -11,7 +11,7 @@
 #include "gdi/Coordinates.h"
 #include "gdi/GdiText.h"
 #include "overlay/FontFitting.h"
-#include "platform/decimal_separator.h"
+#include "platform/text.h"
 #include "vuveza/ConfigurationPlan.h"
 
 #include <cstring>
@@ -23,7 +23,7 @@ namespace {
 using vuveza::ConfigurationPlan;
 
 std::string TrimmedText(const ORN_dicom::TanDicomElement& element) {
-    return ORN_dicom::TrimControlsAndBlanks(ORN_dicom::ValueToText(element));
+    return std::string(vuveza::platform::TrimControlsAndBlanks(ORN_dicom::ValueToText(element)));
 }
 
 OwnedFont CreateConfiguredFont(const vuveza::GeneralSettings& general) {

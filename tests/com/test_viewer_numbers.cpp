@@ -1,5 +1,6 @@
 // The viewer notes' number patterns, with the regional decimal separator as a parameter.
 #include "com/ViewerNumberFormat.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,8 @@ TEST(ViewerNumbers, TwoDecimalPatternInBothSeparators) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(FormatTwoDecimals(c.value, u"."), c.point);
-        EXPECT_EQ(FormatTwoDecimals(c.value, u","), c.comma);
+        EXPECT_EQ(vuveza::platform::FormatTwoDecimals(c.value, u"."), c.point);
+        EXPECT_EQ(vuveza::platform::FormatTwoDecimals(c.value, u","), c.comma);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
 #include "host/dataset/HostDataSetBuilder.h"
+#include "platform/text.h"
 
 using namespace ORN_dicom;
 using vuveza::host::LoadHostDataSet;
@@ -122,7 +123,8 @@ void CompareWithOracle(const nlohmann::json& file) {
             EXPECT_EQ(VrOf(*element), TanDicomVR::Code(vr[0], vr[1]));
         }
         if (item.contains("bytes")) {
-            EXPECT_EQ(ValueToText(*element), TrimControlsAndBlanks(FromHex(item["bytes"])));
+            EXPECT_EQ(ValueToText(*element),
+                      vuveza::platform::TrimControlsAndBlanks(FromHex(item["bytes"])));
         }
         if (item.contains("decoded")) {
             const std::u16string ours =

@@ -7,7 +7,6 @@
 #include "InputFiles.h"
 #include "Options.h"
 #include "OutputNames.h"
-#include "Utf.h"
 #include "ViewGeometry.h"
 #include "Worker.h"
 #include "WorkerProcesses.h"
@@ -540,21 +539,6 @@ TEST(OverlayView, TheSmallestShowingViewIsTheFirstTheAnswersAllow) {
         return false;
     }));
     EXPECT_EQ(widest, 4096);
-}
-
-TEST(OverlayUtf, RoundTripsAndReplacesWhatIsMalformed) {
-    using vuveza::overlay::Utf16ToUtf8;
-    using vuveza::overlay::Utf8ToUtf16;
-    EXPECT_EQ(Utf8ToUtf16("W\xC3\xA4ng \xE7\x8E\x8B \xF0\x9F\x98\x80"),
-              u"W\u00E4ng \u738B \U0001F600");
-    EXPECT_EQ(Utf16ToUtf8(u"W\u00E4ng \u738B \U0001F600"),
-              "W\xC3\xA4ng \xE7\x8E\x8B \xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF"
-                          "b\xC3"),
-              u"a\uFFFDb\uFFFD"); // stray and cut bytes
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF\xED\xA0\x80"),
-              u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"); // overlong, surrogate
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
 } // namespace

@@ -1,22 +1,16 @@
 // Face names to face files through fontconfig, and per-character fallback faces.
 #include "gdi_outline.h"
 
+#include "platform/text.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <tuple>
 
 namespace vuveza::gdi {
 namespace {
-
-std::string Lowered(const char* text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
 
 // The families a Windows configuration names most, and the faces that keep their metrics.
 std::string FamilyFor(const char* faceName) {
@@ -30,7 +24,7 @@ std::string FamilyFor(const char* faceName) {
         {"times new roman", "Liberation Serif"},
         {"courier new", "Liberation Mono"},
     };
-    const std::string lowered = Lowered(faceName);
+    const std::string lowered = vuveza::platform::FoldedAscii(faceName);
     for (const Alias& alias : aliases) {
         if (lowered == alias.windows)
             return alias.here;
@@ -106,7 +100,7 @@ void FlushResolvedFaces() {
 
 std::optional<FaceLocation> ResolveFace(const char* faceName, bool bold, bool italic) {
     auto& resolved = Resolved();
-    NameKey key{Lowered(faceName), bold, italic};
+    NameKey key{vuveza::platform::FoldedAscii(faceName), bold, italic};
     if (const auto known = resolved.find(key); known != resolved.end())
         return known->second;
 

@@ -3,8 +3,9 @@
 // one lookup.
 #include "gdi_text_font.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -18,8 +19,7 @@ std::string KeyOf(const LOGFONTA& logfont) {
     std::string key;
     key.reserve(LF_FACESIZE + 8);
     for (int i = 0; i < LF_FACESIZE - 1 && logfont.lfFaceName[i] != '\0'; ++i)
-        key.push_back(
-            static_cast<char>(std::tolower(static_cast<unsigned char>(logfont.lfFaceName[i]))));
+        key.push_back(vuveza::platform::FoldAscii(logfont.lfFaceName[i]));
     key.push_back('\0');
     const LONG height = logfont.lfHeight;
     key.append(reinterpret_cast<const char*>(&height), sizeof height);

@@ -5,31 +5,23 @@
 // width says.
 #include "gdi_outline.h"
 
+#include "platform/text.h"
+
 #include <fribidi.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace vuveza::gdi {
 namespace {
 
+// The code points of one line; line breaks take no place on it.
 std::vector<char32_t> CodePoints(std::u16string_view text) {
+    const std::u32string all = vuveza::platform::Utf16ToUtf32(text);
     std::vector<char32_t> points;
-    points.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit == u'\r' || unit == u'\n')
-            continue;
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            points.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-                             (static_cast<char32_t>(text[i + 1]) - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit < 0xE000) {
-            points.push_back(0xFFFD); // a lone surrogate
-        } else {
-            points.push_back(unit);
-        }
-    }
+    points.reserve(all.size());
+    std::copy_if(all.begin(), all.end(), std::back_inserter(points),
+                 [](char32_t c) { return c != U'\r' && c != U'\n'; });
     return points;
 }
 

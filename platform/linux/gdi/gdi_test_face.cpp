@@ -2,8 +2,9 @@
 // and every inked pixel in advance, whatever fonts the machine has (the rules are in gdi.h).
 #include "gdi_text_font.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace vuveza::gdi {
@@ -54,15 +55,7 @@ private:
 
 bool IsTestFaceName(const char* faceName) {
     // Face names compare without regard to case, as GDI's do.
-    const std::size_t length = std::strlen(kTestFaceName);
-    if (std::strlen(faceName) != length)
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (std::tolower(static_cast<unsigned char>(faceName[i])) !=
-            std::tolower(static_cast<unsigned char>(kTestFaceName[i])))
-            return false;
-    }
-    return true;
+    return vuveza::platform::EqualsIgnoringAsciiCase(faceName, kTestFaceName);
 }
 
 std::shared_ptr<TextFont> MakeTestFace(const LOGFONTA& logfont) {

@@ -1,0 +1,154 @@
+// The shared text helpers; see platform/text.h.
+#include "platform/text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vuveza::platform {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf16(std::u16string& out, char32_t c) {
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(c));
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Walks UTF-16 code points; a lone surrogate is U+FFFD.
+template <class Sink> void ForEachCodePoint(std::u16string_view text, Sink sink) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = kReplacement;
+        }
+        sink(c);
+    }
+}
+
+std::u16string Widen(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// Beyond this magnitude a double has no fractional digits left to round.
+constexpr double kExactLimit = 1e15;
+
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
+        if (length == 0 || i + length > text.size()) {
+            AppendUtf16(out, kReplacement);
+            ++i;
+            continue;
+        }
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = valid && (next >> 6) == 2;
+            c = (c << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || c < kLowest[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+            AppendUtf16(out, kReplacement);
+            ++i;
+            continue;
+        }
+        AppendUtf16(out, c);
+        i += length;
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    ForEachCodePoint(text, [&](char32_t c) { AppendUtf8(out, c); });
+    return out;
+}
+
+std::u32string Utf16ToUtf32(std::u16string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    ForEachCodePoint(text, [&](char32_t c) { out.push_back(c); });
+    return out;
+}
+
+std::optional<std::u16string> MultiByteToUtf16(UINT codePage, std::string_view bytes) {
+    if (bytes.empty())
+        return std::u16string();
+    const int size = static_cast<int>(bytes.size());
+    const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    if (needed <= 0)
+        return std::nullopt;
+    std::u16string wide(static_cast<std::size_t>(needed), u'\0');
+    if (MultiByteToWideChar(codePage, 0, bytes.data(), size, AsWide(wide.data()), needed) != needed)
+        return std::nullopt;
+    return wide;
+}
+
+std::u16string UserDecimalSeparator() {
+    WCHAR buffer[8] = {};
+    const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
+    if (length <= 1)
+        return u".";
+    return std::u16string(AsU16(buffer), static_cast<std::size_t>(length - 1));
+}
+
+std::u16string FormatTwoDecimals(double value, std::u16string_view separator) {
+    if (!std::isfinite(value))
+        return {};
+    char digits[400];
+    if (std::fabs(value) >= kExactLimit) {
+        std::snprintf(digits, sizeof digits, "%.0f.00", value);
+    } else {
+        // Round half away from zero on the hundredths, then print the integer parts exactly.
+        const long long hundredths = std::llround(value * 100.0);
+        const unsigned long long magnitude =
+            static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
+        std::snprintf(digits, sizeof digits, "%s%llu.%02llu", hundredths < 0 ? "-" : "",
+                      magnitude / 100, magnitude % 100);
+    }
+    std::u16string result = Widen(digits);
+    const std::size_t point = result.find(u'.');
+    if (point != std::u16string::npos)
+        result.replace(point, 1, separator);
+    return result;
+}
+
+} // namespace vuveza::platform
