@@ -1,7 +1,6 @@
 #include "Lint.h"
 
-#include "Utf.h"
-#include "platform/win32.h"
+#include "platform/text.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctag.h>
@@ -16,13 +15,8 @@ namespace {
 // A text of the configuration in quotes: the component reads it in the ANSI code page (a
 // default.ini may hold "\xB5As"), the report is UTF-8.
 std::string Quoted(std::string_view text) {
-    std::u16string wide(text.size(), u'\0');
-    const int length =
-        text.empty() ? 0
-                     : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           AsWide(wide.data()), static_cast<int>(wide.size()));
-    wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-    return "\"" + Utf16ToUtf8(wide) + "\"";
+    using namespace vuveza::platform;
+    return "\"" + Utf16ToUtf8(MultiByteToUtf16(CP_ACP, text).value_or(std::u16string())) + "\"";
 }
 
 std::string TagText(std::uint32_t tag) {
