@@ -1102,6 +1102,17 @@ TEST_F(EnhancedFrames, NotesAndWindowAreTheShownFramesFunctionalGroupValues) {
         << beyond.err;
 }
 
+// An enhanced MR keeps its echo time as Effective Echo Time in the frame's MR Echo group; the
+// shipped configuration shows it where a classic MR shows Echo Time.
+TEST_F(EnhancedFrames, TheShippedConfigurationShowsTheFramesTechnique) {
+    const std::string mr = Scratch("philips.dcm");
+    ASSERT_EQ(Python({VUVEZA_FRAME_VALUES, "mr", mr}).exitCode, 0);
+    const ToolRun run = Run({"--notes", "--ini", VUVEZA_DEFAULT_INI, mr});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json brc = Json::parse(run.out)["corners"]["BRC"];
+    EXPECT_NE(std::find(brc.begin(), brc.end(), "TR: 7.6 ms  TE: 3.5 ms"), brc.end()) << brc;
+}
+
 TEST_F(EnhancedFrames, BrokenFunctionalGroupsFallBackToTheTopLevelValues) {
     const struct {
         std::string variant;
