@@ -70,7 +70,9 @@ inline void DrawAll(const vuveza::test::RecordingDisplayList& list, int width, i
         entity->DrawClipped(canvas.dc(), clip, 0);
         if (const auto* note = dynamic_cast<ORN_image::iNOTE*>(entity)) {
             const int w = note->GetWidth(), h = note->GetHeight();
-            if (w > 0 && h > 0 && w <= 4096 && h <= 4096) {
+            // A note as large as its font allows (up to 256 MB) is the component's to draw
+            // once; copying every such note out again would only slow the campaign down.
+            if (w > 0 && h > 0 && w <= 1024 && h <= 1024) {
                 std::vector<std::uint8_t> pixels(static_cast<std::size_t>(h) *
                                                  ((static_cast<std::size_t>(w) * 3 + 3) & ~3u));
                 entity->RenderToBuffer(pixels.data(), 0);

@@ -171,6 +171,7 @@ std::size_t Length(const WCHAR* text) {
 
 void Run(Info& info, FuzzBytes& in, vuveza::test::RecordingDisplayList (&lists)[2],
          ORN_image::iDISPLAY_LIST*& current) {
+    int paints = 0;
     for (int calls = 0; calls < 64 && !in.Empty(); ++calls) {
         switch (in.Pick(26)) {
         case 0: {
@@ -279,8 +280,9 @@ void Run(Info& info, FuzzBytes& in, vuveza::test::RecordingDisplayList (&lists)[
         case 22:
             lists[in.Pick(2)].RefuseFrom(in.Byte() % 16);
             break;
-        case 23:
-            vuveza::fuzz::DrawAll(lists[in.Pick(2)], 160, 120);
+        case 23: // a few repaints an input: each may draw notes of the largest font
+            if (++paints <= 4)
+                vuveza::fuzz::DrawAll(lists[in.Pick(2)], 160, 120);
             break;
         case 24: {
             static const IID* const kInterfaces[] = {&IID_IUnknown, &IID_IClassFactory,
