@@ -2,7 +2,6 @@
 
 #include <jxl/decode.h>
 
-#include <cmath>
 #include <memory>
 
 namespace vuveza::overlay {
@@ -69,22 +68,8 @@ std::optional<DecodedPixels> DecodeJpegXl(std::string_view bytes, const FrameExp
     }
     if (pixels.samples.empty())
         return fail("no image");
-    // libjxl spreads samples over the whole range of the output type; the stored values are
-    // what DICOM's Bits Stored describe.
-    const int full = pixels.bitsStored > 8 ? 16 : 8;
-    if (pixels.bitsStored < full) {
-        const double back = ((1 << pixels.bitsStored) - 1) / double((1 << full) - 1);
-        const int width = pixels.BytesPerSample();
-        for (std::size_t i = 0; i < pixels.samples.size(); i += width) {
-            std::uint32_t value = pixels.samples[i];
-            if (width == 2)
-                value |= std::uint32_t(pixels.samples[i + 1]) << 8;
-            value = static_cast<std::uint32_t>(std::lround(value * back));
-            pixels.samples[i] = static_cast<std::uint8_t>(value);
-            if (width == 2)
-                pixels.samples[i + 1] = static_cast<std::uint8_t>(value >> 8);
-        }
-    }
+    // libjxl 0.7 gives the samples in the codestream's own range (djxl writes them as they come
+    // with a maximum of 2^bits - 1): they are the stored values Bits Stored describes.
     return pixels;
 }
 

@@ -212,7 +212,9 @@ TEST_F(Codecs, LosslessFramesGiveTheUncompressedPicture) {
          "MONOCHROME2", "MONOCHROME2"},
         {"htj2k-rgb", openJph, ".j2c", openJphBack, "1.2.840.10008.1.2.4.203", 3, 8, 1, "YBR_RCT",
          "RGB"},
-        {"jxl-grey16", jpegXl, ".jxl", jpegXlBack, "1.2.840.10008.1.2.4.110", 1, 16, 1,
+        {"jxl-grey12", jpegXl, ".jxl", jpegXlBack, "1.2.840.10008.1.2.4.110", 1, 12, 1,
+         "MONOCHROME2", "MONOCHROME2"},
+        {"jxl-grey16", jpegXl, ".jxl", jpegXlBack, "1.2.840.10008.1.2.4.112", 1, 16, 1,
          "MONOCHROME2", "MONOCHROME2"},
         {"jxl-rgb", jpegXl, ".jxl", jpegXlBack, "1.2.840.10008.1.2.4.110", 3, 8, 2, "RGB", "RGB"},
     };
