@@ -2,6 +2,7 @@
 // where they go, how entries merge, what the General settings do, and how failures report.
 #include "ConfigurationFixture.h"
 #include "support/RecordingDisplayList.h"
+#include "support/ScratchDirectory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -241,9 +242,8 @@ namespace {
 // Info objects on several threads initialising from a handful of configuration names at once:
 // the process-wide cache must hand each the right file and read each file once.
 TEST(ConfigurationCache, ConcurrentInitialisationsShareTheCache) {
-    const fs::path dir = fs::temp_directory_path() / "vuveza-config-threads";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchDirectory scratch("config-threads");
+    const fs::path& dir = scratch.Path();
     std::vector<std::string> names;
     for (int i = 0; i < 4; ++i) {
         names.push_back((dir / ("t" + std::to_string(i) + ".ini")).string());
@@ -268,7 +268,6 @@ TEST(ConfigurationCache, ConcurrentInitialisationsShareTheCache) {
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
-    fs::remove_all(dir);
 }
 
 } // namespace

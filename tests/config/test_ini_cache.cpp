@@ -1,6 +1,7 @@
 // The INI cache reads each name once, swaps between files, survives a file that cannot be read,
 // and stays consistent when many threads initialise at once.
 #include "config/IniFileCache.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,11 @@ namespace {
 
 class IniCacheTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / "vuveza-ini" /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
+        return scratch_.Write(name, text);
     }
-    fs::path dir_;
+    vuveza::test::ScratchDirectory scratch_{"ini"};
+    const fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(IniCacheTest, ReadsEachNameOnceAndNeverSeesLaterEdits) {

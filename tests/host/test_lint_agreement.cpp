@@ -5,6 +5,7 @@
 #include "Lint.h"
 
 #include "support/ComponentFixture.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestDataSet.h"
 
 #include <gtest/gtest.h>
@@ -135,21 +136,12 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
 
 class LintAgreement : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vuveza-lint-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A name of its own for each file: the component caches configurations by name.
     std::string Write(const std::string& text) {
-        const fs::path path = dir_ / ("c" + std::to_string(files_++) + ".ini");
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
+        return scratch_.Write("c" + std::to_string(files_++) + ".ini", text);
     }
 
-    fs::path dir_;
+    ScratchDirectory scratch_{"lint"};
     int files_ = 0;
 };
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "dicom/DataSetFixture.h"
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
 #include "support/PlatformUnderTest.h"
+#include "support/ScopedEnvironment.h"
 
 using namespace vuveza_test;
 using namespace ORN_image_impl;
@@ -19,36 +19,17 @@ namespace {
 constexpr LCID kGerman = 0x0407;
 constexpr LCID kUsEnglish = 0x0409;
 
-// Sets the locale variables for one test and puts the old ones back.
-class ScopedEnvironment {
+// Only the given locale variables: the others the locale functions read are unset.
+class LocaleEnvironment : public vuveza::test::ScopedEnvironment {
 public:
-    explicit ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (const char* name : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LANG"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name,
-                                old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-            Set(name, nullptr);
-        }
-        for (const auto& [name, value] : values)
+    explicit LocaleEnvironment(std::initializer_list<Setting> settings)
+        : ScopedEnvironment({{"LC_ALL", nullptr},
+                             {"LC_TIME", nullptr},
+                             {"LC_NUMERIC", nullptr},
+                             {"LANG", nullptr}}) {
+        for (const auto& [name, value] : settings)
             Set(name, value);
     }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_)
-            Set(name.c_str(), value ? value->c_str() : nullptr);
-    }
-
-private:
-    static void Set(const char* name, const char* value) {
-#if defined(_WIN32)
-        _putenv_s(name, value != nullptr ? value : "");
-#else
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-#endif
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 } // namespace
@@ -157,14 +138,14 @@ TEST(LinuxLocale, DatesTimesAndNumbersFollowTheEnvironment) {
         {{{"LC_ALL", "xx_NOWHERE.UTF-8"}}, u"2004-10-17", u"14:30:05", u"."},
     };
     for (const auto& c : cases) {
-        ScopedEnvironment environment(c.environment);
+        LocaleEnvironment environment(c.environment);
         EXPECT_EQ(FormatDate("20041017"), c.date) << c.date.size();
         EXPECT_EQ(FormatTime("143005"), c.time);
         WCHAR decimal[8] = {};
         GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
         EXPECT_EQ(std::u16string(AsU16(decimal)), c.decimal);
     }
-    ScopedEnvironment german({{"LC_ALL", "de_DE.UTF-8"}});
+    LocaleEnvironment german({{"LC_ALL", "de_DE.UTF-8"}});
     auto value = NumbersValue<double, TanLEV>({0.5, 2.0});
     TanDicomValueSlot slot{value.get()};
     EXPECT_EQ(ValueToText(&slot), "0,5\\2");

@@ -2,6 +2,7 @@
 // file is, and what it takes to lose or damage it: many registrations at once, a writer stopped
 // before it replaces the file, and files cut short or scribbled over.
 #include "registration/TempRegistry.h"
+#include "support/ScopedEnvironment.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -135,18 +136,13 @@ TEST(RegistryFile, LivesWhereTheEnvironmentSays) {
         {nullptr, nullptr, "/home/v", "/home/v/.local/share/vuveza/registry"},
     };
     const std::vector<const char*> names = {"VUVEZA_REGISTRY", "XDG_DATA_HOME", "HOME"};
-    std::vector<std::optional<std::string>> saved;
-    for (const char* name : names)
-        saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name))
-                                          : std::nullopt);
+    vuveza::test::ScopedEnvironment environment;
     for (const Case& c : cases) {
         const char* values[] = {c.registry, c.dataHome, c.home};
         for (std::size_t i = 0; i < names.size(); ++i)
-            values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+            environment.Set(names[i], values[i]);
         EXPECT_EQ(vuveza::platform::RegistryFilePath(), c.expected);
     }
-    for (std::size_t i = 0; i < names.size(); ++i)
-        saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
 }
 
 TEST(RegistryFile, ManyRegistrationsAtOnceLoseNothing) {

@@ -1,0 +1,48 @@
+// A folder of its own under the temporary directory, removed with all it holds at scope end.
+// Builds of several trees or presets may test at the same time, so no test uses a fixed name;
+// creating the folder is the atomic step that makes its random name this test's alone.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vuveza::test {
+
+class ScratchDirectory {
+public:
+    explicit ScratchDirectory(const std::string& label) {
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate = base / ("vuveza-" + label + "-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate))
+                path_ = candidate;
+        }
+        if (path_.empty())
+            throw std::runtime_error("no scratch directory can be made in " + base.string());
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+    // Writes a file inside the folder (bytes as given) and returns its path.
+    std::string Write(const std::string& name, std::string_view bytes) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file.string();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace vuveza::test
