@@ -149,12 +149,16 @@ public:
     }
 
 private:
-    // The process-wide switch is set for this one read; a worker reads one file at a time.
+    // The process-wide switches are set for this one read; a worker reads one file at a time.
+    // Some writers store the data set in implicit VR under an explicit transfer syntax: a
+    // "VR" that is no VR is then read as the start of an implicit element, not as garbage.
     OFCondition LoadTolerantly(const std::string& path) {
         file_.clear();
         dcmIgnoreParsingErrors.set(OFTrue);
+        dcmAcceptUnexpectedImplicitEncoding.set(OFTrue);
         const OFCondition status =
             file_.loadFile(OFFilename(path.c_str()), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+        dcmAcceptUnexpectedImplicitEncoding.set(OFFalse);
         dcmIgnoreParsingErrors.set(OFFalse);
         return status;
     }

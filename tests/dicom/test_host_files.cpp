@@ -310,6 +310,23 @@ TEST(HostFiles, ADamagedFileIsReadAsFarAsItGoes) {
     EXPECT_EQ(ValueToText(*name), ValueToText(*FindElement(whole->DataSet().elements, 0x00100010)));
 }
 
+// SC_rgb_jpeg.dcm announces Explicit VR (JPEG Baseline) but its data set is implicit VR:
+// the tolerant read keeps every element, the image attributes and the pixel data included.
+TEST(HostFiles, AnImplicitDataSetUnderAnExplicitTransferSyntaxIsReadWhole) {
+    if (!HavePydicom())
+        GTEST_SKIP() << "python3-pydicom's test files are not installed";
+    std::string error;
+    auto dataSet =
+        LoadHostDataSet((kPydicomData / "test_files" / "SC_rgb_jpeg.dcm").string(), &error);
+    ASSERT_NE(dataSet, nullptr) << error;
+    const TanDicomElementList& elements = dataSet->DataSet().elements;
+    ASSERT_NE(FindElement(elements, 0x00280010), nullptr);
+    EXPECT_EQ(ValueToText(*FindElement(elements, 0x00280010)), "256");
+    ASSERT_NE(FindElement(elements, 0x00280004), nullptr);
+    EXPECT_EQ(TrimEnd(ValueToText(*FindElement(elements, 0x00280004))), "RGB");
+    EXPECT_TRUE(dataSet->DicomDataset().tagExists(DCM_PixelData));
+}
+
 TEST(HostFiles, BadFilesGiveAClearErrorAndNoDataSet) {
     const fs::path directory =
         fs::temp_directory_path() / ("vuveza-bad-" + std::to_string(getpid()));
