@@ -3,6 +3,7 @@
 #include "host/dataset/HostDataSetBuilder.h"
 
 #include "FrameElements.h"
+#include "host/dataset/Utf8Path.h"
 
 #include <dcmtk/dcmdata/dcfcache.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -115,7 +116,7 @@ public:
 
     bool Load(const std::string& path, long frame, std::string& error) {
         const OFCondition status =
-            file_.loadFile(OFFilename(path.c_str()), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+            file_.loadFile(DicomFileName(path), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
         if (status.bad()) {
             // Only a file that announces itself (preamble, "DICM", meta information) is read
             // again: recovering from parse errors makes elements out of any bytes.
@@ -304,7 +305,7 @@ std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::strin
     }();
     (void)configured;
     std::string reason;
-    std::ifstream probe(path, std::ios::binary);
+    std::ifstream probe(PathFromUtf8(path), std::ios::binary);
     if (!probe) {
         reason = path + ": cannot open (" + std::strerror(errno) + ")";
     } else {

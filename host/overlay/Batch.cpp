@@ -1,6 +1,6 @@
 #include "Batch.h"
 
-#include <unistd.h>
+#include "HostSystem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -175,7 +175,7 @@ void RunSupervised(WorkerProcesses& workers, const BatchSettings& settings,
     Supervisor(workers, settings, describe, failure, deliver).Run();
 }
 
-Progress::Progress(std::size_t total) : total_(total), enabled_(isatty(STDERR_FILENO) == 1) {}
+Progress::Progress(std::size_t total) : total_(total), enabled_(host_system::StandardErrorIsTerminal()) {}
 
 void Progress::Draw() {
     if (!enabled_)

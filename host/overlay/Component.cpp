@@ -1,5 +1,7 @@
 #include "Component.h"
 
+#include "HostSystem.h"
+#include "host/dataset/Utf8Path.h"
 #include "vuveza/HostDataSet.h"
 
 #include <cstdio>
@@ -31,6 +33,8 @@ std::unique_ptr<Component> Component::OpenRegistered(std::string* error) {
     component->path_ = kVisualDicomInfoProgID;
     const std::string progId = kVisualDicomInfoProgID;
     const std::u16string wideProgId(progId.begin(), progId.end());
+    // A viewer initialises COM on its thread before it activates anything by registration.
+    component->comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
     CLSID clsid{};
     HRESULT result = CLSIDFromProgID(AsWide(wideProgId.c_str()), &clsid);
     if (SUCCEEDED(result))
@@ -39,10 +43,7 @@ std::unique_ptr<Component> Component::OpenRegistered(std::string* error) {
     if (FAILED(result) || component->factory_ == nullptr) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
-        const std::string detail = platform::LastRegistryError();
-        *error = progId + " is not usable through the registry " + platform::RegistryFilePath() +
-                 " (" + code + (detail.empty() ? std::string() : ": " + detail) +
-                 "); register it with vuveza-regsvr or give --component PATH";
+        *error = progId + host_system::RegistryFailure(code);
         component->factory_ = nullptr;
         return nullptr;
     }
@@ -54,6 +55,8 @@ Component::~Component() {
         factory_->Release();
     if (!library_)
         CoFreeUnusedLibraries();
+    if (comInitialized_)
+        CoUninitialize();
 }
 
 ComRef<ORN_image_com::IVisualDicomInfoEx1> Component::CreateInfo() const {
@@ -71,22 +74,17 @@ void Component::WarmUp(const std::string& ini) const {
         info->Initialize(0, 0, 512, 512, ini.c_str(), &nothing);
 }
 
-std::string ToolDirectory() {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : self.parent_path().string();
-}
-
 std::string BesideTool(const std::string& installed, const std::string& built,
                        const std::string& name) {
-    const std::filesystem::path directory = ToolDirectory();
-    if (directory.empty())
+    const std::string tool = host_system::ExecutableDirectory();
+    if (tool.empty())
         return name; // left to the loader's or the reader's own search
+    const std::filesystem::path directory = host::PathFromUtf8(tool);
     const auto first = (directory / installed / name).lexically_normal();
     std::error_code error;
     if (std::filesystem::exists(first, error))
-        return first.string();
-    return (directory / built / name).lexically_normal().string();
+        return host::Utf8FromPath(first);
+    return host::Utf8FromPath((directory / built / name).lexically_normal());
 }
 
 } // namespace vuveza::overlay

@@ -70,6 +70,7 @@ private:
     std::unique_ptr<platform::ComponentLibrary> library_;
     IClassFactory* factory_ = nullptr;
     std::string path_;
+    bool comInitialized_ = false;
     mutable std::mutex mutex_;
 };
 
@@ -77,7 +78,5 @@ private:
 // TOOL_DIR/built/name (the build tree's layout), for the component and the configuration.
 std::string BesideTool(const std::string& installed, const std::string& built,
                        const std::string& name);
-// The directory of the running executable, empty when it cannot be told.
-std::string ToolDirectory();
 
 } // namespace vuveza::overlay

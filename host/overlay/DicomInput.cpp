@@ -1,5 +1,7 @@
 #include "DicomInput.h"
 
+#include "host/dataset/Utf8Path.h"
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -42,8 +44,9 @@ bool LooksLikeDicom(const std::array<unsigned char, 132>& head, std::size_t leng
 }
 
 std::string CheckPath(const std::string& path) {
+    const auto file = host::PathFromUtf8(path);
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(file, error);
     if (error || !std::filesystem::exists(status))
         return error && error != std::errc::no_such_file_or_directory
                    ? "cannot be read (" + error.message() + ")"
@@ -52,7 +55,7 @@ std::string CheckPath(const std::string& path) {
         return "is a directory, not a DICOM file (-r draws the files below it)";
     if (!std::filesystem::is_regular_file(status))
         return "is not a regular file";
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(file, std::ios::binary);
     if (!stream)
         return std::string("cannot be read (") + std::strerror(errno) + ")";
     std::array<unsigned char, 132> head{};

@@ -217,4 +217,11 @@ std::unique_ptr<WorkerProcesses> ForkedWorkers(std::size_t slots, WorkerBody bod
     return std::make_unique<Forked>(slots, std::move(body), memoryLimit);
 }
 
+std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody body,
+                                               std::uint64_t memoryLimit) {
+    return ForkedWorkers(slots, std::move(body), memoryLimit);
+}
+
+void ServeIfWorker(const WorkerBody&) {} // a forked worker runs its body from the fork
+
 } // namespace vuveza::overlay

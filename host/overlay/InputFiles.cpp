@@ -1,5 +1,7 @@
 #include "InputFiles.h"
 
+#include "host/dataset/Utf8Path.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,28 +11,36 @@ namespace vuveza::overlay {
 namespace {
 
 namespace fs = std::filesystem;
+using host::PathFromUtf8;
+using host::Utf8FromPath;
+
+std::string GenericUtf8(const fs::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
 
 void Walk(const std::string& folder, InputFiles& inputs) {
     std::vector<std::string> found;
     std::error_code error;
-    fs::recursive_directory_iterator entry(folder, error), end;
+    const fs::path root = PathFromUtf8(folder);
+    fs::recursive_directory_iterator entry(root, error), end;
     for (; !error && entry != end; entry.increment(error)) {
         std::error_code kind;
         if (entry->is_regular_file(kind))
-            found.push_back(entry->path().lexically_relative(folder).generic_string());
+            found.push_back(GenericUtf8(entry->path().lexically_relative(root)));
     }
     if (error)
         inputs.problems.push_back(folder + ": cannot be walked (" + error.message() + ")");
     std::sort(found.begin(), found.end());
     for (auto& relative : found) {
-        inputs.files.push_back((fs::path(folder) / relative).string());
+        inputs.files.push_back(Utf8FromPath(root / PathFromUtf8(relative)));
         inputs.below.push_back(std::move(relative));
     }
 }
 
 void Add(const std::string& path, bool recursive, InputFiles& inputs) {
     std::error_code error;
-    if (recursive && fs::is_directory(path, error)) {
+    if (recursive && fs::is_directory(PathFromUtf8(path), error)) {
         Walk(path, inputs);
         return;
     }
@@ -49,8 +59,8 @@ bool CollectInputFiles(const Options& options, std::istream& standardInput, Inpu
         return true;
     std::ifstream named;
     if (options.filesFrom != "-") {
-        named.open(options.filesFrom, std::ios::binary);
-        if (!named || fs::is_directory(options.filesFrom)) {
+        named.open(PathFromUtf8(options.filesFrom), std::ios::binary);
+        if (!named || fs::is_directory(PathFromUtf8(options.filesFrom))) {
             *error = "--files-from " + options.filesFrom + ": cannot be read";
             return false;
         }

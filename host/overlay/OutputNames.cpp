@@ -1,5 +1,6 @@
 #include "OutputNames.h"
 
+#include "host/dataset/Utf8Path.h"
 #include "platform/text.h"
 
 #include <filesystem>
@@ -9,12 +10,14 @@ namespace vuveza::overlay {
 namespace {
 
 namespace fs = std::filesystem;
+using host::PathFromUtf8;
+using host::Utf8FromPath;
 
 // NAME.dcm gives NAME; any other name is kept whole, since DICOM files are often named by
 // UIDs full of dots (1.2.840.113619.2.55.3.390) and the last part must not be lost.
 std::string BaseName(const fs::path& input) {
-    std::string name = input.filename().string();
-    const std::string extension = vuveza::platform::FoldedAscii(input.extension().string());
+    std::string name = Utf8FromPath(input.filename());
+    const std::string extension = vuveza::platform::FoldedAscii(Utf8FromPath(input.extension()));
     if (extension == ".dcm" || extension == ".dicom" || extension == ".dic")
         name.resize(name.size() - extension.size());
     if (name.empty() || name == "." || name == "..")
@@ -37,13 +40,17 @@ std::vector<std::string> OutputNames(const Options& options,
     std::set<std::string> taken;
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         const bool mirrored = i < below.size() && !below[i].empty();
-        const fs::path input(mirrored ? below[i] : options.files[i]);
+        const fs::path input = PathFromUtf8(mirrored ? below[i] : options.files[i]);
         const fs::path folder = mirrored ? input.parent_path() : fs::path();
         const std::string base = BaseName(input);
-        std::string name = (folder / (base + extension)).generic_string();
+        const auto named = [&](const std::string& file) {
+            const std::u8string text = (folder / PathFromUtf8(file)).generic_u8string();
+            return std::string(text.begin(), text.end());
+        };
+        std::string name = named(base + extension);
         for (int n = 2; !taken.insert(name).second; ++n)
-            name = (folder / (base + "_" + std::to_string(n) + extension)).generic_string();
-        names[i] = (fs::path(options.outputDirectory) / name).string();
+            name = named(base + "_" + std::to_string(n) + extension);
+        names[i] = Utf8FromPath(PathFromUtf8(options.outputDirectory) / PathFromUtf8(name));
     }
     return names;
 }

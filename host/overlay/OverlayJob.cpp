@@ -63,7 +63,9 @@ int FontHeight(Info& info) {
     return std::abs(static_cast<int>(font.lfHeight));
 }
 
-Json Corner(int count, const WCHAR* (Info::*text)(int), Info& info) {
+// The getters are members of a base interface, and with their calling convention they do not
+// convert to members of Info; so the member pointer keeps its own type.
+template <typename Getter> Json Corner(int count, Getter text, Info& info) {
     Json notes = Json::array();
     for (int i = 0; i < count; ++i)
         notes.push_back(Text((info.*text)(i)));

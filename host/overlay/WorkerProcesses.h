@@ -61,4 +61,13 @@ using WorkerBody = std::function<int(ByteStream&)>;
 std::unique_ptr<WorkerProcesses> ForkedWorkers(std::size_t slots, WorkerBody body,
                                                std::uint64_t memoryLimit = 0);
 
+// This target's workers: forks on Linux; on Windows the same program started again with the
+// same command line (windows/SpawnedWorkers.cpp), which becomes a worker when it reaches
+// ServeIfWorker. memoryLimit as for ForkedWorkers (on Windows a job object's limit).
+std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody body,
+                                               std::uint64_t memoryLimit);
+// In a process started as a worker: serves its supervisor with body and exits with its status.
+// In any other process (always on Linux) it returns at once.
+void ServeIfWorker(const WorkerBody& body);
+
 } // namespace vuveza::overlay

@@ -4,12 +4,14 @@
 #include "Component.h"
 #include "DicomInput.h"
 #include "InputFiles.h"
+#include "HostSystem.h"
 #include "Lint.h"
 #include "Options.h"
 #include "OutputNames.h"
 #include "OverlayJob.h"
 #include "Worker.h"
 #include "WorkerProcesses.h"
+#include "host/dataset/Utf8Path.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,20 +73,27 @@ std::string DefaultIni() {
     return BesideTool(VUVEZA_BIN_TO_DATA, "../share/vuveza", "default.ini");
 }
 
+#ifndef VUVEZA_BUILT_BIN_TO_LIB
+#define VUVEZA_BUILT_BIN_TO_LIB "../lib"
+#endif
+#ifndef VUVEZA_COMPONENT_FILE
+#define VUVEZA_COMPONENT_FILE "libvuveza_info.so"
+#endif
+
 std::string LibraryBesideTool() {
-    return BesideTool(VUVEZA_BIN_TO_LIB, "../lib", "libvuveza_info.so");
+    return BesideTool(VUVEZA_BIN_TO_LIB, VUVEZA_BUILT_BIN_TO_LIB, VUVEZA_COMPONENT_FILE);
 }
 
 // A missing or unreadable configuration is a mistake in the command, not in one file: the
 // component would quietly build the five viewer notes and nothing else.
 std::string CheckIni(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(vuveza::host::PathFromUtf8(path), error);
     if (!std::filesystem::exists(status))
         return "configuration " + path + ": no such file";
     if (!std::filesystem::is_regular_file(status))
         return "configuration " + path + ": not a regular file";
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    if (std::FILE* file = host_system::OpenFile(path, "rb"))
         std::fclose(file);
     else
         return "configuration " + path + ": cannot be read";
@@ -107,9 +116,12 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
     // it keeps from file to file: the component's heaps, the caches of fonts and shaped text, the
     // PNG encoder.
     constexpr std::uint64_t kWorkerHeadroom = 512ull << 20;
-    const auto workers = ForkedWorkers(
-        slots, [&](ByteStream& stream) { return ServeFiles(stream, handler, failure); },
-        (std::uint64_t(options.maxImageMb) << 20) + kWorkerHeadroom);
+    const WorkerBody body = [&](ByteStream& stream) {
+        return ServeFiles(stream, handler, failure);
+    };
+    ServeIfWorker(body);
+    const auto workers =
+        TargetWorkers(slots, body, (std::uint64_t(options.maxImageMb) << 20) + kWorkerHeadroom);
     BatchSettings settings;
     settings.files = options.files.size();
     settings.fileTimeout = std::chrono::milliseconds(std::llround(options.fileTimeout * 1000));
@@ -131,7 +143,7 @@ struct LintOutcome {
 
 // --lint: the configuration for the modalities of the files, or for all when none is given.
 LintOutcome Lint(const Options& options, const std::string& ini) {
-    std::ifstream stream(ini, std::ios::binary);
+    std::ifstream stream(vuveza::host::PathFromUtf8(ini), std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     std::vector<std::string> modalities;
@@ -186,14 +198,14 @@ std::size_t LintFits(const Options& options, OverlayJob& job) {
 std::string MakeOutputFolders(const Options& options, const std::vector<std::string>& outputs) {
     if (options.outputDirectory.empty())
         return {};
-    std::set<std::filesystem::path> folders{options.outputDirectory};
+    std::set<std::filesystem::path> folders{vuveza::host::PathFromUtf8(options.outputDirectory)};
     for (const auto& output : outputs)
-        folders.insert(std::filesystem::path(output).parent_path());
+        folders.insert(vuveza::host::PathFromUtf8(output).parent_path());
     for (const auto& folder : folders) {
         std::error_code made;
         std::filesystem::create_directories(folder, made);
         if (!std::filesystem::is_directory(folder))
-            return "cannot make the output folder " + folder.string() +
+            return "cannot make the output folder " + vuveza::host::Utf8FromPath(folder) +
                    (made ? " (" + made.message() + ")" : "");
     }
     return {};
@@ -239,7 +251,7 @@ int Run(const Options& given) {
     const std::string beside = LibraryBesideTool();
     if (!options.component.empty())
         component = Component::Open(options.component, &error);
-    else if (options.registered || !std::filesystem::exists(beside))
+    else if (options.registered || !std::filesystem::exists(vuveza::host::PathFromUtf8(beside)))
         component = Component::OpenRegistered(&error);
     else
         component = Component::Open(beside, &error);
@@ -296,7 +308,8 @@ int Run(const Options& given) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    host_system::PrepareStandardStreams();
+    const auto parsed = ParseOptions(host_system::Arguments(argc, argv));
     if (!parsed.error.empty())
         return Usage(parsed.error);
     if (parsed.options.help) {

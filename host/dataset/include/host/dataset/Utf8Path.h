@@ -1,0 +1,27 @@
+// File names are UTF-8 throughout the host. These turn one into what the file functions take:
+// Linux opens the bytes as they are, Windows wants wide names (its narrow functions read the
+// ANSI code page and lose every other character).
+#pragma once
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/ofstd/offile.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vuveza::host {
+
+// The name as DCMTK opens it; one implementation per target in linux/ and windows/.
+OFFilename DicomFileName(const std::string& path);
+
+// The name as the standard library opens it, on either target.
+inline std::filesystem::path PathFromUtf8(std::string_view path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+inline std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace vuveza::host

@@ -1,0 +1,9 @@
+#include "host/dataset/Utf8Path.h"
+
+namespace vuveza::host {
+
+OFFilename DicomFileName(const std::string& path) {
+    return OFFilename(path.c_str());
+}
+
+} // namespace vuveza::host

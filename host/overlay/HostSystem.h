@@ -1,0 +1,26 @@
+// What the tool needs from the system it runs on, apart from the component and GDI (those come
+// through the platform API on both targets). One implementation per target: linux/ and
+// windows/. Every text here is UTF-8, the tool's own encoding.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vuveza::overlay::host_system {
+
+// The command line's arguments after the program's name.
+std::vector<std::string> Arguments(int argc, char** argv);
+// Standard output and error pass the tool's bytes on unchanged (no newline translation) and a
+// console shows them as UTF-8.
+void PrepareStandardStreams();
+// The folder of the running executable, empty when it cannot be told.
+std::string ExecutableDirectory();
+bool StandardErrorIsTerminal();
+// std::fopen for a UTF-8 path.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+// Why the component could not be had through its registration and what to do, after its
+// ProgID; code is the failing HRESULT as text.
+std::string RegistryFailure(const std::string& code);
+
+} // namespace vuveza::overlay::host_system

@@ -1,0 +1,71 @@
+// The Windows side: the wide command line and wide file names, converted at the edge.
+#include "HostSystem.h"
+
+#include "platform/text.h"
+#include "platform/win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+namespace vuveza::overlay::host_system {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    const std::u16string wide = platform::Utf8ToUtf16(text);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Narrow(const wchar_t* text) {
+    return platform::Utf16ToUtf8(AsU16(text));
+}
+
+} // namespace
+
+std::vector<std::string> Arguments(int, char**) {
+    // argv holds the arguments in the ANSI code page, which loses every other character.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i)
+        arguments.push_back(Narrow(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+void PrepareStandardStreams() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+std::string ExecutableDirectory() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::string() : Narrow(path.substr(0, slash).c_str());
+}
+
+bool StandardErrorIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+}
+
+std::string RegistryFailure(const std::string& code) {
+    return " is not usable through the registry (" + code +
+           "); register it with regsvr32 VisualDicomInfo.dll or give --component PATH";
+}
+
+} // namespace vuveza::overlay::host_system

@@ -1,0 +1,264 @@
+// The Windows backend of WorkerProcesses: there is no fork, so each worker is the same program
+// started again with the same command line and a marker in its environment. It sets itself up
+// as the supervisor did (options, component, DCMTK) and, on reaching ServeIfWorker, serves
+// requests on its standard input and output, which are pipes to the supervisor.
+//
+// Anonymous pipes cannot be waited on, so one thread per worker reads its output and queues
+// what it read; Wait takes from that queue.
+#include "WorkerProcesses.h"
+
+#include "platform/win32.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace vuveza::overlay {
+namespace {
+
+constexpr const wchar_t* kWorkerMarker = L"VUVEZA_OVERLAY_WORKER";
+// The exit code TerminateProcess gives a worker that overran its time.
+constexpr UINT kKilled = 0xDEAD;
+
+class HandleStream final : public ByteStream {
+public:
+    HandleStream(HANDLE in, HANDLE out) : in_(in), out_(out) {}
+    long Read(char* into, std::size_t size) override {
+        DWORD got = 0;
+        if (!ReadFile(in_, into, static_cast<DWORD>(size), &got, nullptr))
+            return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+        return static_cast<long>(got);
+    }
+    bool Write(std::string_view bytes) override { return WriteAll(out_, bytes); }
+
+    static bool WriteAll(HANDLE handle, std::string_view bytes) {
+        while (!bytes.empty()) {
+            DWORD sent = 0;
+            if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &sent,
+                           nullptr) ||
+                sent == 0)
+                return false;
+            bytes.remove_prefix(sent);
+        }
+        return true;
+    }
+
+private:
+    HANDLE in_, out_;
+};
+
+std::string DescribeEnd(DWORD code) {
+    char text[48];
+    if (code == 0)
+        return {};
+    if (code == kKilled)
+        return "was killed (TerminateProcess)";
+    if (code == 0xC0000005)
+        return "crashed (access violation)";
+    if (code == 0xC00000FD)
+        return "crashed (stack overflow)";
+    if (code >= 0xC0000000) {
+        std::snprintf(text, sizeof text, "crashed (exception 0x%08lX)", code);
+        return text;
+    }
+    if (code == 3) // what abort() exits with
+        return "aborted or exited with status 3";
+    return "exited with status " + std::to_string(code);
+}
+
+class Spawned final : public WorkerProcesses {
+public:
+    Spawned(std::size_t slots, std::uint64_t memoryLimit) : slots_(slots) {
+        // A worker sets itself up as this process did, so it may use what this process uses
+        // now and grow by the limit beyond it; an allocation past that fails in that worker.
+        PROCESS_MEMORY_COUNTERS_EX used{};
+        used.cb = sizeof used;
+        if (memoryLimit == 0 ||
+            !GetProcessMemoryInfo(GetCurrentProcess(),
+                                  reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&used), sizeof used))
+            return;
+        jobs_ = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
+        limit.BasicLimitInformation.LimitFlags =
+            JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        limit.ProcessMemoryLimit = static_cast<SIZE_T>(
+            std::min<std::uint64_t>(used.PrivateUsage + memoryLimit, SIZE_MAX));
+        if (jobs_ && !SetInformationJobObject(jobs_, JobObjectExtendedLimitInformation, &limit,
+                                              sizeof limit)) {
+            CloseHandle(jobs_);
+            jobs_ = nullptr;
+        }
+    }
+    ~Spawned() override {
+        // Closing a worker's input ends its loop; then it is collected.
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].process)
+                Reap(i);
+        if (jobs_)
+            CloseHandle(jobs_);
+    }
+
+    std::size_t Slots() const override { return slots_.size(); }
+
+    bool Start(std::size_t index, std::string* error) override {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE toWorker = nullptr, workerIn = nullptr, fromWorker = nullptr, workerOut = nullptr;
+        if (!CreatePipe(&workerIn, &toWorker, &inherit, 0) ||
+            !CreatePipe(&fromWorker, &workerOut, &inherit, 0)) {
+            *error = "no pipe for a worker (error " + std::to_string(GetLastError()) + ")";
+            for (HANDLE h : {toWorker, workerIn, fromWorker, workerOut})
+                if (h)
+                    CloseHandle(h);
+            return false;
+        }
+        // The supervisor's ends stay with the supervisor.
+        SetHandleInformation(toWorker, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(fromWorker, HANDLE_FLAG_INHERIT, 0);
+
+        std::wstring program(MAX_PATH, L'\0');
+        program.resize(GetModuleFileNameW(nullptr, program.data(), MAX_PATH));
+        std::wstring line = GetCommandLineW();
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = workerIn;
+        startup.hStdOutput = workerOut;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION process{};
+        std::lock_guard lock(mutex_); // the marker is in this process's environment meanwhile
+        SetEnvironmentVariableW(kWorkerMarker, L"1");
+        // Suspended until it is in the job, so it never runs without the memory limit.
+        const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                            CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                                            &process);
+        const DWORD failure = GetLastError();
+        SetEnvironmentVariableW(kWorkerMarker, nullptr);
+        CloseHandle(workerIn);
+        CloseHandle(workerOut);
+        if (!started) {
+            CloseHandle(toWorker);
+            CloseHandle(fromWorker);
+            *error = "no worker process (error " + std::to_string(failure) + ")";
+            return false;
+        }
+        if (jobs_)
+            AssignProcessToJobObject(jobs_, process.hProcess); // failing that, no limit
+        ResumeThread(process.hThread);
+        CloseHandle(process.hThread);
+        Slot& slot = slots_[index];
+        slot.process = process.hProcess;
+        slot.input = toWorker;
+        slot.output = fromWorker;
+        slot.ended = false;
+        slot.reader = std::thread([this, index, fromWorker] { ReadOutput(index, fromWorker); });
+        return true;
+    }
+
+    bool Send(std::size_t index, std::string_view bytes) override {
+        return slots_[index].process && HandleStream::WriteAll(slots_[index].input, bytes);
+    }
+
+    std::vector<Event> Wait(std::chrono::milliseconds timeout) override {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, timeout, [&] { return !queue_.empty(); });
+        std::vector<Event> events(queue_.begin(), queue_.end());
+        queue_.clear();
+        for (const auto& event : events)
+            if (event.ended)
+                slots_[event.slot].ended = true;
+        return events;
+    }
+
+    void Kill(std::size_t index) override {
+        if (slots_[index].process)
+            TerminateProcess(slots_[index].process, kKilled);
+    }
+
+    std::string Reap(std::size_t index) override {
+        Slot& slot = slots_[index];
+        if (!slot.process)
+            return {};
+        CloseHandle(slot.input);
+        WaitForSingleObject(slot.process, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(slot.process, &code);
+        CloseHandle(slot.process);
+        if (slot.reader.joinable())
+            slot.reader.join(); // its pipe broke when the worker ended
+        CloseHandle(slot.output);
+        {
+            // Whatever the reader queued for this slot belongs to the worker just reaped.
+            std::lock_guard lock(mutex_);
+            std::erase_if(queue_, [&](const Event& event) { return event.slot == index; });
+        }
+        slot = Slot();
+        return DescribeEnd(code);
+    }
+
+private:
+    struct Slot {
+        HANDLE process = nullptr, input = nullptr, output = nullptr;
+        bool ended = false;
+        std::thread reader;
+    };
+
+    void ReadOutput(std::size_t index, HANDLE output) {
+        char buffer[1 << 16];
+        for (;;) {
+            DWORD got = 0;
+            const bool read = ReadFile(output, buffer, sizeof buffer, &got, nullptr) && got > 0;
+            Event event;
+            event.slot = index;
+            if (read)
+                event.bytes.assign(buffer, got);
+            else
+                event.ended = true;
+            {
+                std::lock_guard lock(mutex_);
+                queue_.push_back(std::move(event));
+            }
+            arrived_.notify_one();
+            if (!read)
+                return;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    HANDLE jobs_ = nullptr; // holds every worker, with the memory limit
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<Event> queue_;
+};
+
+} // namespace
+
+std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody,
+                                               std::uint64_t memoryLimit) {
+    return std::make_unique<Spawned>(slots, memoryLimit);
+}
+
+void ServeIfWorker(const WorkerBody& body) {
+    if (GetEnvironmentVariableW(kWorkerMarker, nullptr, 0) == 0)
+        return;
+    // Standard output is the stream to the supervisor from here on: nothing else may write to
+    // it, so the C library's stdout goes nowhere (reopening closes its handle: the stream keeps
+    // a copy).
+    HANDLE output = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE),
+                         GetCurrentProcess(), &output, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        std::exit(3);
+    std::fflush(stdout);
+    if (std::freopen("NUL", "wb", stdout) == nullptr)
+        std::exit(3);
+    HandleStream stream(GetStdHandle(STD_INPUT_HANDLE), output);
+    std::exit(body(stream));
+}
+
+} // namespace vuveza::overlay
