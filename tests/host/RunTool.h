@@ -1,25 +1,17 @@
-// Runs vuveza-overlay as a user would, in a child process, and collects what it says.
+// Runs vuveza-overlay as a user would, in a child process, and collects what it says. One
+// implementation per target in linux/ and windows/.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace vuveza::test {
 
 struct ToolRun {
-    int exitCode = -1;      // -1: killed by a signal
-    long peakKilobytes = 0; // the largest resident set of the tool and of its workers
+    int exitCode = -1;      // -1: killed by a signal, or not started
+    long peakKilobytes = 0; // the largest resident set of the tool and of its workers (Linux)
     std::string out, err;
 };
 
@@ -30,38 +22,12 @@ inline std::string Slurp(const std::string& path) {
     return text.str();
 }
 
-// Output goes through files rather than pipes so that a chatty child can never block.
-// input: a file for the child's standard input, empty for none (it inherits the test's).
-inline ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
-                       const std::string& scratch, const std::string& input = {}) {
-    const std::string outPath = scratch + "/stdout.txt", errPath = scratch + "/stderr.txt";
-    std::vector<std::string> all{tool};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : all)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    if (!input.empty())
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    ToolRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage); // counts the workers the tool has waited for too
-        run.peakKilobytes = usage.ru_maxrss;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = Slurp(outPath);
-    run.err = Slurp(errPath);
-    return run;
-}
+// Output goes through files in scratch rather than pipes so that a chatty child can never
+// block. input: a file for the child's standard input, empty for none.
+ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+                const std::string& scratch, const std::string& input = {});
+
+// Sets a variable of the environment the tool runs in (the test's own, which it inherits).
+void SetToolEnvironment(const char* name, const char* value);
 
 } // namespace vuveza::test

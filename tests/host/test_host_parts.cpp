@@ -24,6 +24,8 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,9 +429,10 @@ TEST(OverlayOutputNames, FollowTheInputsAndNeverCollide) {
     vuveza::overlay::Options options;
     options.outputDirectory = "out";
     options.files = {"a/CT.dcm", "b/CT.dcm", "IM0001", "c/CT_2.dcm", "CT"};
-    EXPECT_EQ(vuveza::overlay::OutputNames(options),
-              (std::vector<std::string>{"out/CT.png", "out/CT_2.png", "out/IM0001.png",
-                                        "out/CT_2_2.png", "out/CT_3.png"}));
+    std::vector<std::string> expected;
+    for (const char* name : {"CT.png", "CT_2.png", "IM0001.png", "CT_2_2.png", "CT_3.png"})
+        expected.push_back((std::filesystem::path("out") / name).string()); // "\\" on Windows
+    EXPECT_EQ(vuveza::overlay::OutputNames(options), expected);
 }
 
 TEST(OverlayOutputNames, MirrorWhatAFolderWalkFoundAndKeepUidNamesWhole) {

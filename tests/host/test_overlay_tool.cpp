@@ -2,8 +2,10 @@
 // notes it reports, the PNGs it writes (size, where the overlay lies, glyphs, shadows), batches
 // with bad files among good ones, and every kind of broken input.
 #include "JpegImage.h"
+#include "FileSizeLimit.h"
 #include "PngImage.h"
 #include "RunTool.h"
+#include "TargetLocale.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -12,16 +14,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <random>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -32,7 +35,7 @@ using vuveza::test::RgbImage;
 using vuveza::test::ToolRun;
 using Json = nlohmann::json;
 
-const std::string kPydicom = "/usr/lib/python3/dist-packages/pydicom/data";
+const std::string kPydicom = VUVEZA_PYDICOM_DATA;
 
 std::string TestFile(const std::string& name) {
     return kPydicom + "/test_files/" + name;
@@ -61,13 +64,25 @@ protected:
     void SetUp() override {
         if (!fs::exists(TestFile("CT_small.dcm")))
             GTEST_SKIP() << "python3-pydicom's test files are not installed";
-        std::string pattern = (fs::path(testing::TempDir()) / "vuveza-overlay-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch_ = pattern;
+        std::random_device random;
+        for (int tries = 0; scratch_.empty() && tries < 100; ++tries) {
+            const auto folder =
+                fs::path(testing::TempDir()) / ("vuveza-overlay-" + std::to_string(random()));
+            std::error_code error;
+            if (fs::create_directory(folder, error))
+                scratch_ = folder.string();
+        }
+        ASSERT_FALSE(scratch_.empty());
     }
     void TearDown() override {
-        if (!scratch_.empty())
-            fs::remove_all(scratch_);
+        // Under wine a tool that has just exited may hold its files for some milliseconds more.
+        std::error_code error;
+        for (int tries = 0; !scratch_.empty() && tries < 40; ++tries) {
+            if (fs::remove_all(scratch_, error), !error)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_FALSE(error) << scratch_ << ": " << error.message();
     }
 
     // CT_small claiming 60000 x 60000 pixels: a view that size would take 10 GB.
@@ -80,9 +95,14 @@ protected:
         return Scratch("huge.dcm");
     }
 
-    // The tests run in the C locale, so dates and numbers have one expected form.
+    // The tests run in the C locale unless they name another, so dates and numbers have one
+    // expected form. input: a file for the tool's standard input.
     ToolRun Run(std::vector<std::string> arguments, const std::string& input = {}) const {
-        setenv("LC_ALL", "C", 1);
+        return RunIn("C", arguments, input);
+    }
+    ToolRun RunIn(const std::string& locale, std::vector<std::string> arguments,
+                  const std::string& input = {}) const {
+        vuveza::test::SetToolEnvironment("LC_ALL", locale.c_str());
         return vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch_, input);
     }
     std::string Scratch(const std::string& name) const {
@@ -197,6 +217,12 @@ TEST_F(OverlayTool, HelpAndVersionGoToStandardOutput) {
 
 // ---------------------------------------------------------------------------- notes
 
+// A date note of the C locale as this target shows it (Windows has no C locale).
+std::string DateInC(const std::string& iso) {
+    std::string why;
+    return vuveza::test::DateNoteOnThisTarget("C", iso, &why).value_or(iso);
+}
+
 TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     const ToolRun run = Run({"--notes", TestFile("CT_small.dcm"), TestFile("MR_small.dcm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -212,7 +238,7 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     // series description and the accession number are empty and take no line.
     EXPECT_EQ(ct["corners"]["TLC"],
               Json({"CompressedSamples CT1", "ID: 1CT1", "Sex: O", "Age: 000Y"}));
-    EXPECT_EQ(ct["corners"]["TRC"], Json({"JFK IMAGING CENTER", "e+1", "2004-01-19 07:27:30"}));
+    EXPECT_EQ(ct["corners"]["TRC"], Json({"JFK IMAGING CENTER", "e+1", DateInC("2004-01-19 07:27:30")}));
     EXPECT_EQ(ct["corners"]["BLC"], Json({"Se: 1  Im: 1"}));
     EXPECT_EQ(ct["corners"]["BRC"],
               Json({"CT", "120 kV  170 mAs", "Contrast: ISOVUE300/100 IV",
@@ -229,7 +255,7 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     EXPECT_EQ(mr["status"], "ok");
     EXPECT_EQ(mr["visible"], true); // 64 x 64 shown at 512 x 512
     EXPECT_EQ(mr["corners"]["TLC"], Json({"CompressedSamples MR1", "ID: 4MR1", "Sex: F"}));
-    EXPECT_EQ(mr["corners"]["TRC"], Json({"TOSHIBA", "2004-08-26 18:50:59"}));
+    EXPECT_EQ(mr["corners"]["TRC"], Json({"TOSHIBA", DateInC("2004-08-26 18:50:59")}));
     EXPECT_EQ(mr["corners"]["BRC"], Json({"MR", "SE", "TR: 4000.0 ms  TE: 240.0 ms", "FA: 90\u00b0",
                                           "ST: 0.8 mm  SL: 0.0 mm"}));
     EXPECT_EQ(
@@ -367,6 +393,111 @@ TEST_F(OverlayTool, NotesOfAParallelBatchKeepTheInputOrder) {
         EXPECT_EQ(objects[i]["file"], arguments[3 + i]);
     EXPECT_EQ(Lines(run.err).size(), 8u + 1); // the missing file, every fifth, and the summary
 }
+
+// The notes of CT_small, MR_small and every charset file equal the Linux tool's, kept in
+// data/notes-<locale>.jsonl (data/update-notes.sh writes them with the Linux tool), in the C
+// locale and for a German user. The font height and so the visibility depend on the fonts and
+// are left out. Notes that hold a date follow the target's own formats and are a row of their
+// own.
+struct LocaleRow {
+    const char* locale;
+    const char* notes;
+};
+
+class RealFileNotes : public OverlayTool, public testing::WithParamInterface<LocaleRow> {
+protected:
+    struct Expected {
+        std::vector<std::string> files;
+        std::vector<Json> notes;
+    };
+    static Expected Load(const LocaleRow& row) {
+        Expected expected;
+        std::istringstream lines(vuveza::test::Slurp(std::string(VUVEZA_HOST_TEST_DATA) + "/" +
+                                                     row.notes));
+        for (std::string line; std::getline(lines, line);) {
+            Json notes = Json::parse(line);
+            const std::string name = notes["file"];
+            expected.files.push_back(name.starts_with("chr") ? CharsetFile(name)
+                                                             : TestFile(name));
+            expected.notes.push_back(std::move(notes));
+        }
+        return expected;
+    }
+    static bool HoldsDate(const std::string& text) {
+        static const std::regex date("[0-9]{4}-[0-9]{2}-[0-9]{2}|[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}");
+        return std::regex_search(text, date);
+    }
+    // Calls check(file, "TLC 2", expected text, actual text) for every note of every file.
+    template <typename Check> void ForEachNote(const Check& check) {
+        if (std::string why; !vuveza::test::ToolRunsInLocale(GetParam().locale, &why))
+            GTEST_SKIP() << why;
+        const Expected expected = Load(GetParam());
+        std::vector<std::string> arguments{"--notes"};
+        arguments.insert(arguments.end(), expected.files.begin(), expected.files.end());
+        const ToolRun run = RunIn(GetParam().locale, arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto objects = JsonLines(run.out);
+        ASSERT_EQ(objects.size(), expected.files.size());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const Json& want = expected.notes[i];
+            ASSERT_EQ(objects[i]["status"], "ok") << expected.files[i];
+            EXPECT_EQ(objects[i]["viewer"], want["viewer"]) << expected.files[i];
+            for (const char* corner : {"TLC", "TRC", "BLC", "BRC"}) {
+                const Json& got = objects[i]["corners"][corner];
+                ASSERT_EQ(got.size(), want["corners"][corner].size())
+                    << expected.files[i] << " " << corner;
+                for (std::size_t k = 0; k < got.size(); ++k)
+                    check(want["file"].get<std::string>(),
+                          std::string(corner) + " " + std::to_string(k),
+                          want["corners"][corner][k].get<std::string>(), got[k].get<std::string>());
+            }
+        }
+    }
+};
+
+TEST_P(RealFileNotes, TextsAreTheLinuxTools) {
+    int compared = 0;
+    ForEachNote([&](const std::string& file, const std::string& where, const std::string& want,
+                    const std::string& got) {
+        if (HoldsDate(want))
+            return;
+        ++compared;
+        EXPECT_EQ(got, want) << file << " " << where;
+    });
+    if (!IsSkipped()) {
+        EXPECT_GT(compared, 100);
+    }
+}
+
+TEST_P(RealFileNotes, DatesFollowTheUsersFormats) {
+    std::string skipped;
+    int compared = 0;
+    ForEachNote([&](const std::string& file, const std::string& where, const std::string& want,
+                    const std::string& got) {
+        if (!HoldsDate(want))
+            return;
+        std::string why;
+        const auto expected = vuveza::test::DateNoteOnThisTarget(GetParam().locale, want, &why);
+        if (!expected) {
+            skipped = why;
+            return;
+        }
+        ++compared;
+        EXPECT_EQ(got, *expected) << file << " " << where;
+    });
+    if (IsSkipped())
+        return;
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+    EXPECT_GE(compared, 8); // the study dates of CT and MR, and two dates of three charset files
+}
+
+INSTANTIATE_TEST_SUITE_P(CAndGerman, RealFileNotes,
+                         testing::Values(LocaleRow{"C", "notes-C.jsonl"},
+                                         LocaleRow{"de_DE.UTF-8", "notes-de.jsonl"}),
+                         [](const auto& info) {
+                             return std::string(info.param.locale) == "C" ? "C" : "German";
+                         });
 
 // ---------------------------------------------------------------------------- pictures
 
@@ -611,7 +742,9 @@ TEST_F(OverlayTool, ShadowsShowOnBrightAnatomy) {
               (std::vector<std::uint8_t>{255, 255, 255}));
     const Layout text = FindOverlay(image, IsGreen), shadow = FindOverlay(image, IsDark);
     ASSERT_GT(text.total, 0);
-    EXPECT_GT(shadow.total, text.total / 4); // the shadow outlines the text
+    // The shadow outlines the text: its dark pixels are about a quarter of the text's with the
+    // Linux rasteriser's soft edges, an eighth with GDI's; none at all without a shadow.
+    EXPECT_GT(shadow.total, text.total / 10);
     ExpectOnlyInCorners(shadow, 512, 512, "shadow");
 }
 
@@ -781,32 +914,30 @@ TEST_F(OverlayTool, AFailedWriteLeavesNoPartialImageAndNamesTheFile) {
     struct Case {
         const char* name;
         std::string folder;
-        rlim_t sizeLimit; // RLIM_INFINITY: none
+        std::uint64_t sizeLimit; // 0: none
         const char* error;
     };
-    std::vector<Case> cases{{"file size limit", Scratch("limited"), 32 * 1024, "File too large"}};
+    std::vector<Case> cases;
+    if (vuveza::test::FileSizeLimit::Supported())
+        cases.push_back({"file size limit", Scratch("limited"), 32 * 1024, "File too large"});
     if (mounted)
-        cases.push_back({"full file system", full, RLIM_INFINITY, "No space left on device"});
-    // A write past the size limit fails with EFBIG once SIGXFSZ is ignored, as a shell with
-    // "ulimit -f" and a trap leaves it; the tool and its workers inherit both.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        cases.push_back({"full file system", full, 0, "No space left on device"});
+    if (cases.empty())
+        GTEST_SKIP() << "this target has no file size limit, and no tmpfs could be mounted";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string output = c.folder + "/CT_small.png";
-        rlimit previous{};
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = c.sizeLimit;
-        setrlimit(RLIMIT_FSIZE, &limited);
+        std::optional<vuveza::test::FileSizeLimit> limit;
+        if (c.sizeLimit)
+            limit.emplace(c.sizeLimit);
         const ToolRun run = Run(
             {"--size", "1024x1024", "--png-level", "0", "-d", c.folder, TestFile("CT_small.dcm")});
-        setrlimit(RLIMIT_FSIZE, &previous);
+        limit.reset();
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find("cannot write " + output + " (" + c.error + ")"), std::string::npos)
             << run.err;
         EXPECT_TRUE(fs::is_empty(c.folder)) << "something was left in " << c.folder;
     }
-    std::signal(SIGXFSZ, previousHandler);
     if (!mounted)
         std::printf("the full file system case needs the right to mount a tmpfs; left out\n");
 }
