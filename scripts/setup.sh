@@ -27,6 +27,8 @@ packages=(
   # the Windows leg
   wine wine32:i386 wine64 fonts-wine fonts-liberation g++-mingw-w64-i686-posix
   mingw-w64-i686-dev
+  # DCMTK and OpenJPEG for it, from Debian's sources (scripts/build-win32-deps.sh)
+  dpkg-dev patch
 )
 
 missing=()

@@ -13,6 +13,10 @@ find src platform include host tests bench fuzz -name '*.c' -o -name '*.cpp' -o 
 # GCC natively, clang natively (its own warnings), ASan + UBSan, and the Windows leg.
 for preset in linux linux-clang linux-asan win32; do
   echo "== ${preset}"
+  if [[ ${preset} == win32 ]]; then
+    # DCMTK and OpenJPEG for vuveza-overlay.exe: built once (about 7 minutes on 2 cores), kept.
+    bash scripts/build-win32-deps.sh
+  fi
   cmake --preset "${preset}" >/dev/null
   cmake --build --preset "${preset}" -j "${jobs}"
   ctest --preset "${preset}" -j "${jobs}"

@@ -175,7 +175,8 @@ void RunSupervised(WorkerProcesses& workers, const BatchSettings& settings,
     Supervisor(workers, settings, describe, failure, deliver).Run();
 }
 
-Progress::Progress(std::size_t total) : total_(total), enabled_(host_system::StandardErrorIsTerminal()) {}
+Progress::Progress(std::size_t total)
+    : total_(total), enabled_(host_system::StandardErrorIsTerminal()) {}
 
 void Progress::Draw() {
     if (!enabled_)

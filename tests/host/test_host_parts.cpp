@@ -21,11 +21,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <stdexcept>
-#include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>

@@ -412,13 +412,12 @@ protected:
     };
     static Expected Load(const LocaleRow& row) {
         Expected expected;
-        std::istringstream lines(vuveza::test::Slurp(std::string(VUVEZA_HOST_TEST_DATA) + "/" +
-                                                     row.notes));
+        std::istringstream lines(
+            vuveza::test::Slurp(std::string(VUVEZA_HOST_TEST_DATA) + "/" + row.notes));
         for (std::string line; std::getline(lines, line);) {
             Json notes = Json::parse(line);
             const std::string name = notes["file"];
-            expected.files.push_back(name.starts_with("chr") ? CharsetFile(name)
-                                                             : TestFile(name));
+            expected.files.push_back(name.starts_with("chr") ? CharsetFile(name) : TestFile(name));
             expected.notes.push_back(std::move(notes));
         }
         return expected;
@@ -1081,7 +1080,8 @@ protected:
         if (Python({"-c", "import pydicom"}).exitCode != 0 ||
             !fs::exists("/usr/lib/python3/dist-packages/nibabel/nicom/tests/data/"
                         "philips_mprage.dcm.gz"))
-            GTEST_SKIP() << "pydicom or python3-nibabel's enhanced MR is not installed";
+            GTEST_SKIP() << "pydicom or python3-nibabel's enhanced MR is not installed (under "
+                            "wine: no Unix Python to make the files)";
     }
     ToolRun Python(std::vector<std::string> arguments) const {
         return vuveza::test::RunTool("/usr/bin/python3", arguments, scratch_);

@@ -31,9 +31,9 @@ RgbImage Decode(const std::string& path, REFGUID wanted) {
         Released<IWICBitmapFrameDecode> frame;
         Released<IWICFormatConverter> converter;
         UINT width = 0, height = 0;
-        HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                          IID_IWICImagingFactory,
-                                          reinterpret_cast<void**>(&factory));
+        HRESULT result =
+            CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
         if (SUCCEEDED(result))
             result = factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
                                                         WICDecodeMetadataCacheOnDemand, &decoder);
@@ -54,8 +54,8 @@ RgbImage Decode(const std::string& path, REFGUID wanted) {
             result = converter->GetSize(&width, &height);
         if (SUCCEEDED(result)) {
             image.rgb.resize(std::size_t(width) * height * 3);
-            result = converter->CopyPixels(nullptr, width * 3,
-                                           static_cast<UINT>(image.rgb.size()), image.rgb.data());
+            result = converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(image.rgb.size()),
+                                           image.rgb.data());
         }
         if (SUCCEEDED(result)) {
             image.width = static_cast<int>(width);
