@@ -33,7 +33,7 @@ void Walk(const std::string& folder, InputFiles& inputs) {
         inputs.problems.push_back(folder + ": cannot be walked (" + error.message() + ")");
     std::sort(found.begin(), found.end());
     for (auto& relative : found) {
-        inputs.files.push_back(Utf8FromPath(root / PathFromUtf8(relative)));
+        inputs.files.push_back(Utf8FromPath((root / PathFromUtf8(relative)).make_preferred()));
         inputs.below.push_back(std::move(relative));
     }
 }

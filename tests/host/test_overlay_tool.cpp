@@ -980,9 +980,13 @@ TEST_F(OverlayTool, AFolderTreeIsWalkedInOrderAndMirroredUnderTheOutputFolder) {
     ASSERT_EQ(notes.exitCode, 0) << notes.err;
     const auto objects = JsonLines(notes.out);
     ASSERT_EQ(objects.size(), 3u);
-    EXPECT_EQ(objects[0]["file"], Scratch("tree/a/1.dcm"));
-    EXPECT_EQ(objects[1]["file"], Scratch("tree/b/1.dcm"));
-    EXPECT_EQ(objects[2]["file"], Scratch("tree/b/c/1.dcm"));
+    // As paths: Windows joins the folder and what was found below it with its own separator.
+    const auto file = [&](std::size_t i) {
+        return fs::path(objects[i]["file"].get<std::string>());
+    };
+    EXPECT_EQ(file(0), fs::path(Scratch("tree/a/1.dcm")));
+    EXPECT_EQ(file(1), fs::path(Scratch("tree/b/1.dcm")));
+    EXPECT_EQ(file(2), fs::path(Scratch("tree/b/c/1.dcm")));
 
     // Outputs from before, of this batch and of another: only the batch's are rewritten.
     fs::create_directories(Scratch("out/a"));
@@ -997,7 +1001,7 @@ TEST_F(OverlayTool, AFolderTreeIsWalkedInOrderAndMirroredUnderTheOutputFolder) {
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(Scratch("out")))
             if (entry.is_regular_file())
-                found.push_back(fs::relative(entry.path(), Scratch("out")).string());
+                found.push_back(fs::relative(entry.path(), Scratch("out")).generic_string());
         std::sort(found.begin(), found.end());
         std::vector<std::string> expected = mirrored;
         expected.push_back("keep.png");

@@ -54,6 +54,27 @@ private:
     HANDLE in_, out_;
 };
 
+// A worker's connection to its supervisor, taken from its standard input and output before
+// main runs, which then lead nowhere: nothing else in the program may read the requests (a
+// "--files-from -" list would) or write into the reports.
+struct WorkerConnection {
+    HANDLE in = nullptr, out = nullptr;
+    WorkerConnection() {
+        if (GetEnvironmentVariableW(kWorkerMarker, nullptr, 0) == 0)
+            return;
+        // Reopening a standard stream closes its handle: the connection keeps copies.
+        const HANDLE self = GetCurrentProcess();
+        if (!DuplicateHandle(self, GetStdHandle(STD_INPUT_HANDLE), self, &in, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS) ||
+            !DuplicateHandle(self, GetStdHandle(STD_OUTPUT_HANDLE), self, &out, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS) ||
+            std::freopen("NUL", "rb", stdin) == nullptr ||
+            std::freopen("NUL", "wb", stdout) == nullptr)
+            std::exit(3);
+    }
+};
+const WorkerConnection kConnection;
+
 std::string DescribeEnd(DWORD code) {
     char text[48];
     if (code == 0)
@@ -245,19 +266,9 @@ std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody,
 }
 
 void ServeIfWorker(const WorkerBody& body) {
-    if (GetEnvironmentVariableW(kWorkerMarker, nullptr, 0) == 0)
+    if (kConnection.in == nullptr)
         return;
-    // Standard output is the stream to the supervisor from here on: nothing else may write to
-    // it, so the C library's stdout goes nowhere (reopening closes its handle: the stream keeps
-    // a copy).
-    HANDLE output = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE),
-                         GetCurrentProcess(), &output, 0, FALSE, DUPLICATE_SAME_ACCESS))
-        std::exit(3);
-    std::fflush(stdout);
-    if (std::freopen("NUL", "wb", stdout) == nullptr)
-        std::exit(3);
-    HandleStream stream(GetStdHandle(STD_INPUT_HANDLE), output);
+    HandleStream stream(kConnection.in, kConnection.out);
     std::exit(body(stream));
 }
 

@@ -90,9 +90,9 @@ HRESULT Encode(const ViewImage& image, REFGUID container, const Option& option,
         result = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
     if (SUCCEEDED(result)) {
         *step = "the pixels";
-        result = frame->WritePixels(static_cast<UINT>(image.height),
-                                    static_cast<UINT>(image.stride),
-                                    static_cast<UINT>(image.Bytes()), image.pixels);
+        result =
+            frame->WritePixels(static_cast<UINT>(image.height), static_cast<UINT>(image.stride),
+                               static_cast<UINT>(image.Bytes()), image.pixels);
     }
     if (SUCCEEDED(result))
         result = frame->Commit();
@@ -135,8 +135,7 @@ bool WritePng(const ViewImage& image, const std::string& path, const PngSettings
     return EncodeAndWrite(image, GUID_ContainerFormatPng, filter, path, reason);
 }
 
-bool WriteJpeg(const ViewImage& image, const std::string& path, int quality,
-               std::string* reason) {
+bool WriteJpeg(const ViewImage& image, const std::string& path, int quality, std::string* reason) {
     Option level{L"ImageQuality", {}};
     level.value.vt = VT_R4;
     level.value.fltVal = static_cast<float>(quality) / 100.0f;

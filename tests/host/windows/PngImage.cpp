@@ -1,6 +1,6 @@
 // PNG and JPEG decoded with the Windows Imaging Component and converted to 24-bit RGB.
-#include "JpegImage.h"
 #include "PngImage.h"
+#include "JpegImage.h"
 
 #include <wincodec.h>
 #include <windows.h>

@@ -55,8 +55,9 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& argumen
     ToolRun run;
     const HANDLE out = CreateOutput(outPath), err = CreateOutput(errPath);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE in = CreateFileW(input.empty() ? L"NUL" : Wide(input).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  &inherit, OPEN_EXISTING, 0, nullptr);
+    const HANDLE in =
+        CreateFileW(input.empty() ? L"NUL" : Wide(input).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
