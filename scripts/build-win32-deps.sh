@@ -54,7 +54,8 @@ unpack_source() {
   chown _apt "$dir" 2>/dev/null || true
   (cd "$dir" && flock /tmp/apt.lock apt-get source --download-only -qq "$package" >/dev/null)
   # apt has checked the files against the signed source index already.
-  (cd "$dir" && dpkg-source --no-check -x ./*.dsc src >/dev/null)
+  (cd "$dir" && dpkg-source --no-check -x ./*.dsc src >"$dir.unpack.log" 2>&1) ||
+    { cat "$dir.unpack.log" >&2; return 1; }
   local fix
   for fix in "$root/scripts/win32-deps/$package"-*.patch; do
     [[ -f $fix ]] && patch -s -p1 -d "$dir/src" <"$fix" >&2
