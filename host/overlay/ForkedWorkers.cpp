@@ -222,6 +222,8 @@ std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody bod
     return ForkedWorkers(slots, std::move(body), memoryLimit);
 }
 
-void ServeIfWorker(const WorkerBody&) {} // a forked worker runs its body from the fork
+bool SuperviseThisBatch(const WorkerBody&) {
+    return true; // a forked worker runs its body from the fork
+}
 
 } // namespace vuveza::overlay

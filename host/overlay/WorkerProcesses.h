@@ -62,12 +62,16 @@ std::unique_ptr<WorkerProcesses> ForkedWorkers(std::size_t slots, WorkerBody bod
                                                std::uint64_t memoryLimit = 0);
 
 // This target's workers: forks on Linux; on Windows the same program started again with the
-// same command line (windows/SpawnedWorkers.cpp), which becomes a worker when it reaches
-// ServeIfWorker. memoryLimit as for ForkedWorkers (on Windows a job object's limit).
+// same command line (windows/SpawnedWorkers.cpp), which becomes the worker of that batch when it
+// reaches the batch's SuperviseThisBatch. memoryLimit as for ForkedWorkers (on Windows a job
+// object's limit).
 std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody body,
                                                std::uint64_t memoryLimit);
-// In a process started as a worker: serves its supervisor with body and exits with its status.
-// In any other process (always on Linux) it returns at once.
-void ServeIfWorker(const WorkerBody& body);
+// Called once at the start of every batch, in the same order in every process of the program.
+// True: this process supervises the batch (always on Linux). In a process started as a worker
+// of a later batch, false: skip this one, its supervisor runs it. In a process started as the
+// worker of this batch it does not return: it serves the supervisor with body and exits with
+// its status.
+bool SuperviseThisBatch(const WorkerBody& body);
 
 } // namespace vuveza::overlay

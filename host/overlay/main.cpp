@@ -119,7 +119,8 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
     const WorkerBody body = [&](ByteStream& stream) {
         return ServeFiles(stream, handler, failure);
     };
-    ServeIfWorker(body);
+    if (!SuperviseThisBatch(body))
+        return;
     const auto workers =
         TargetWorkers(slots, body, (std::uint64_t(options.maxImageMb) << 20) + kWorkerHeadroom);
     BatchSettings settings;

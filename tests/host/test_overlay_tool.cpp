@@ -315,7 +315,7 @@ TEST_F(OverlayTool, ElementsStoredAsUnShowAsTheirDictionaryVr) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[1]["corners"]["TRC"][2], "2004-07-21 10:08:51");
+    EXPECT_EQ(objects[1]["corners"]["TRC"][2], DateInC("2004-07-21 10:08:51"));
     EXPECT_EQ(objects[1]["corners"]["TLC"][0], "Stored As Unknown");
     EXPECT_EQ(objects[1]["viewer"]["WC"], "40.00");
     EXPECT_EQ(objects[1]["viewer"]["WW"], "400.00");

@@ -1,7 +1,8 @@
 // The Windows backend of WorkerProcesses: there is no fork, so each worker is the same program
-// started again with the same command line and a marker in its environment. It sets itself up
-// as the supervisor did (options, component, DCMTK) and, on reaching ServeIfWorker, serves
-// requests on its standard input and output, which are pipes to the supervisor.
+// started again with the same command line and, in its environment, the number of the batch it
+// serves. It sets itself up as the supervisor did (options, component, DCMTK), skips the batches
+// before its own and, on reaching its own batch's SuperviseThisBatch, serves requests on its
+// standard input and output, which are pipes to the supervisor.
 //
 // Anonymous pipes cannot be waited on, so one thread per worker reads its output and queues
 // what it read; Wait takes from that queue.
@@ -24,6 +25,8 @@ namespace vuveza::overlay {
 namespace {
 
 constexpr const wchar_t* kWorkerMarker = L"VUVEZA_OVERLAY_WORKER";
+// How many batches this process has begun (SuperviseThisBatch calls).
+int batchesBegun = 0;
 // The exit code TerminateProcess gives a worker that overran its time.
 constexpr UINT kKilled = 0xDEAD;
 
@@ -56,12 +59,16 @@ private:
 
 // A worker's connection to its supervisor, taken from its standard input and output before
 // main runs, which then lead nowhere: nothing else in the program may read the requests (a
-// "--files-from -" list would) or write into the reports.
+// "--files-from -" list would) or write into the reports. Its standard error goes nowhere
+// either: the set-up it repeats would say again what the supervisor has said.
 struct WorkerConnection {
     HANDLE in = nullptr, out = nullptr;
+    int batch = 0; // the batch to serve, counted from 1; 0 in a process that is no worker
     WorkerConnection() {
-        if (GetEnvironmentVariableW(kWorkerMarker, nullptr, 0) == 0)
+        wchar_t number[16] = {};
+        if (GetEnvironmentVariableW(kWorkerMarker, number, 16) == 0)
             return;
+        batch = std::max(1, _wtoi(number));
         // Reopening a standard stream closes its handle: the connection keeps copies.
         const HANDLE self = GetCurrentProcess();
         if (!DuplicateHandle(self, GetStdHandle(STD_INPUT_HANDLE), self, &in, 0, FALSE,
@@ -69,7 +76,8 @@ struct WorkerConnection {
             !DuplicateHandle(self, GetStdHandle(STD_OUTPUT_HANDLE), self, &out, 0, FALSE,
                              DUPLICATE_SAME_ACCESS) ||
             std::freopen("NUL", "rb", stdin) == nullptr ||
-            std::freopen("NUL", "wb", stdout) == nullptr)
+            std::freopen("NUL", "wb", stdout) == nullptr ||
+            std::freopen("NUL", "wb", stderr) == nullptr)
             std::exit(3);
     }
 };
@@ -96,7 +104,8 @@ std::string DescribeEnd(DWORD code) {
 
 class Spawned final : public WorkerProcesses {
 public:
-    Spawned(std::size_t slots, std::uint64_t memoryLimit) : slots_(slots) {
+    Spawned(std::size_t slots, std::uint64_t memoryLimit)
+        : slots_(slots), batch_(std::to_wstring(batchesBegun)) {
         // A worker sets itself up as this process did, so it may use what this process uses
         // now and grow by the limit beyond it; an allocation past that fails in that worker.
         PROCESS_MEMORY_COUNTERS_EX used{};
@@ -109,8 +118,8 @@ public:
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
         limit.BasicLimitInformation.LimitFlags =
             JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        limit.ProcessMemoryLimit = static_cast<SIZE_T>(
-            std::min<std::uint64_t>(used.PrivateUsage + memoryLimit, SIZE_MAX));
+        limit.ProcessMemoryLimit =
+            static_cast<SIZE_T>(std::min<std::uint64_t>(used.PrivateUsage + memoryLimit, SIZE_MAX));
         if (jobs_ && !SetInformationJobObject(jobs_, JobObjectExtendedLimitInformation, &limit,
                                               sizeof limit)) {
             CloseHandle(jobs_);
@@ -154,11 +163,10 @@ public:
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         PROCESS_INFORMATION process{};
         std::lock_guard lock(mutex_); // the marker is in this process's environment meanwhile
-        SetEnvironmentVariableW(kWorkerMarker, L"1");
+        SetEnvironmentVariableW(kWorkerMarker, batch_.c_str());
         // Suspended until it is in the job, so it never runs without the memory limit.
         const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                            CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                                            &process);
+                                            CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
         const DWORD failure = GetLastError();
         SetEnvironmentVariableW(kWorkerMarker, nullptr);
         CloseHandle(workerIn);
@@ -252,7 +260,8 @@ private:
     }
 
     std::vector<Slot> slots_;
-    HANDLE jobs_ = nullptr; // holds every worker, with the memory limit
+    const std::wstring batch_; // the number of the batch the workers serve
+    HANDLE jobs_ = nullptr;    // holds every worker, with the memory limit
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<Event> queue_;
@@ -265,9 +274,12 @@ std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody,
     return std::make_unique<Spawned>(slots, memoryLimit);
 }
 
-void ServeIfWorker(const WorkerBody& body) {
-    if (kConnection.in == nullptr)
-        return;
+bool SuperviseThisBatch(const WorkerBody& body) {
+    ++batchesBegun;
+    if (kConnection.batch == 0)
+        return true;
+    if (batchesBegun < kConnection.batch)
+        return false;
     HandleStream stream(kConnection.in, kConnection.out);
     std::exit(body(stream));
 }
