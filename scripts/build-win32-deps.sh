@@ -95,7 +95,10 @@ build_package() {
   version=$(source_version "$package")
   # The stamp names the Debian version and the recipe, so a changed recipe rebuilds.
   local recipe
-  recipe=$({ declare -f "$builder" cmake_install; cat "$root/scripts/win32-deps/$package"-*.patch 2>/dev/null; } | sha1sum | cut -c1-12)
+  recipe=$({
+    declare -f "$builder" cmake_install
+    cat "$root/scripts/win32-deps/$package"-*.patch 2>/dev/null || true # a package may have none
+  } | sha1sum | cut -c1-12)
   local stamp="$prefix/.stamp-$package-$version-$recipe"
   if [[ -n $version && -f $stamp ]]; then
     return
