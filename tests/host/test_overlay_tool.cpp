@@ -1,8 +1,8 @@
 // vuveza-overlay end to end, run as a user runs it, on real files from the pydicom package: the
 // notes it reports, the PNGs it writes (size, where the overlay lies, glyphs, shadows), batches
 // with bad files among good ones, and every kind of broken input.
-#include "JpegImage.h"
 #include "FileSizeLimit.h"
+#include "JpegImage.h"
 #include "PngImage.h"
 #include "RunTool.h"
 #include "TargetLocale.h"
@@ -238,7 +238,8 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     // series description and the accession number are empty and take no line.
     EXPECT_EQ(ct["corners"]["TLC"],
               Json({"CompressedSamples CT1", "ID: 1CT1", "Sex: O", "Age: 000Y"}));
-    EXPECT_EQ(ct["corners"]["TRC"], Json({"JFK IMAGING CENTER", "e+1", DateInC("2004-01-19 07:27:30")}));
+    EXPECT_EQ(ct["corners"]["TRC"],
+              Json({"JFK IMAGING CENTER", "e+1", DateInC("2004-01-19 07:27:30")}));
     EXPECT_EQ(ct["corners"]["BLC"], Json({"Se: 1  Im: 1"}));
     EXPECT_EQ(ct["corners"]["BRC"],
               Json({"CT", "120 kV  170 mAs", "Contrast: ISOVUE300/100 IV",
@@ -494,8 +495,8 @@ TEST_P(RealFileNotes, DatesFollowTheUsersFormats) {
 INSTANTIATE_TEST_SUITE_P(CAndGerman, RealFileNotes,
                          testing::Values(LocaleRow{"C", "notes-C.jsonl"},
                                          LocaleRow{"de_DE.UTF-8", "notes-de.jsonl"}),
-                         [](const auto& info) {
-                             return std::string(info.param.locale) == "C" ? "C" : "German";
+                         [](const auto& row) {
+                             return std::string(row.param.locale) == "C" ? "C" : "German";
                          });
 
 // ---------------------------------------------------------------------------- pictures

@@ -50,9 +50,9 @@ bool WriteOutputFile(const std::string& path, std::span<const std::uint8_t> byte
     bool written = file != INVALID_HANDLE_VALUE;
     while (written && !bytes.empty()) {
         DWORD wrote = 0;
-        written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote,
-                            nullptr) &&
-                  wrote > 0;
+        written =
+            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
+            wrote > 0;
         bytes = bytes.subspan(written ? wrote : bytes.size());
     }
     DWORD error = written ? ERROR_SUCCESS : GetLastError();
