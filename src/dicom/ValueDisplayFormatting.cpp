@@ -17,7 +17,7 @@ using ORN_string_utils::TextDelimiters;
 
 constexpr int kFormatBuffer = 128;
 
-enum class Treatment { Date, Time, DateTime, Text, PersonName, Default };
+enum class Treatment { Date, Time, DateTime, Text, PersonName };
 
 struct VrTreatment {
     char vr[3];
@@ -223,8 +223,6 @@ std::u16string FormatElement(const TanDicomElement& element, const std::string& 
             return DecodeText(element, characterSetName, entry.delimiters);
         case Treatment::PersonName:
             return FormatPersonName(element, characterSetName);
-        case Treatment::Default:
-            break;
         }
     }
     return AnsiToUtf16(

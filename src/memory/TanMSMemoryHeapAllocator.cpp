@@ -39,9 +39,10 @@ void* AllocateFrom(HeapInstanceState& state, std::size_t bytes) {
 }
 
 void FreeTo(HeapInstanceState& state, void* block) {
-    if (block == nullptr)
+    // A block this heap did not hand out (or has taken back) is left alone: freeing it would
+    // drop the count of a heap whose blocks are still live.
+    if (block == nullptr || HeapValidate(state.heap, 0, block) == FALSE)
         return;
-    HeapValidate(state.heap, 0, block);
     HeapFree(state.heap, 0, block);
     HeapCompact(state.heap, 0);
     InterlockedExchangeAdd(&state.users, -1);

@@ -215,10 +215,7 @@ void TgbImageNote::Clear() {
 }
 
 void TgbImageNote::Update() {
-    if (centreMode_)
-        PositionByCentre();
-    else
-        PositionByBounds();
+    PositionByCentre();
 }
 
 } // namespace ORN_image

@@ -55,7 +55,6 @@ private:
     int measuredHeight_ = 0;
     int centreX_;
     int centreY_;
-    bool centreMode_ = true;
 };
 
 } // namespace ORN_image

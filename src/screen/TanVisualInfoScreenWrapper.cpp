@@ -195,6 +195,8 @@ void TanVisualInfoScreenWrapper::SetMaxFontHeight(int height) {
     ORN_image_impl::SetMaxFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
 }
 
+// Intended: the weight is stored and GetFontWeight reports it, but the font in use is not
+// rebuilt with it; only the fit test runs again.
 void TanVisualInfoScreenWrapper::SetFontWeight(int weight) {
     if (weight == fontWeight_)
         return;

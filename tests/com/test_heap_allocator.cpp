@@ -47,6 +47,26 @@ TEST(PrivateHeap, ExistsExactlyWhileItsBlocksLive) {
     EXPECT_EQ(Heap48::UserCount(), 0);
 }
 
+TEST(PrivateHeap, FreeingABlockItDidNotHandOutLeavesTheCountAlone) {
+    void* own = AllocateOne();
+    ASSERT_NE(own, nullptr);
+    void* foreign;
+    {
+        Heap56 other;
+        foreign = other.Allocate();
+    }
+    ASSERT_NE(foreign, nullptr);
+
+    FreeOne(foreign);
+    EXPECT_EQ(Heap48::UserCount(), 1) << "the foreign block took the live block's share";
+    EXPECT_EQ(Heap56::UserCount(), 1);
+
+    Heap56 other;
+    other.Free(foreign);
+    FreeOne(own);
+    EXPECT_FALSE(Heap48::HeapExists());
+}
+
 TEST(PrivateHeap, FailuresRaiseOrGiveNoneWithTheCountUnchanged) {
     if (!vuveza::fault::Available)
         GTEST_SKIP() << "the fault seam exists in the Linux platform layer only";
