@@ -4,6 +4,7 @@
 #include "DicomInput.h"
 #include "ImageRender.h"
 #include "PngWriter.h"
+#include "support/ScratchDirectory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,8 +39,8 @@ void EncodePng(benchmark::State& state) {
         state.SkipWithError("CT_small.dcm (python3-pydicom) is needed");
         return;
     }
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "vuveza-bench-png.png").string();
+    const vuveza::test::ScratchDirectory folder("bench-png");
+    const std::string path = (folder.Path() / "encoded.png").string();
     std::string reason;
     for (auto _ : state)
         if (!vuveza::overlay::WritePng(Picture(), path, settings, &reason))

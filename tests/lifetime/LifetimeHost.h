@@ -8,12 +8,11 @@
 #include "platform/component_library.h"
 #include "support/GdiCanvas.h"
 #include "support/RecordingDisplayList.h"
+#include "support/ScratchDirectory.h"
 #include "support/TestDataSet.h"
 #include "vuveza/VisualDicomInfo.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -32,14 +31,14 @@ inline std::unique_ptr<vuveza::platform::ComponentLibrary> OpenComponent() {
 // An initialised, attached and drawn Info object (one reference), or null with a message.
 inline Info* MakeUsedInfo(vuveza::platform::ComponentLibrary& library, TestDataSet& data,
                           RecordingDisplayList& list) {
-    const auto folder = std::filesystem::temp_directory_path() / "vuveza-lifetime";
-    std::filesystem::create_directories(folder);
-    const auto ini = (folder / "corners.ini").string();
-    std::ofstream(ini, std::ios::binary)
-        << "[General]\nFontName=\"Arial\"\nMaxFontHeight=24\n"
-           "[Name]\nTag=0x00100010\nLocation=\"TLC\"\n[Id]\nTag=0x00100020\nLocation=\"TRC\"\n"
-           "[Date]\nTag=0x00080020\nLocation=\"BRC\"\n[Modality]\nTag=0x00080060\n"
-           "Location=\"BLC\"\n";
+    // The configuration is read by Initialize; the folder may go once that has run.
+    const ScratchDirectory folder("lifetime");
+    const std::string ini = folder.Write(
+        "corners.ini",
+        "[General]\nFontName=\"Arial\"\nMaxFontHeight=24\n"
+        "[Name]\nTag=0x00100010\nLocation=\"TLC\"\n[Id]\nTag=0x00100020\nLocation=\"TRC\"\n"
+        "[Date]\nTag=0x00080020\nLocation=\"BRC\"\n[Modality]\nTag=0x00080060\n"
+        "Location=\"BLC\"\n");
     data.Text(0x00080020, "DA", "20041017")
         .Text(0x00080060, "CS", "CT")
         .Text(0x00100010, "PN", "DOE^JOHN")

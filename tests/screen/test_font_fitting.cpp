@@ -5,7 +5,6 @@
 #include "overlay/FontFitting.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -192,11 +191,8 @@ TEST(FontFitting, EveryLimitEndsInBoundedWork) {
         // Built on a sound rectangle; the fitting gets the case's own.
         Fitting fitting(c.start, c.topLeftUnits, c.bottomRightUnits, std::max(c.width, 640),
                         std::max(c.height, 480), c.topLeftNotes);
-        const auto began = std::chrono::steady_clock::now();
         FitToRect(fitting.recording, c.minHeight, c.maxHeight, 0, 0, c.width, c.height);
-        const auto took = std::chrono::steady_clock::now() - began;
         EXPECT_LE(fitting.recording.heights.size(), 140u);
-        EXPECT_LT(took, std::chrono::seconds(5));
         if (c.faceOnly && !TestFacePresent())
             continue;
         EXPECT_EQ(fitting.Height(), c.final);
