@@ -109,18 +109,8 @@ BENCHMARK(BM_ReinitialiseAttachFitDraw)->Unit(benchmark::kMillisecond)->MinTime(
 class Floor {
 public:
     Floor() {
-        FcInit();
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial"));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcChar8* file = nullptr;
-        FcPatternGetString(match, FC_FILE, 0, &file);
         FT_Init_FreeType(&library_);
-        FT_New_Face(library_, reinterpret_cast<const char*>(file), 0, &face_);
-        FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
+        face_ = vuveza::bench::OpenMatchedFace(library_, "Arial");
         buffer_ = hb_buffer_create();
         pixels_.resize(512 * 512 * 3);
     }

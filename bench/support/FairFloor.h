@@ -36,6 +36,23 @@ struct Picture {
 
 enum class ShadowStyle { Drop, Outline };
 
+// The face fontconfig matches to a family name, opened in `library`.
+inline FT_Face OpenMatchedFace(FT_Library library, const char* family) {
+    FcInit();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    FcPatternGetString(match, FC_FILE, 0, &file);
+    FT_Face face = nullptr;
+    FT_New_Face(library, reinterpret_cast<const char*>(file), 0, &face);
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return face;
+}
+
 class FairFloor {
 public:
     static constexpr int kGap = 2; // pixels between two lines of a corner
@@ -48,18 +65,8 @@ public:
                 for (int dx = -1; dx <= 1; ++dx)
                     if (dx != 0 || dy != 0)
                         shadowOffsets_.push_back({dx, dy});
-        FcInit();
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcChar8* file = nullptr;
-        FcPatternGetString(match, FC_FILE, 0, &file);
         FT_Init_FreeType(&library_);
-        FT_New_Face(library_, reinterpret_cast<const char*>(file), 0, &face_);
-        FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
+        face_ = OpenMatchedFace(library_, family);
         buffer_ = hb_buffer_create();
     }
     ~FairFloor() {
