@@ -22,6 +22,15 @@ inline std::string Slurp(const std::string& path) {
     return text.str();
 }
 
+// The text's lines, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // Output goes through files in scratch rather than pipes so that a chatty child can never
 // block. input: a file for the child's standard input, empty for none.
 ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,

@@ -17,17 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using vuveza::test::Lines;
 using vuveza::test::ToolRun;
 
 const std::string kTestFiles = "/usr/lib/python3/dist-packages/pydicom/data/test_files/";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class HostileFiles : public testing::Test {
 protected:

@@ -29,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vuveza::test::Lines;
 using vuveza::test::ReadJpeg;
 using vuveza::test::ReadPng;
 using vuveza::test::RgbImage;
@@ -42,14 +43,6 @@ std::string TestFile(const std::string& name) {
 }
 std::string CharsetFile(const std::string& name) {
     return kPydicom + "/charset_files/" + name;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 std::vector<Json> JsonLines(const std::string& text) {
