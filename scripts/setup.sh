@@ -18,10 +18,12 @@ packages=(
   # the reference host and its test data
   libdcmtk-dev dcmtk libisal-dev libpng-dev libjpeg-dev zlib1g-dev nlohmann-json3-dev python3-pydicom
   python3-nibabel
+  # JPEG 2000 / HTJ2K and JPEG XL pixel data, and the reference encoders and decoders of their tests
+  libopenjp2-7-dev libjxl-dev libopenjp2-tools openjph-tools libjxl-tools
   # real files of more modalities for the default configuration's end-to-end test
   heudiconv octave-dicom
   # the encoder comparison and the batch's peak memory in bench/host
-  libdeflate-dev time
+  libdeflate-dev time python3-numpy
   # a second PNG decoder for the encoder's tests
   python3-pil
   # the Windows leg
