@@ -147,8 +147,9 @@ std::u16string FormatTime(const std::string& text, LCID locale) {
         if (remaining.size() >= 3)
             time.wMilliseconds = FieldValue(remaining.substr(0, 3));
     }
-    // An hour of 24 passes here; the platform rejects it.
-    return CallFormatter(&TimeFormatter, locale, TIME_FORCE24HOURFORMAT, time);
+    // An hour of 24 passes here; the platform rejects it. A 24-hour clock keeps the user's AM/PM
+    // marker unless told otherwise ("18:30:05 PM" for an American user), so drop it too.
+    return CallFormatter(&TimeFormatter, locale, TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER, time);
 }
 
 std::u16string FormatDateTime(const std::string& text, LCID locale) {

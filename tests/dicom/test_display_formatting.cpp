@@ -78,6 +78,8 @@ TEST(FormatTime, ParsesDicomTimesWithATwentyFourHourClock) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatTime(c.text, kGerman), c.expected) << c.text;
+    // An American user's time picture has an AM/PM marker, which a 24-hour clock must not show.
+    EXPECT_EQ(FormatTime("183005", kUsEnglish), u"18:30:05");
     EXPECT_EQ(FormatTime("143005", kJapanese), kLinuxStandIn ? u"14時30分05秒" : u"14:30:05");
 }
 

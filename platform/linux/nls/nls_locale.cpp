@@ -194,7 +194,7 @@ int GetTimeFormatW(LCID lcid, DWORD flags, const SYSTEMTIME* time, LPCWSTR forma
                    int size) {
     if (time == nullptr || size < 0 || (buffer == nullptr && size != 0))
         return Fail(ERROR_INVALID_PARAMETER);
-    if ((flags & ~TIME_FORCE24HOURFORMAT) != 0 || format != nullptr)
+    if ((flags & ~(TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER)) != 0 || format != nullptr)
         return Fail(ERROR_INVALID_FLAGS);
     if (time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59 || time->wMilliseconds > 999)
         return Fail(ERROR_INVALID_PARAMETER);

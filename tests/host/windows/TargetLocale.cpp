@@ -1,6 +1,6 @@
 // Windows formats dates and times from the user's regional settings, and under wine a process
 // whose LC_ALL is C has an American user (0x0409): short date M/d/yyyy, and time h:mm:ss tt,
-// which TIME_FORCE24HOURFORMAT turns into 24 hours while it keeps the AM/PM marker.
+// which the component turns into 24 hours without the AM/PM marker.
 #include "TargetLocale.h"
 
 #include <windows.h>
@@ -15,7 +15,7 @@ bool UnderWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-// "2004-08-26 18:50:59" as an American user sees it: "8/26/2004 18:50:59 PM".
+// "2004-08-26 18:50:59" as an American user sees it: "8/26/2004 18:50:59".
 std::string AsUsEnglish(const std::string& iso) {
     static const std::regex date("([0-9]{4})-([0-9]{2})-([0-9]{2})"),
         time("([0-9]{2}):([0-9]{2}):([0-9]{2})");
@@ -32,7 +32,7 @@ std::string AsUsEnglish(const std::string& iso) {
     while (std::regex_search(rest, match, time)) {
         const int hour = std::stoi(match[1]);
         out += match.prefix().str() + std::to_string(hour) + ":" + match[2].str() + ":" +
-               match[3].str() + (hour < 12 ? " AM" : " PM");
+               match[3].str();
         rest = match.suffix();
     }
     return out + rest;

@@ -26,6 +26,7 @@ constexpr LCTYPE LOCALE_SDECIMAL = 0x0000000E;
 constexpr LCTYPE LOCALE_STHOUSAND = 0x0000000F;
 
 constexpr DWORD DATE_SHORTDATE = 0x00000001;
+constexpr DWORD TIME_NOTIMEMARKER = 0x00000002;
 constexpr DWORD TIME_FORCE24HOURFORMAT = 0x00000008;
 
 struct SYSTEMTIME {
@@ -45,8 +46,8 @@ using LPSYSTEMTIME = SYSTEMTIME*;
 // (size 0) the characters needed. Only DATE_SHORTDATE and no format picture are supported.
 VUVEZA_PLATFORM_EXTERN int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date,
                                           LPCWSTR format, LPWSTR buffer, int size);
-// Hours 0-23, minutes and seconds 0-59, milliseconds 0-999; flags 0 or TIME_FORCE24HOURFORMAT
-// (the stand-in always shows 24 hours).
+// Hours 0-23, minutes and seconds 0-59, milliseconds 0-999; flags 0, TIME_FORCE24HOURFORMAT
+// and TIME_NOTIMEMARKER (the stand-in always shows 24 hours without an AM/PM marker).
 VUVEZA_PLATFORM_EXTERN int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time,
                                           LPCWSTR format, LPWSTR buffer, int size);
 // LOCALE_SDECIMAL and LOCALE_STHOUSAND of the numeric locale.
