@@ -13,19 +13,23 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -112,6 +116,8 @@ struct TestBatch {
     std::size_t workers = 4;
     std::chrono::milliseconds timeout{20000};
     std::function<FileReport(const std::string& file, const StageSink& enter)> handler;
+    // Called in the supervisor each time it hands out file `index`.
+    std::function<void(std::size_t index)> handingOut = [](std::size_t) {};
 
     std::vector<FileReport> reports; // in delivery order
     std::vector<std::size_t> order;
@@ -136,6 +142,7 @@ struct TestBatch {
         vuveza::overlay::RunSupervised(
             *processes, settings,
             [&](std::size_t index) {
+                handingOut(index);
                 furthestAhead = std::max(furthestAhead, index - order.size());
                 return FileRequest{0, files[index], ""};
             },
@@ -153,14 +160,58 @@ FileReport Named(const std::string& file) {
     return report;
 }
 
+// Holds a worker until the supervisor lets it go: a pipe made before the workers are forked, so
+// every worker has its ends. Wait reads one byte, Release writes it.
+class Latch {
+public:
+    Latch() {
+        if (pipe(ends_) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe");
+    }
+    ~Latch() {
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    Latch(const Latch&) = delete;
+    Latch& operator=(const Latch&) = delete;
+    void Wait() const {
+        char byte;
+        while (read(ends_[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+    void Release() const {
+        const char byte = 0;
+        ASSERT_EQ(write(ends_[1], &byte, 1), 1);
+    }
+
+private:
+    int ends_[2];
+};
+
 TEST(OverlayBatch, DeliversInInputOrderAndRunsOnlyAWindowAhead) {
     TestBatch batch;
     for (int i = 0; i < 200; ++i)
         batch.files.push_back(std::to_string(i));
-    batch.handler = [](const std::string& file, const StageSink&) {
-        // Early files are slow, so later ones finish first and must wait their turn.
-        std::this_thread::sleep_for(std::chrono::microseconds(std::stoi(file) % 7 ? 50 : 2000));
+    // The first file and one in the middle are held until the supervisor hands out the file
+    // 2 x workers after them. Only the other workers were free meanwhile, and each file handed
+    // out needed a free worker, so at least workers + 1 later files were reported first and
+    // had to wait for the held one.
+    const std::size_t heldFiles[] = {0, 101};
+    const std::size_t releasedBy = 2 * batch.workers;
+    std::map<std::size_t, Latch> latches;
+    for (const std::size_t held : heldFiles)
+        latches[held];
+    batch.handler = [&](const std::string& file, const StageSink&) {
+        if (const auto latch = latches.find(std::stoul(file)); latch != latches.end())
+            latch->second.Wait();
         return Named(file);
+    };
+    batch.handingOut = [&](std::size_t index) {
+        if (index >= releasedBy)
+            if (const auto latch = latches.find(index - releasedBy); latch != latches.end()) {
+                EXPECT_EQ(batch.order.size(), latch->first) << "delivered past a held file";
+                latch->second.Release();
+            }
     };
     batch.Run();
     ASSERT_EQ(batch.order.size(), batch.files.size());
