@@ -8,7 +8,7 @@ bash scripts/setup.sh
 jobs=${VUVEZA_JOBS:-$(nproc)}
 # The code is formatted as .clang-format says (clang-format -i FILE mends a file).
 echo "== format"
-find src platform include host tests bench fuzz -name '*.c' -o -name '*.cpp' -o -name '*.h' |
+find src platform include host tests bench fuzz tools -name '*.c' -o -name '*.cpp' -o -name '*.h' |
   xargs clang-format --dry-run -Werror
 # GCC natively, clang natively (its own warnings), ASan + UBSan, and the Windows leg.
 for preset in linux linux-clang linux-asan win32; do

@@ -44,7 +44,4 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
-// Writes the surface as an RGB PNG into the build tree's png folder, for looking at.
-void WritePng(const Canvas& surface, const std::string& name);
-
 } // namespace vuveza::test

@@ -92,8 +92,6 @@ TEST(DrawText, ClippingIsTheRectangleAndTheContextClip) {
             SelectClipRgn(surface.dc(), nullptr);
             DeleteObject(region);
         }
-        if (c.contextClip && c.drawRect.right == 18)
-            WritePng(surface, "clipped_by_rectangle_and_region");
         for (int y = 0; y < 40; ++y) {
             for (int x = 0; x < 60; ++x) {
                 const RECT& r = c.drawRect;

@@ -194,31 +194,5 @@ TEST(RealFonts, AbsurdHeightsAndLongTextsStayBounded) {
     EXPECT_EQ(screen.Block(longText).cx, width);
 }
 
-// A picture of it all, for a person to look at: build/<preset>/png/real_fonts.png.
-TEST(RealFonts, WritesASampleImage) {
-    struct Line {
-        const char* face;
-        int weight;
-        std::u16string text;
-    };
-    std::vector<Line> lines;
-    for (const Name& name : kNames)
-        lines.push_back({"", FW_NORMAL, name.text});
-    lines.push_back({"Arial", FW_NORMAL, u"Arial: Patient^Name  AV Wa 1.25"});
-    lines.push_back({"Times New Roman", FW_NORMAL, u"Times New Roman: M\u00FCller^J\u00F6rg"});
-    lines.push_back({"Courier New", FW_BOLD, u"Courier New bold: WC 40 WW 400"});
-    lines.push_back({"", FW_NORMAL, u"Mixed: ID 42 \u05E9\u05E8\u05D5\u05DF / e\u0301 \u00E9"});
-    lines.push_back({kTestFace, FW_NORMAL, u"Test Box"});
-    Canvas surface(420, 28 * static_cast<int>(lines.size()) + 8, RGB(40, 40, 40));
-    int y = 4;
-    for (const Line& line : lines) {
-        Font font = MakeFont(-20, line.face, line.weight);
-        surface.Draw(font.get(), line.text, RECT{6, y, 414, y + 28}, 0, RGB(255, 255, 255),
-                     TRANSPARENT);
-        y += 28;
-    }
-    WritePng(surface, "real_fonts");
-}
-
 } // namespace
 } // namespace vuveza::test

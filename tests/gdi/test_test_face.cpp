@@ -55,7 +55,6 @@ TEST(TestFace, GlyphBoxesHaveKnownEdges) {
     const int height =
         surface.Draw(font.get(), u"a b\nc", RECT{3, 4, 40, 30}, 0, ink, OPAQUE, paper);
     EXPECT_EQ(height, 20);
-    WritePng(surface, "test_face_boxes");
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
             const int line = (y - 4) / 10;
