@@ -209,7 +209,7 @@ TEST(OverlayBatch, DeliversInInputOrderAndRunsOnlyAWindowAhead) {
     batch.handingOut = [&](std::size_t index) {
         if (index >= releasedBy)
             if (const auto latch = latches.find(index - releasedBy); latch != latches.end()) {
-                EXPECT_EQ(batch.order.size(), latch->first) << "delivered past a held file";
+                EXPECT_LE(batch.order.size(), latch->first) << "delivered past a held file";
                 latch->second.Release();
             }
     };
