@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr const char* kDataSet =
-    "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm";
+constexpr const char* kDataSet = VUVEZA_PYDICOM_DATA "/test_files/CT_small.dcm";
 
 vuveza::host::HostDataSet& RealDataSet() {
     static const auto dataSet = [] {

@@ -32,7 +32,7 @@
 
 namespace {
 
-const char* kFile = "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm";
+const char* kFile = VUVEZA_PYDICOM_DATA "/test_files/CT_small.dcm";
 const std::string kIni = VUVEZA_SOURCE_DIR "/config/default.ini";
 
 struct Series {

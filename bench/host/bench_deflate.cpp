@@ -18,7 +18,7 @@ namespace {
 
 using namespace vuveza::overlay;
 
-const char* kSample = "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm";
+const char* kSample = VUVEZA_PYDICOM_DATA "/test_files/CT_small.dcm";
 
 const ViewImage& Picture() {
     static ViewBuffer buffer(512, 512);

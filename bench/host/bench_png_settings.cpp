@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* kSample = "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm";
+const char* kSample = VUVEZA_PYDICOM_DATA "/test_files/CT_small.dcm";
 
 const vuveza::overlay::ViewImage& Picture() {
     static vuveza::overlay::ViewBuffer buffer(512, 512);

@@ -16,6 +16,7 @@
 #include "dicom/ValueToText.h"
 #include "host/dataset/HostDataSetBuilder.h"
 #include "platform/text.h"
+#include "support/InstalledFiles.h"
 
 using namespace ORN_dicom;
 using vuveza::host::LoadHostDataSet;
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPydicomData = "/usr/lib/python3/dist-packages/pydicom/data";
+const fs::path kPydicomData = VUVEZA_PYDICOM_DATA;
 
 std::string Utf8(const std::u16string& text) {
     std::string out;
@@ -159,8 +160,7 @@ void CompareWithOracle(const nlohmann::json& file) {
 } // namespace
 
 TEST(HostFiles, RealFilesAgreeWithPydicom) {
-    if (!HavePydicom())
-        GTEST_SKIP() << "python3-pydicom is not installed";
+    VUVEZA_REQUIRE_INSTALLED(HavePydicom(), "python3-pydicom and its test files");
     std::vector<fs::path> files = {kPydicomData / "test_files" / "CT_small.dcm",
                                    kPydicomData / "test_files" / "MR_small.dcm",
                                    kPydicomData / "test_files" / "MR_small_bigendian.dcm",
@@ -178,8 +178,7 @@ TEST(HostFiles, RealFilesAgreeWithPydicom) {
 // What a reader of each language expects to see as the patient's name, pinned here so the
 // test does not depend on the oracle alone.
 TEST(HostFiles, CharsetFilesShowTheExpectedNames) {
-    if (!HavePydicom())
-        GTEST_SKIP() << "python3-pydicom is not installed";
+    VUVEZA_REQUIRE_INSTALLED(HavePydicom(), "python3-pydicom and its test files");
     const struct {
         const char* file;
         const char* name;
@@ -217,8 +216,7 @@ TEST(HostFiles, CharsetFilesShowTheExpectedNames) {
 }
 
 TEST(HostFiles, BigEndianNumbersKeepTheFilesByteOrder) {
-    if (!HavePydicom())
-        GTEST_SKIP() << "python3-pydicom is not installed";
+    VUVEZA_REQUIRE_INSTALLED(HavePydicom(), "python3-pydicom and its test files");
     std::string error;
     auto big =
         LoadHostDataSet((kPydicomData / "test_files" / "MR_small_bigendian.dcm").string(), &error);
@@ -295,8 +293,7 @@ TEST(HostFiles, LargeValuesStayInTheFileAndAreMappedPieceByPiece) {
 
 // A file that fails the strict read is read as far as it goes, and says why it stopped.
 TEST(HostFiles, ADamagedFileIsReadAsFarAsItGoes) {
-    if (!HavePydicom())
-        GTEST_SKIP() << "python3-pydicom's test files are not installed";
+    VUVEZA_REQUIRE_INSTALLED(HavePydicom(), "python3-pydicom's test files");
     std::string error;
     auto whole = LoadHostDataSet((kPydicomData / "test_files" / "rtplan.dcm").string(), &error);
     ASSERT_NE(whole, nullptr) << error;
@@ -313,8 +310,7 @@ TEST(HostFiles, ADamagedFileIsReadAsFarAsItGoes) {
 // SC_rgb_jpeg.dcm announces Explicit VR (JPEG Baseline) but its data set is implicit VR:
 // the tolerant read keeps every element, the image attributes and the pixel data included.
 TEST(HostFiles, AnImplicitDataSetUnderAnExplicitTransferSyntaxIsReadWhole) {
-    if (!HavePydicom())
-        GTEST_SKIP() << "python3-pydicom's test files are not installed";
+    VUVEZA_REQUIRE_INSTALLED(HavePydicom(), "python3-pydicom's test files");
     std::string error;
     auto dataSet =
         LoadHostDataSet((kPydicomData / "test_files" / "SC_rgb_jpeg.dcm").string(), &error);

@@ -5,7 +5,7 @@ the end-to-end test of config/default.ini makes them: the patient, study and pix
 pydicom's CT_small.dcm, its CT technique removed, and the attributes each modality's equipment
 writes, spelled as such equipment spells them (DS values with their trailing zeros, IS as text).
 
-usage: make_modality_files.py OUTPUT_DIR
+usage: make_modality_files.py CT_SMALL OUTPUT_DIR
 """
 
 import copy
@@ -14,8 +14,6 @@ import sys
 
 import pydicom
 from pydicom.uid import generate_uid
-
-BASE = "/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm"
 
 # SOP class, then (keyword, value) pairs, per modality. CT, MR and US have real files too; these
 # add what those lack (CTDIvol, TI and b-value, transducer and safety indices).
@@ -99,9 +97,9 @@ CT_ONLY = ["KVP", "DataCollectionDiameter", "ReconstructionDiameter", "DistanceS
 
 
 def main():
-    out = sys.argv[1]
+    base = pydicom.dcmread(sys.argv[1])
+    out = sys.argv[2]
     os.makedirs(out, exist_ok=True)
-    base = pydicom.dcmread(BASE)
     for keyword in CT_ONLY:
         if keyword in base:
             delattr(base, keyword)

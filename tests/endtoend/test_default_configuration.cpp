@@ -16,7 +16,7 @@ using Texts = std::vector<std::u16string>;
 
 namespace {
 
-const std::string kPydicomData = "/usr/lib/python3/dist-packages/pydicom/data/";
+const std::string kPydicomData = VUVEZA_PYDICOM_DATA "/";
 const std::string kPydicomFiles = kPydicomData + "test_files/";
 const std::string kNibabelFiles = "/usr/lib/python3/dist-packages/nibabel/nicom/tests/data/";
 const std::string kHeudiconvFiles = "/usr/lib/python3/dist-packages/heudiconv/tests/data/";

@@ -1,7 +1,8 @@
 """Enhanced multi-frame files for the reference host's tests, and what pydicom reads in them.
 
   frame_values.py mr OUT                  the enhanced Philips MR python3-nibabel ships, unpacked
-  frame_values.py ct OUT [VARIANT]        an Enhanced CT made from pydicom's CT_small.dcm, with
+  frame_values.py ct CT_SMALL OUT [VARIANT]
+                                          an Enhanced CT made from pydicom's CT_small.dcm, with
                                           2 frames; VARIANT: good (default), missing-frame-item
                                           (one Per-frame item only), empty-shared (an empty
                                           Shared item), frame-rescale (the rescale in the
@@ -17,7 +18,6 @@ import pydicom
 from pydicom.dataset import Dataset
 from pydicom.sequence import Sequence
 
-PYDICOM = "/usr/lib/python3/dist-packages/pydicom/data/test_files/"
 PHILIPS = "/usr/lib/python3/dist-packages/nibabel/nicom/tests/data/philips_mprage.dcm.gz"
 ENHANCED_CT = "1.2.840.10008.5.1.4.1.1.2.1"
 
@@ -42,8 +42,8 @@ def group(**sequences):
     return result
 
 
-def make_ct(out, variant):
-    ds = pydicom.dcmread(PYDICOM + "CT_small.dcm")
+def make_ct(ct_small, out, variant):
+    ds = pydicom.dcmread(ct_small)
     ds.SOPClassUID = ds.file_meta.MediaStorageSOPClassUID = ENHANCED_CT
     frame = ds.PixelData
     # The second frame differs from the first: the same values, mirrored left to right.
@@ -126,7 +126,7 @@ if __name__ == "__main__":
     if command == "mr":
         unpack_mr(sys.argv[2])
     elif command == "ct":
-        make_ct(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else "good")
+        make_ct(sys.argv[2], sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else "good")
     elif command == "expect":
         expect(sys.argv[2], int(sys.argv[3]))
     else:

@@ -4,6 +4,7 @@
 #include "HostileFiles.h"
 #include "PngImage.h"
 #include "RunTool.h"
+#include "support/InstalledFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,13 +21,13 @@ using Json = nlohmann::json;
 using vuveza::test::Lines;
 using vuveza::test::ToolRun;
 
-const std::string kTestFiles = "/usr/lib/python3/dist-packages/pydicom/data/test_files/";
+const std::string kTestFiles = VUVEZA_PYDICOM_DATA "/test_files/";
 
 class HostileFiles : public testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kTestFiles + "CT_small.dcm"))
-            GTEST_SKIP() << "python3-pydicom's test files are not installed";
+        VUVEZA_REQUIRE_INSTALLED(fs::exists(kTestFiles + "CT_small.dcm"),
+                                 "python3-pydicom's test files");
         std::string pattern = (fs::path(testing::TempDir()) / "vuveza-hostile-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         scratch_ = pattern;

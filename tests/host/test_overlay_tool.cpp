@@ -6,6 +6,7 @@
 #include "PngImage.h"
 #include "RunTool.h"
 #include "TargetLocale.h"
+#include "support/InstalledFiles.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -30,20 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using vuveza::test::Lines;
+using vuveza::test::PydicomCharsetFile;
+using vuveza::test::PydicomTestFile;
 using vuveza::test::ReadJpeg;
 using vuveza::test::ReadPng;
 using vuveza::test::RgbImage;
 using vuveza::test::ToolRun;
 using Json = nlohmann::json;
-
-const std::string kPydicom = VUVEZA_PYDICOM_DATA;
-
-std::string TestFile(const std::string& name) {
-    return kPydicom + "/test_files/" + name;
-}
-std::string CharsetFile(const std::string& name) {
-    return kPydicom + "/charset_files/" + name;
-}
 
 std::vector<Json> JsonLines(const std::string& text) {
     std::vector<Json> objects;
@@ -55,8 +49,8 @@ std::vector<Json> JsonLines(const std::string& text) {
 class OverlayTool : public testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(TestFile("CT_small.dcm")))
-            GTEST_SKIP() << "python3-pydicom's test files are not installed";
+        VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
+                                 "python3-pydicom's test files");
         std::random_device random;
         for (int tries = 0; scratch_.empty() && tries < 100; ++tries) {
             const auto folder =
@@ -81,7 +75,7 @@ protected:
     // CT_small claiming 60000 x 60000 pixels: a view that size would take 10 GB.
     std::string Huge() const {
         DcmFileFormat file;
-        EXPECT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+        EXPECT_TRUE(file.loadFile(PydicomTestFile("CT_small.dcm").c_str()).good());
         file.getDataset()->putAndInsertUint16(DCM_Rows, 60000);
         file.getDataset()->putAndInsertUint16(DCM_Columns, 60000);
         EXPECT_TRUE(file.saveFile(Scratch("huge.dcm").c_str(), EXS_LittleEndianExplicit).good());
@@ -121,7 +115,7 @@ protected:
 
 TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
     fs::create_directory(Scratch("folder"));
-    const std::string ct = vuveza::test::Slurp(TestFile("CT_small.dcm"));
+    const std::string ct = vuveza::test::Slurp(PydicomTestFile("CT_small.dcm"));
     // 8-byte signature, IHDR and IEND of a 1x1 grey PNG: the start of any PNG.
     const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\0\0\0\0:~\x9bU"
                           "\0\0\0\nIDATx\x9c"
@@ -139,7 +133,7 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
         {Write("truncated.dcm", ct.substr(0, 140)), "is not a readable DICOM file"},
         {Write("meta-only.dcm", ct.substr(0, 300)), "is not a readable DICOM file"},
         {Write("picture.dcm", png), "is not a DICOM file"},
-        {TestFile("no_meta.dcm"), "is not a DICOM file"},
+        {PydicomTestFile("no_meta.dcm"), "is not a DICOM file"},
         {Huge(), "is 60000x60000, more than a view may be"},
     };
     std::vector<std::string> files;
@@ -174,7 +168,7 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
 }
 
 TEST_F(OverlayTool, BadCommandLinesStopBeforeAnyFileInOneLine) {
-    const std::string ct = TestFile("CT_small.dcm");
+    const std::string ct = PydicomTestFile("CT_small.dcm");
     const struct {
         std::vector<std::string> arguments;
         const char* says;
@@ -217,12 +211,13 @@ std::string DateInC(const std::string& iso) {
 }
 
 TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
-    const ToolRun run = Run({"--notes", TestFile("CT_small.dcm"), TestFile("MR_small.dcm")});
+    const ToolRun run =
+        Run({"--notes", PydicomTestFile("CT_small.dcm"), PydicomTestFile("MR_small.dcm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 2u);
     const Json& ct = objects[0];
-    EXPECT_EQ(ct["file"], TestFile("CT_small.dcm"));
+    EXPECT_EQ(ct["file"], PydicomTestFile("CT_small.dcm"));
     EXPECT_EQ(ct["status"], "ok");
     EXPECT_EQ(ct["visible"], true); // in a 512 x 512 view, the 128 x 128 image enlarged
     EXPECT_FALSE(ct.contains("hidden"));
@@ -260,7 +255,7 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
 TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
     const ToolRun run =
         Run({"--notes", "--size", "640x480", "--ps", "Lung PS", "--voi", "LUNG", "--wc", "-600",
-             "--ww", "1500.5", TestFile("MR_small.dcm"), "--zoom", "2.5"});
+             "--ww", "1500.5", PydicomTestFile("MR_small.dcm"), "--zoom", "2.5"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Json notes = Json::parse(run.out);
     EXPECT_EQ(notes["viewer"], Json({{"Zoom", "250%"},
@@ -270,7 +265,7 @@ TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
                                      {"WW", "1500.50"}}));
     EXPECT_EQ(notes["visible"], true); // 640 x 480 has room
     // Without --zoom the zoom is the fit of 64 x 64 into 640 x 480.
-    const ToolRun fitted = Run({"--notes", "--size", "640x480", TestFile("MR_small.dcm")});
+    const ToolRun fitted = Run({"--notes", "--size", "640x480", PydicomTestFile("MR_small.dcm")});
     EXPECT_EQ(Json::parse(fitted.out)["viewer"]["Zoom"], "750%");
 }
 
@@ -280,7 +275,7 @@ TEST_F(OverlayTool, ElementsStoredAsUnShowAsTheirDictionaryVr) {
     const DcmTagKey stored[] = {DCM_PatientName, DCM_StudyDate, DCM_StudyTime, DCM_WindowCenter,
                                 DCM_WindowWidth};
     DcmFileFormat file;
-    ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+    ASSERT_TRUE(file.loadFile(PydicomTestFile("CT_small.dcm").c_str()).good());
     DcmDataset* data = file.getDataset();
     data->putAndInsertString(DCM_PatientName, "Stored^As Unknown");
     data->putAndInsertString(DCM_StudyDate, "20040721");
@@ -321,8 +316,9 @@ TEST_F(OverlayTool, ElementsStoredAsUnShowAsTheirDictionaryVr) {
 // A file that fails DCMTK's strict read is read again recovering from parse errors, as
 // `dcmdump +Ep` does: what could be read is used, and the line and the JSON say so.
 TEST_F(OverlayTool, DamagedFilesAreReadWithErrorsAndUsed) {
-    const std::string ct = vuveza::test::Slurp(TestFile("CT_small.dcm"));
-    const std::string files[] = {TestFile("MR_truncated.dcm"), TestFile("rtplan_truncated.dcm"),
+    const std::string ct = vuveza::test::Slurp(PydicomTestFile("CT_small.dcm"));
+    const std::string files[] = {PydicomTestFile("MR_truncated.dcm"),
+                                 PydicomTestFile("rtplan_truncated.dcm"),
                                  Write("cut.dcm", ct.substr(0, ct.size() / 3))};
     const ToolRun run = Run({"--notes", "--size", "512x512", files[0], files[1], files[2]});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -360,7 +356,7 @@ TEST_F(OverlayTool, NamesAreDecodedBySpecificCharacterSet) {
     };
     std::vector<std::string> arguments{"--notes"};
     for (const auto& c : cases)
-        arguments.push_back(CharsetFile(c.file));
+        arguments.push_back(PydicomCharsetFile(c.file));
     const ToolRun run = Run(arguments); // no pixel data is needed for notes
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto objects = JsonLines(run.out);
@@ -373,8 +369,8 @@ TEST_F(OverlayTool, NamesAreDecodedBySpecificCharacterSet) {
 }
 
 TEST_F(OverlayTool, NotesOfAParallelBatchKeepTheInputOrder) {
-    const std::string pool[] = {TestFile("CT_small.dcm"), TestFile("MR_small.dcm"),
-                                CharsetFile("chrX1.dcm"), TestFile("rtplan.dcm"),
+    const std::string pool[] = {PydicomTestFile("CT_small.dcm"), PydicomTestFile("MR_small.dcm"),
+                                PydicomCharsetFile("chrX1.dcm"), PydicomTestFile("rtplan.dcm"),
                                 Scratch("missing.dcm")};
     std::vector<std::string> arguments{"--notes", "-j", "6"};
     for (int i = 0; i < 40; ++i)
@@ -411,7 +407,8 @@ protected:
         for (std::string line; std::getline(lines, line);) {
             Json notes = Json::parse(line);
             const std::string name = notes["file"];
-            expected.files.push_back(name.starts_with("chr") ? CharsetFile(name) : TestFile(name));
+            expected.files.push_back(name.starts_with("chr") ? PydicomCharsetFile(name)
+                                                             : PydicomTestFile(name));
             expected.notes.push_back(std::move(notes));
         }
         return expected;
@@ -596,14 +593,18 @@ TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
         bool visible;
     } cases[] = {
         // Without --size a small image is enlarged until its shorter side is 512.
-        {TestFile("CT_small.dcm"), {}, 512, 512, true},
-        {TestFile("MR_small.dcm"), {}, 512, 512, true},
-        {TestFile("ExplVR_BigEnd.dcm"), {}, 683, 512, true},
-        {TestFile("JPEG-lossy.dcm"), {}, 512, 2048, true},
-        {TestFile("CT_small.dcm"), {"--size", "128x128"}, 128, 128, false}, // the overlay hides
-        {TestFile("MR_small.dcm"), {"--size", "700x300"}, 700, 300, true},
-        {TestFile("JPEG-lossy.dcm"), {"--size", "400x400"}, 400, 400, true},
-        {TestFile("SC_rgb_rle.dcm"), {"--size", "300x500"}, 300, 500, true},
+        {PydicomTestFile("CT_small.dcm"), {}, 512, 512, true},
+        {PydicomTestFile("MR_small.dcm"), {}, 512, 512, true},
+        {PydicomTestFile("ExplVR_BigEnd.dcm"), {}, 683, 512, true},
+        {PydicomTestFile("JPEG-lossy.dcm"), {}, 512, 2048, true},
+        {PydicomTestFile("CT_small.dcm"),
+         {"--size", "128x128"},
+         128,
+         128,
+         false}, // the overlay hides
+        {PydicomTestFile("MR_small.dcm"), {"--size", "700x300"}, 700, 300, true},
+        {PydicomTestFile("JPEG-lossy.dcm"), {"--size", "400x400"}, 400, 400, true},
+        {PydicomTestFile("SC_rgb_rle.dcm"), {"--size", "300x500"}, 300, 500, true},
     };
     for (const auto& c : cases) {
         const std::string what = c.file + " " + testing::PrintToString(c.size);
@@ -639,7 +640,7 @@ TEST_F(OverlayTool, TheTextKeepsTheMarginFromTheViewsEdges) {
         RgbImage images[2];
         for (int i = 0; i < 2; ++i) {
             std::vector<std::string> arguments{"--ini", i ? magenta : green, "-o",
-                                               Scratch("out.png"), TestFile("CT_small.dcm")};
+                                               Scratch("out.png"), PydicomTestFile("CT_small.dcm")};
             if (margin != 4)
                 arguments.insert(arguments.end(), {"--margin", std::to_string(margin)});
             const ToolRun run = Run(arguments);
@@ -676,10 +677,10 @@ TEST_F(OverlayTool, AHiddenOverlayNamesTheSmallestViewThatShowsIt) {
         bool found; // some view up to the largest one shows the overlay
         std::string ini = VUVEZA_DEFAULT_INI;
     } cases[] = {
-        {TestFile("CT_small.dcm"), "128x128", true},
-        {TestFile("CT_small.dcm"), "400x60", true},
-        {TestFile("MR_small.dcm"), "90x300", true},
-        {TestFile("CT_small.dcm"), "512x512", false, big},
+        {PydicomTestFile("CT_small.dcm"), "128x128", true},
+        {PydicomTestFile("CT_small.dcm"), "400x60", true},
+        {PydicomTestFile("MR_small.dcm"), "90x300", true},
+        {PydicomTestFile("CT_small.dcm"), "512x512", false, big},
     };
     for (const auto& c : cases) {
         const std::string what = c.file + " " + c.size;
@@ -727,7 +728,7 @@ TEST_F(OverlayTool, ShadowsShowOnBrightAnatomy) {
     // A window far below every value makes the whole picture white.
     const ToolRun run =
         Run({"--ini", ColouredIni("0x00FF00"), "--wc", "-30000", "--ww", "1", "--size", "512x512",
-             "-o", Scratch("white.png"), TestFile("CT_small.dcm")});
+             "-o", Scratch("white.png"), PydicomTestFile("CT_small.dcm")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const RgbImage image = ReadPng(Scratch("white.png"));
     ASSERT_EQ(image.width, 512);
@@ -744,7 +745,7 @@ TEST_F(OverlayTool, ShadowsShowOnBrightAnatomy) {
 // A copy of CT_small whose patient is named in UTF-8.
 std::string WithPatientName(const std::string& path, const std::string& name) {
     DcmFileFormat file;
-    EXPECT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+    EXPECT_TRUE(file.loadFile(PydicomTestFile("CT_small.dcm").c_str()).good());
     DcmDataset* data = file.getDataset();
     data->putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
     data->putAndInsertString(DCM_PatientName, name.c_str());
@@ -792,7 +793,7 @@ TEST_F(OverlayTool, CjkAndArabicNamesAreDrawnWithRealGlyphs) {
 }
 
 TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
-    const std::string file = TestFile("SC_rgb_rle_2frame.dcm");
+    const std::string file = PydicomTestFile("SC_rgb_rle_2frame.dcm");
     ASSERT_EQ(Run({"-o", Scratch("1.png"), file}).exitCode, 0);
     ASSERT_EQ(Run({"-o", Scratch("2.png"), "--frame", "2", file}).exitCode, 0);
     const RgbImage first = ReadPng(Scratch("1.png")), second = ReadPng(Scratch("2.png"));
@@ -805,7 +806,7 @@ TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
     const ToolRun beyond = Run({"-o", Scratch("3.png"), "--frame", "3", file});
     EXPECT_EQ(beyond.exitCode, 1);
     EXPECT_NE(beyond.err.find("has 2 frame(s), no frame 3"), std::string::npos) << beyond.err;
-    const ToolRun noImage = Run({"-o", Scratch("plan.png"), TestFile("rtplan.dcm")});
+    const ToolRun noImage = Run({"-o", Scratch("plan.png"), PydicomTestFile("rtplan.dcm")});
     EXPECT_EQ(noImage.exitCode, 1);
     EXPECT_NE(noImage.err.find("rtplan.dcm: has no pixel data"), std::string::npos) << noImage.err;
 }
@@ -827,7 +828,7 @@ TEST_F(OverlayTool, PixelAspectShapesThePicture) {
     };
     for (const auto& c : cases) {
         DcmFileFormat file;
-        ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+        ASSERT_TRUE(file.loadFile(PydicomTestFile("CT_small.dcm").c_str()).good());
         file.getDataset()->findAndDeleteElement(DCM_PixelSpacing);
         ASSERT_TRUE(file.getDataset()->putAndInsertString(c.tag, c.value).good());
         ASSERT_TRUE(file.saveFile(Scratch("aspect.dcm").c_str(), EXS_LittleEndianExplicit).good());
@@ -855,10 +856,10 @@ TEST_F(OverlayTool, PixelAspectShapesThePicture) {
 TEST_F(OverlayTool, MonochromeOneIsDrawnInverted) {
     // At 128 x 128 the CT's overlay hides, so the pictures are the images alone.
     DcmFileFormat file;
-    ASSERT_TRUE(file.loadFile(TestFile("CT_small.dcm").c_str()).good());
+    ASSERT_TRUE(file.loadFile(PydicomTestFile("CT_small.dcm").c_str()).good());
     file.getDataset()->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME1");
     ASSERT_TRUE(file.saveFile(Scratch("mono1.dcm").c_str(), EXS_LittleEndianExplicit).good());
-    ASSERT_EQ(Run({"--size", "128x128", "-d", Scratch("out"), TestFile("CT_small.dcm"),
+    ASSERT_EQ(Run({"--size", "128x128", "-d", Scratch("out"), PydicomTestFile("CT_small.dcm"),
                    Scratch("mono1.dcm")})
                   .exitCode,
               0);
@@ -873,8 +874,9 @@ TEST_F(OverlayTool, MonochromeOneIsDrawnInverted) {
 }
 
 TEST_F(OverlayTool, ABadFileInTheMiddleOfABatchLeavesTheRestWritten) {
-    const ToolRun run = Run({"--size", "256x256", "-d", Scratch("out"), TestFile("CT_small.dcm"),
-                             Write("empty.dcm", ""), TestFile("MR_small.dcm")});
+    const ToolRun run =
+        Run({"--size", "256x256", "-d", Scratch("out"), PydicomTestFile("CT_small.dcm"),
+             Write("empty.dcm", ""), PydicomTestFile("MR_small.dcm")});
     EXPECT_EQ(run.exitCode, 1);
     const auto lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 2u) << run.err;
@@ -923,8 +925,8 @@ TEST_F(OverlayTool, AFailedWriteLeavesNoPartialImageAndNamesTheFile) {
         std::optional<vuveza::test::FileSizeLimit> limit;
         if (c.sizeLimit)
             limit.emplace(c.sizeLimit);
-        const ToolRun run = Run(
-            {"--size", "1024x1024", "--png-level", "0", "-d", c.folder, TestFile("CT_small.dcm")});
+        const ToolRun run = Run({"--size", "1024x1024", "--png-level", "0", "-d", c.folder,
+                                 PydicomTestFile("CT_small.dcm")});
         limit.reset();
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find("cannot write " + output + " (" + c.error + ")"), std::string::npos)
@@ -939,9 +941,10 @@ TEST_F(OverlayTool, AFailedWriteLeavesNoPartialImageAndNamesTheFile) {
 // batch in one worker must be the picture its file gives alone, whatever came before it (taller,
 // in colour, with other notes, or a failure).
 TEST_F(OverlayTool, AWorkersFilesLookAsIfEachWereAlone) {
-    const std::vector<std::string> files{TestFile("JPEG-lossy.dcm"), TestFile("CT_small.dcm"),
-                                         TestFile("SC_rgb_rle.dcm"), Write("empty.dcm", ""),
-                                         TestFile("MR_small.dcm"),   TestFile("ExplVR_BigEnd.dcm")};
+    const std::vector<std::string> files{
+        PydicomTestFile("JPEG-lossy.dcm"), PydicomTestFile("CT_small.dcm"),
+        PydicomTestFile("SC_rgb_rle.dcm"), Write("empty.dcm", ""),
+        PydicomTestFile("MR_small.dcm"),   PydicomTestFile("ExplVR_BigEnd.dcm")};
     std::vector<std::string> batch{"--size", "400x300", "-j", "1", "-d", Scratch("batch")};
     batch.insert(batch.end(), files.begin(), files.end());
     EXPECT_EQ(Run(batch).exitCode, 1);
@@ -965,9 +968,9 @@ TEST_F(OverlayTool, AFolderTreeIsWalkedInOrderAndMirroredUnderTheOutputFolder) {
     // Three files named 1.dcm in different folders.
     for (const char* folder : {"tree/a", "tree/b/c"})
         fs::create_directories(Scratch(folder));
-    fs::copy_file(TestFile("CT_small.dcm"), Scratch("tree/b/1.dcm"));
-    fs::copy_file(TestFile("MR_small.dcm"), Scratch("tree/a/1.dcm"));
-    fs::copy_file(TestFile("MR_small.dcm"), Scratch("tree/b/c/1.dcm"));
+    fs::copy_file(PydicomTestFile("CT_small.dcm"), Scratch("tree/b/1.dcm"));
+    fs::copy_file(PydicomTestFile("MR_small.dcm"), Scratch("tree/a/1.dcm"));
+    fs::copy_file(PydicomTestFile("MR_small.dcm"), Scratch("tree/b/c/1.dcm"));
     const std::vector<std::string> mirrored = {"a/1.png", "b/1.png", "b/c/1.png"};
 
     const ToolRun notes = Run({"--notes", "-r", Scratch("tree")});
@@ -1015,15 +1018,15 @@ TEST_F(OverlayTool, AFolderTreeIsWalkedInOrderAndMirroredUnderTheOutputFolder) {
 
 TEST_F(OverlayTool, AListOnStandardInputAddsItsFilesAndAMissingOneIsReported) {
     const std::string list =
-        Write("list.txt", TestFile("CT_small.dcm") + "\n\n" + Scratch("missing.dcm") + "\r\n" +
-                              TestFile("MR_small.dcm") + "\r\n");
+        Write("list.txt", PydicomTestFile("CT_small.dcm") + "\n\n" + Scratch("missing.dcm") +
+                              "\r\n" + PydicomTestFile("MR_small.dcm") + "\r\n");
     const ToolRun run =
-        Run({"--notes", "-j", "2", CharsetFile("chrX1.dcm"), "--files-from", "-"}, list);
+        Run({"--notes", "-j", "2", PydicomCharsetFile("chrX1.dcm"), "--files-from", "-"}, list);
     EXPECT_EQ(run.exitCode, 1);
     const auto objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 4u);
-    const std::string order[] = {CharsetFile("chrX1.dcm"), TestFile("CT_small.dcm"),
-                                 Scratch("missing.dcm"), TestFile("MR_small.dcm")};
+    const std::string order[] = {PydicomCharsetFile("chrX1.dcm"), PydicomTestFile("CT_small.dcm"),
+                                 Scratch("missing.dcm"), PydicomTestFile("MR_small.dcm")};
     for (std::size_t i = 0; i < objects.size(); ++i)
         EXPECT_EQ(objects[i]["file"], order[i]);
     EXPECT_EQ(objects[2]["status"], "error");
@@ -1040,11 +1043,12 @@ TEST_F(OverlayTool, AListOnStandardInputAddsItsFilesAndAMissingOneIsReported) {
 TEST_F(OverlayTool, JpegOutputDecodesAndShowsTheOverlay) {
     const std::string white = ColouredIni("0xFFFFFF");
     const ToolRun one = Run({"--ini", white, "--wc", "-30000", "--ww", "1", "-o",
-                             Scratch("ct.jpeg"), TestFile("CT_small.dcm")});
+                             Scratch("ct.jpeg"), PydicomTestFile("CT_small.dcm")});
     ASSERT_EQ(one.exitCode, 0) << one.err;
     EXPECT_NE(one.err.find("1 JPEG written"), std::string::npos) << one.err;
-    const ToolRun many = Run({"--ini", white, "--format", "jpeg", "--jpeg-quality", "60", "-d",
-                              Scratch("out"), TestFile("CT_small.dcm"), TestFile("MR_small.dcm")});
+    const ToolRun many =
+        Run({"--ini", white, "--format", "jpeg", "--jpeg-quality", "60", "-d", Scratch("out"),
+             PydicomTestFile("CT_small.dcm"), PydicomTestFile("MR_small.dcm")});
     ASSERT_EQ(many.exitCode, 0) << many.err;
     for (const char* name : {"ct.jpeg", "out/CT_small.jpg", "out/MR_small.jpg"}) {
         const RgbImage image = ReadJpeg(Scratch(name));
@@ -1058,7 +1062,7 @@ TEST_F(OverlayTool, JpegOutputDecodesAndShowsTheOverlay) {
     EXPECT_FALSE(shadow.quadrant[0].Empty());
     EXPECT_EQ(shadow.inMiddle, 0);
 
-    const ToolRun refused = Run({"-o", Scratch("ct.tif"), TestFile("CT_small.dcm")});
+    const ToolRun refused = Run({"-o", Scratch("ct.tif"), PydicomTestFile("CT_small.dcm")});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("the name must end in .png (PNG), or .jpg or .jpeg (JPEG)"),
               std::string::npos)
@@ -1073,20 +1077,25 @@ class EnhancedFrames : public OverlayTool {
 protected:
     void SetUp() override {
         OverlayTool::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (Python({"-c", "import pydicom"}).exitCode != 0 ||
-            !fs::exists("/usr/lib/python3/dist-packages/nibabel/nicom/tests/data/"
-                        "philips_mprage.dcm.gz"))
-            GTEST_SKIP() << "pydicom or python3-nibabel's enhanced MR is not installed (under "
-                            "wine: no Unix Python to make the files)";
+        const bool present = Python({"-c", "import pydicom"}).exitCode == 0 &&
+                             fs::exists("/usr/lib/python3/dist-packages/nibabel/nicom/tests/data/"
+                                        "philips_mprage.dcm.gz");
+#if defined(_WIN32)
+        if (!present)
+            GTEST_SKIP() << "under wine there is no Unix Python to make the files";
+#else
+        VUVEZA_REQUIRE_INSTALLED(present, "python3-pydicom and python3-nibabel's enhanced MR");
+#endif
     }
     ToolRun Python(std::vector<std::string> arguments) const {
         return vuveza::test::RunTool("/usr/bin/python3", arguments, scratch_);
     }
     std::string Made(const std::string& what, const std::string& variant = "good") const {
         const std::string path = Scratch(what + "-" + variant + ".dcm");
-        const ToolRun run = Python({VUVEZA_FRAME_VALUES, what, path, variant});
+        const ToolRun run =
+            Python({VUVEZA_FRAME_VALUES, what, PydicomTestFile("CT_small.dcm"), path, variant});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return path;
     }
@@ -1309,7 +1318,7 @@ Tag2=0x00080022
 Location="TRC"
 SamePosition=true
 )");
-    const ToolRun run = Run({"--lint", "--ini", ini, TestFile("CT_small.dcm")});
+    const ToolRun run = Run({"--lint", "--ini", ini, PydicomTestFile("CT_small.dcm")});
     ASSERT_EQ(run.exitCode, 1) << run.err; // problems found
     for (const char* says :
          {"line 2: MaxFontHeight=big is not a number",
@@ -1329,7 +1338,7 @@ SamePosition=true
 }
 
 TEST_F(OverlayTool, LintExitsAsALinterAndTellsWhetherAFileFitsAView) {
-    const std::string ct = TestFile("CT_small.dcm"), mr = TestFile("MR_small.dcm");
+    const std::string ct = PydicomTestFile("CT_small.dcm"), mr = PydicomTestFile("MR_small.dcm");
     const std::string typo = Write("typo.ini", "[General]\nMaxFontHeight=big\n");
     const std::string binary = Write("binary.ini", R"([Pixels]
 Tag=0x7FE00010
@@ -1425,7 +1434,7 @@ Suffix=" mm"
 HideWhenEmpty=1
 Location="BRC"
 )");
-    const ToolRun run = Run({"--lint", "--ini", ini, TestFile("CT_small.dcm")});
+    const ToolRun run = Run({"--lint", "--ini", ini, PydicomTestFile("CT_small.dcm")});
     for (const char* says :
          {"line 2: ShadowStyle \"halo\" is neither \"drop\" nor \"outline\": the drop shadow",
           "line 5: Decimals=9 is not a number from 0 to 6: the key is ignored",

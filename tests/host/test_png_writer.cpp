@@ -3,6 +3,7 @@
 // exactly the view's pixels.
 #include "PngWriter.h"
 #include "RunTool.h"
+#include "support/InstalledFiles.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -122,8 +123,9 @@ TEST(PngEncoder, HigherLevelsAreNoLargerAndStoredIsExact) {
 // Pillow is an independent decoder: the same files must give it the same pixels.
 TEST(PngEncoder, PillowDecodesEveryLevelAndFilterToTheView) {
     const char* python = "/usr/bin/python3";
-    if (std::system((std::string(python) + " -c 'import PIL' 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "python3-pil is not installed";
+    VUVEZA_REQUIRE_INSTALLED(
+        std::system((std::string(python) + " -c 'import PIL' 2>/dev/null").c_str()) == 0,
+        "python3-pil");
     std::string pattern = (fs::path(testing::TempDir()) / "vuveza-png-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path scratch = pattern;
