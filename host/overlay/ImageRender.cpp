@@ -2,6 +2,7 @@
 
 #include "CompressedPixels.h"
 #include "ImageScaler.h"
+#include "StoredValues.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dccodec.h>
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace vuveza::overlay {
 
@@ -27,10 +30,18 @@ double FitScale(int viewWidth, int viewHeight, int columns, int rows, double asp
 
 namespace {
 
-// A frame as DicomImage renders it, with the data set it reads when the tool decoded the frame
-// itself (that one is destroyed after the image).
-struct OpenedFrame {
+// Where a frame's pixels are for DicomImage: the file's data set, or the one the tool decoded
+// the frame into (destroyed after the image).
+struct FrameSource {
     std::unique_ptr<DcmDataset> decoded;
+    DcmDataset* dataset = nullptr;
+    E_TransferSyntax syntax = EXS_Unknown;
+    unsigned long first = 0; // the frame in `dataset`, from 0
+};
+
+// A frame as DicomImage renders it, with where its pixels came from.
+struct OpenedFrame {
+    FrameSource source;
     std::unique_ptr<DicomImage> image;
     DicomImage* operator->() const { return image.get(); }
     explicit operator bool() const { return image != nullptr; }
@@ -50,52 +61,71 @@ std::string UndecodableSyntax(const DicomInput& input, const KnownSyntax* own) {
     return {};
 }
 
-OpenedFrame OpenFrame(const DicomInput& input, int frame, std::string* reason) {
-    OpenedFrame opened;
+std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame, std::string* reason) {
     if (!input.hasPixelData) {
         *reason = "has no pixel data";
-        return opened;
+        return std::nullopt;
     }
     if (frame > input.frames) {
         *reason =
             "has " + std::to_string(input.frames) + " frame(s), no frame " + std::to_string(frame);
-        return opened;
+        return std::nullopt;
     }
     const KnownSyntax* own = FindOwnSyntax(input.hostData->TransferSyntaxUid());
     if (const std::string name = UndecodableSyntax(input, own); !name.empty()) {
         *reason = "has its pixel data as " + name + ": no decoder";
-        return opened;
+        return std::nullopt;
     }
-    DcmDataset* source = input.dataset;
-    E_TransferSyntax syntax = input.dataset->getOriginalXfer();
-    auto first = static_cast<unsigned long>(frame - 1);
+    FrameSource source;
+    source.dataset = input.dataset;
+    source.syntax = input.dataset->getOriginalXfer();
+    source.first = static_cast<unsigned long>(frame - 1);
     if (own != nullptr) {
-        opened.decoded =
+        source.decoded =
             DecodeFrameToNative(*input.dataset, own->codec, frame, input.frames, reason);
-        if (!opened.decoded)
-            return opened;
-        source = opened.decoded.get();
-        syntax = EXS_LittleEndianExplicit;
-        first = 0;
+        if (!source.decoded)
+            return std::nullopt;
+        source.dataset = source.decoded.get();
+        source.syntax = EXS_LittleEndianExplicit;
+        source.first = 0;
     }
+    return source;
+}
+
+// One frame of dataset as DicomImage, read the way the file asks for: with the frame's own
+// rescale when only its functional groups give one.
+std::unique_ptr<DicomImage> MakeImage(const DicomInput& input, DcmDataset& dataset,
+                                      E_TransferSyntax syntax, unsigned long first,
+                                      std::string* reason) {
+    std::unique_ptr<DicomImage> image;
     OFString photometric;
-    source->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    dataset.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
     const bool monochrome1 = photometric == "MONOCHROME1";
     if (input.frameRescale && (monochrome1 || photometric == "MONOCHROME2")) {
         // This constructor makes a MONOCHROME2 image whatever the file says.
-        opened.image = std::make_unique<DicomImage>(source, syntax, input.frameRescale->slope,
-                                                    input.frameRescale->intercept,
-                                                    CIF_UsePartialAccessToPixelData, first, 1);
+        image = std::make_unique<DicomImage>(&dataset, syntax, input.frameRescale->slope,
+                                             input.frameRescale->intercept,
+                                             CIF_UsePartialAccessToPixelData, first, 1);
         if (monochrome1)
-            opened.image->setPolarity(EPP_Reverse);
+            image->setPolarity(EPP_Reverse);
     } else {
-        opened.image =
-            std::make_unique<DicomImage>(source, syntax, CIF_UsePartialAccessToPixelData, first, 1);
+        image = std::make_unique<DicomImage>(&dataset, syntax, CIF_UsePartialAccessToPixelData,
+                                             first, 1);
     }
-    if (opened.image->getStatus() != EIS_Normal) {
+    if (image->getStatus() != EIS_Normal) {
         *reason = std::string("has an image DCMTK cannot render (") +
-                  DicomImage::getString(opened.image->getStatus()) + ")";
-        opened.image.reset();
+                  DicomImage::getString(image->getStatus()) + ")";
+        image.reset();
+    }
+    return image;
+}
+
+OpenedFrame OpenFrame(const DicomInput& input, int frame, std::string* reason) {
+    OpenedFrame opened;
+    if (auto source = LocateFrame(input, frame, reason)) {
+        opened.source = std::move(*source);
+        opened.image = MakeImage(input, *opened.source.dataset, opened.source.syntax,
+                                 opened.source.first, reason);
     }
     return opened;
 }
@@ -130,39 +160,140 @@ void ClearAround(ViewImage& view, int left, int top, int width, int height) {
     }
 }
 
-// channels is 1 (grey) or 3 (red, green, blue); the view gets blue, green, red.
-void Scale(const std::uint8_t* source, int columns, int rows, int channels, double aspect,
-           ViewImage& view) {
-    const double scale = FitScale(view.width, view.height, columns, rows, aspect);
-    const int width = std::clamp(static_cast<int>(std::lround(columns * scale)), 1, view.width);
+// The picture fitted into the view, centred, its shape kept; the view gets blue, green, red.
+void Scale(const SourceRows& picture, double aspect, ViewImage& view) {
+    const double scale = FitScale(view.width, view.height, picture.columns, picture.rows, aspect);
+    const int width =
+        std::clamp(static_cast<int>(std::lround(picture.columns * scale)), 1, view.width);
     const int height =
-        std::clamp(static_cast<int>(std::lround(rows * aspect * scale)), 1, view.height);
+        std::clamp(static_cast<int>(std::lround(picture.rows * aspect * scale)), 1, view.height);
     const int left = (view.width - width) / 2, top = (view.height - height) / 2;
     ClearAround(view, left, top, width, height);
-    ScalePicture({source, columns, rows, channels},
-                 {view.pixels + static_cast<std::size_t>(top) * view.stride +
-                      static_cast<std::size_t>(left) * 3,
-                  view.stride, width, height});
+    ScalePicture(picture, {view.pixels + static_cast<std::size_t>(top) * view.stride +
+                               static_cast<std::size_t>(left) * 3,
+                           view.stride, width, height});
+}
+
+// Whether the view shows the frame with fewer pixels than it has.
+bool Shrinks(const DicomInput& input, const ViewImage& view) {
+    const double scale =
+        FitScale(view.width, view.height, input.columns, input.rows, input.pixelAspect);
+    return input.columns > 0 && input.rows > 0 && scale * scale * input.pixelAspect < 1;
+}
+
+// out[i] = pixelOf[values[i]]; the pointers are apart (a byte store would otherwise make the
+// compiler read them again each time).
+void Look(const std::uint16_t* __restrict values, std::size_t count,
+          const std::uint8_t* __restrict pixelOf, std::uint8_t* __restrict out) {
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = pixelOf[values[i]];
+}
+
+// A frame's rows as DCMTK shows them, made a band at a time from its stored values through the
+// table of the pixel each value gives. A band that cannot be read is black, and Failed() says so.
+class ShownRows {
+public:
+    ShownRows(StoredFrame& frame, const std::vector<std::uint8_t>& pixelOf)
+        : frame_(frame), pixelOf_(pixelOf), band_(std::max(1, kBandSamples / frame.Columns())),
+          values_(static_cast<std::size_t>(band_) * frame.Columns()), shown_(values_.size()) {}
+
+    const std::uint8_t* Row(int y) {
+        if (y < first_ || y >= first_ + count_) {
+            first_ = y;
+            count_ = std::min(band_, frame_.Rows() - y);
+            const std::size_t samples = static_cast<std::size_t>(count_) * frame_.Columns();
+            if (frame_.ReadRows(first_, count_, values_.data())) {
+                Look(values_.data(), samples, pixelOf_.data(), shown_.data());
+            } else {
+                failed_ = true;
+                std::fill_n(shown_.begin(), samples, 0);
+            }
+        }
+        return shown_.data() + static_cast<std::size_t>(y - first_) * frame_.Columns();
+    }
+
+    bool Failed() const { return failed_; }
+
+private:
+    static constexpr int kBandSamples = 1 << 16;
+    StoredFrame& frame_;
+    const std::vector<std::uint8_t>& pixelOf_;
+    const int band_;
+    std::vector<std::uint16_t> values_;
+    std::vector<std::uint8_t> shown_;
+    int first_ = 0, count_ = 0;
+    bool failed_ = false;
+};
+
+// A frame shrinking into the view, drawn from its stored values (StoredValues.h): the pixels are
+// those of the whole frame rendered by DCMTK, for the cost of reading it. The table holds every
+// value the samples can have, or, when the window comes from the frame's lowest and highest
+// values, exactly those the frame holds. False when the frame is not drawn from its values
+// alone; the view may then have been written to, and is written again.
+bool RenderFromStoredValues(const DicomInput& input, const FrameSource& source,
+                            const WindowRequest& request, ViewImage& view,
+                            std::optional<Window>* used) {
+    auto frame = StoredFrame::Open(*source.dataset, source.syntax, source.first);
+    if (!frame)
+        return false;
+    const bool windowGiven =
+        (input.windowCenter && input.windowWidth) || (request.center && request.width);
+    std::vector<std::uint16_t> values;
+    if (windowGiven) {
+        values.resize(std::size_t(1) << frame->BitsAllocated());
+        std::iota(values.begin(), values.end(), 0);
+    } else if (auto distinct = frame->DistinctValues()) {
+        values = std::move(*distinct);
+    } else {
+        return false;
+    }
+    const auto table = TableImage(*source.dataset, frame->BitsAllocated(), values);
+    std::string ignored;
+    const auto image = MakeImage(input, *table, EXS_LittleEndianExplicit, 0, &ignored);
+    if (!image || !image->isMonochrome())
+        return false;
+    const Window window = ApplyWindow(*image, input, request);
+    const auto* shown = static_cast<const std::uint8_t*>(image->getOutputData(8, 0, 0));
+    if (shown == nullptr)
+        return false;
+    std::vector<std::uint8_t> pixelOf(std::size_t(1) << frame->BitsAllocated());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        pixelOf[values[i]] = shown[i];
+    ShownRows rows(*frame, pixelOf);
+    Scale({frame->Columns(), frame->Rows(), 1, [&](int y) { return rows.Row(y); }},
+          input.pixelAspect, view);
+    if (rows.Failed())
+        return false;
+    *used = window;
+    return true;
 }
 
 } // namespace
 
 bool RenderImage(const DicomInput& input, int frame, const WindowRequest& request, ViewImage& view,
                  std::optional<Window>* used, std::string* reason) {
-    auto image = OpenFrame(input, frame, reason);
+    used->reset();
+    const auto source = LocateFrame(input, frame, reason);
+    if (!source)
+        return false;
+    if (Shrinks(input, view) && RenderFromStoredValues(input, *source, request, view, used))
+        return true;
+    const auto image = MakeImage(input, *source->dataset, source->syntax, source->first, reason);
     if (!image)
         return false;
-    used->reset();
     if (image->isMonochrome())
-        *used = ApplyWindow(*image.image, input, request);
+        *used = ApplyWindow(*image, input, request);
     const int channels = image->isMonochrome() ? 1 : 3;
     const auto* pixels = static_cast<const std::uint8_t*>(image->getOutputData(8, 0, 0));
     if (pixels == nullptr) {
         *reason = "has pixel data DCMTK cannot turn into an image";
         return false;
     }
-    Scale(pixels, static_cast<int>(image->getWidth()), static_cast<int>(image->getHeight()),
-          channels, input.pixelAspect, view);
+    const int columns = static_cast<int>(image->getWidth());
+    const std::size_t stride = static_cast<std::size_t>(columns) * channels;
+    Scale({columns, static_cast<int>(image->getHeight()), channels,
+           [&](int y) { return pixels + y * stride; }},
+          input.pixelAspect, view);
     return true;
 }
 

@@ -127,7 +127,7 @@ void Emit(const std::uint32_t* __restrict sums, int channels, int width,
 // a picture that grows downwards is resampled across first, each source row once into a ring of
 // rows that the output rows then combine; one that shrinks is summed down first, so the many
 // source rows are added in long runs and only the few output rows resampled across.
-void ScalePicture(const SourcePicture& source, const TargetRect& target) {
+void ScalePicture(const SourceRows& source, const TargetRect& target) {
     if (target.width <= 0 || target.height <= 0 || source.columns <= 0 || source.rows <= 0)
         return;
     const AxisWeights across = MakeAxis(target.width, source.columns);
@@ -136,7 +136,7 @@ void ScalePicture(const SourcePicture& source, const TargetRect& target) {
     const std::size_t sourceStride = static_cast<std::size_t>(source.columns) * channels;
     const std::size_t targetValues = static_cast<std::size_t>(target.width) * channels;
     std::vector<std::uint32_t> sums(targetValues);
-    const auto sourceRow = [&](int y) { return source.pixels + y * sourceStride; };
+    const auto& sourceRow = source.row;
     const auto targetRow = [&](int y) {
         return target.first + static_cast<std::size_t>(y) * target.stride;
     };
@@ -174,6 +174,13 @@ void ScalePicture(const SourcePicture& source, const TargetRect& target) {
         Across(summedDown.data(), channels, across, target.width, sums.data());
         Emit(sums.data(), channels, target.width, targetRow(y));
     }
+}
+
+void ScalePicture(const SourcePicture& source, const TargetRect& target) {
+    const std::size_t stride = static_cast<std::size_t>(source.columns) * source.channels;
+    ScalePicture({source.columns, source.rows, source.channels,
+                  [&](int y) { return source.pixels + y * stride; }},
+                 target);
 }
 
 } // namespace vuveza::overlay

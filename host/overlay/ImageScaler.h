@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace vuveza::overlay {
 
@@ -13,6 +14,13 @@ namespace vuveza::overlay {
 struct SourcePicture {
     const std::uint8_t* pixels = nullptr;
     int columns = 0, rows = 0, channels = 1;
+};
+
+// A frame made a band of rows at a time: row(y) gives row y, asked for in increasing order (the
+// row last given may be asked for again).
+struct SourceRows {
+    int columns = 0, rows = 0, channels = 1;
+    std::function<const std::uint8_t*(int y)> row;
 };
 
 // Where the picture goes: `width` x `height` pixels of blue, green, red, `stride` bytes a row,
@@ -24,6 +32,7 @@ struct TargetRect {
 };
 
 // Fills every pixel of target with the source scaled to exactly its size.
+void ScalePicture(const SourceRows& source, const TargetRect& target);
 void ScalePicture(const SourcePicture& source, const TargetRect& target);
 
 } // namespace vuveza::overlay
