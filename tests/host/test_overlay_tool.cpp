@@ -62,9 +62,10 @@ protected:
         ASSERT_FALSE(scratch_.empty());
     }
     void TearDown() override {
-        // Under wine a tool that has just exited may hold its files for some milliseconds more.
+        // Under wine a tool that has just exited, and its workers, may hold their output files
+        // a while longer: on a loaded machine over two seconds. Ten are allowed.
         std::error_code error;
-        for (int tries = 0; !scratch_.empty() && tries < 40; ++tries) {
+        for (int tries = 0; !scratch_.empty() && tries < 200; ++tries) {
             if (fs::remove_all(scratch_, error), !error)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
