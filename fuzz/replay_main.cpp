@@ -1,10 +1,12 @@
 // Runs a fuzz target's entry point on files, without libFuzzer: the corpus and the regression
 // inputs replay in every test run, built with the project's usual compilers and sanitizers.
 //
-//   replay_NAME [--seconds-per-input N] PATH...    (a PATH may be a folder: every file below it)
+//   replay_NAME [--seconds-per-input N] [--most-resident-mb M] PATH...
 //
-// Exit status 0 when every input ran within its time, 1 when one took longer, 2 for a bad
-// command line. A crash or a sanitizer report ends the program as it would end the fuzzer.
+// A PATH may be a folder: every file below it. Exit status 0 when every input ran within its
+// time and the process stayed within M MB resident, 1 when not (the input named is the one
+// that passed the limit), 2 for a bad command line. A crash or a sanitizer report ends the
+// program as it would end the fuzzer.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" [[gnu::weak]] int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -36,12 +40,20 @@ std::vector<fs::path> InputsBelow(const fs::path& path) {
     return inputs;
 }
 
+// The most this process has had resident so far.
+long PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize != nullptr)
         LLVMFuzzerInitialize(&argc, &argv);
     double limit = 10;
+    long mostResident = 0; // MB; 0 for no limit
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -49,8 +61,14 @@ int main(int argc, char** argv) {
             limit = std::atof(argv[++i]);
             continue;
         }
+        if (argument == "--most-resident-mb" && i + 1 < argc) {
+            mostResident = std::atol(argv[++i]);
+            continue;
+        }
         if (argument.starts_with("-")) {
-            std::fprintf(stderr, "usage: %s [--seconds-per-input N] PATH...\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--seconds-per-input N] [--most-resident-mb M] PATH...\n",
+                         argv[0]);
             return 2;
         }
         const auto found = InputsBelow(argument);
@@ -72,7 +90,13 @@ int main(int argc, char** argv) {
                          limit);
             ++slow;
         }
+        if (mostResident > 0 && PeakResidentMegabytes() > mostResident) {
+            std::fprintf(stderr, "%s: the process reached %ld MB resident, more than %ld MB\n",
+                         input.c_str(), PeakResidentMegabytes(), mostResident);
+            return 1;
+        }
     }
-    std::printf("%zu inputs replayed, the slowest in %.3f s\n", inputs.size(), slowest);
+    std::printf("%zu inputs replayed, the slowest in %.3f s, at most %ld MB resident\n",
+                inputs.size(), slowest, PeakResidentMegabytes());
     return slow == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // the file behind a pool whose views are read with DcmElement::getPartialValue.
 #include "host/dataset/HostDataSetBuilder.h"
 
+#include "BoundedRead.h"
 #include "FrameElements.h"
 #include "host/dataset/Utf8Path.h"
 
@@ -115,18 +116,17 @@ public:
     }
 
     bool Load(const std::string& path, long frame, std::string& error) {
-        const OFCondition status =
-            file_.loadFile(DicomFileName(path), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
-        if (status.bad()) {
+        const std::string strict = Read(path);
+        if (!strict.empty()) {
             // Only a file that announces itself (preamble, "DICM", meta information) is read
             // again: recovering from parse errors makes elements out of any bytes.
-            const std::string strict = status.text();
+            std::string cuts;
             if (file_.getMetaInfo()->card() == 0 ||
-                (LoadTolerantly(path).bad() && file_.getDataset()->card() == 0)) {
+                (!ReadTolerantly(path, cuts) && file_.getDataset()->card() == 0)) {
                 error = path + ": not a readable DICOM file (" + strict + ")";
                 return false;
             }
-            readErrors_ = strict;
+            readErrors_ = cuts.empty() ? strict : strict + "; " + cuts;
         }
         OFString uid;
         if (file_.getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, uid).good())
@@ -150,18 +150,35 @@ public:
     }
 
 private:
+    // Reads the file into file_: "" or why the read failed. A deflated data set whose stream
+    // is damaged counts as failed even when its elements end before the damage.
+    std::string Read(const std::string& path) {
+        HostInputStream stream(DicomFileName(path));
+        OFCondition status = stream.status();
+        if (status.good()) {
+            file_.clear();
+            file_.transferInit();
+            status = file_.read(stream, EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+            file_.transferEnd();
+        }
+        if (status.bad())
+            return status.text();
+        return stream.InflateError();
+    }
+
     // The process-wide switches are set for this one read; a worker reads one file at a time.
     // Some writers store the data set in implicit VR under an explicit transfer syntax: a
     // "VR" that is no VR is then read as the start of an implicit element, not as garbage.
-    OFCondition LoadTolerantly(const std::string& path) {
-        file_.clear();
+    // Values kept with a claim past the end of the file are cut to what it holds (`cuts` says
+    // which); the strict read fails on those.
+    bool ReadTolerantly(const std::string& path, std::string& cuts) {
         dcmIgnoreParsingErrors.set(OFTrue);
         dcmAcceptUnexpectedImplicitEncoding.set(OFTrue);
-        const OFCondition status =
-            file_.loadFile(OFFilename(path.c_str()), EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+        const bool read = Read(path).empty();
         dcmAcceptUnexpectedImplicitEncoding.set(OFFalse);
         dcmIgnoreParsingErrors.set(OFFalse);
-        return status;
+        cuts = CutValuesToTheirSource(file_);
+        return read;
     }
 
     bool AddElement(DcmElement& element, std::string& error) {

@@ -117,22 +117,30 @@ inline std::string DeclaredImage(std::uint16_t columns, std::uint16_t rows, std:
                                           Element(0x7FE0, 0x0010, "OW", std::string(stored, 'U')));
 }
 
+// Bytes as a raw deflate stream (no zlib header), as DICOM's deflated transfer syntax has
+// them. Without `finish` the stream stops after a flushed block, open for more.
+inline std::string RawDeflate(const std::string& bytes, bool finish = true) {
+    std::string packed(compressBound(bytes.size()) + 64, '\0');
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, finish ? Z_FINISH : Z_FULL_FLUSH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+inline const char* kDeflatedExplicitLittle = "1.2.840.10008.1.2.1.99";
+
 // Deflated Explicit VR Little Endian whose one element claims 3,166,485,692 bytes.
 inline std::string DeflatedLyingLength() {
     const std::string body =
         ModalityAndName("OT", "Lying^Length") +
         Element(0x4141, 0x4141, "UN", std::string(1 << 20, '\xD5'), 0xBCBCBCBCu);
-    std::string packed(compressBound(body.size()) + 64, '\0');
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY); // raw, as DICOM wants
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-    stream.avail_in = static_cast<uInt>(body.size());
-    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    deflate(&stream, Z_FINISH);
-    packed.resize(stream.total_out);
-    deflateEnd(&stream);
-    return DicomFile("1.2.840.10008.1.2.1.99", packed);
+    return DicomFile(kDeflatedExplicitLittle, RawDeflate(body));
 }
 
 } // namespace vuveza::test

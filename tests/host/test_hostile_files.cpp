@@ -22,6 +22,9 @@ using vuveza::test::Lines;
 using vuveza::test::ToolRun;
 
 const std::string kTestFiles = VUVEZA_PYDICOM_DATA "/test_files/";
+const char* kDeflatedReadErrors =
+    "read with errors (I/O suspension or premature end of stream; (4141,4141) claims 3166485692 "
+    "bytes, only 1048576 follow it: cut to 1048576)";
 
 class HostileFiles : public testing::Test {
 protected:
@@ -62,11 +65,10 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
         // Whether the decoder's read beyond the fragment faults depends on what lies there.
         {Write("rle.dcm", vuveza::test::LyingRle()),
          {"the image decoder crashed (SIGSEGV)", "has an image DCMTK cannot render"}},
-        // The allocation for the claimed length fails within the worker's limit; the elements
-        // before it are what a tolerant read keeps.
+        // The tolerant read keeps the elements and cuts the claim to the bytes that are there.
         {Write("deflated.dcm", vuveza::test::DeflatedLyingLength()),
-         {"read with errors (Virtual Memory exhausted); what could be read is used",
-          "read with errors (Virtual Memory exhausted) and has no pixel data"},
+         {std::string(kDeflatedReadErrors) + "; what could be read is used",
+          std::string(kDeflatedReadErrors) + " and has no pixel data"},
          true},
         {Write("declared.dcm", vuveza::test::DeclaredImage(46341, 46341, 10240)),
          {"declares 46341 x 46341 x 1 x 16 bits a frame (4096 MB) but holds 10 KB of pixel "
@@ -141,8 +143,7 @@ TEST_F(HostileFiles, MemoryStaysWithinTheImageLimit) {
         const ToolRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(declared + ": declares"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find(deflated + ": read with errors (Virtual Memory exhausted)"),
-                  std::string::npos)
+        EXPECT_NE(run.err.find(deflated + ": " + kDeflatedReadErrors), std::string::npos)
             << run.err;
         // Without the checks the declared image alone took more than 6 GB.
         EXPECT_LT(run.peakKilobytes, 64 * 1024 + 100 * 1024) << mode;

@@ -19,7 +19,9 @@
 // so dates, names and numbers written by converters as UN reach the component as what they
 // are. A file that fails the strict read is read again as DCMTK's `dcmdump +Ep` reads it
 // (recovering from parse errors); if that yields elements, the data set is what could be read
-// and ReadErrors() says why the strict read failed.
+// and ReadErrors() says why the strict read failed. No value takes more memory than the bytes
+// its file (or its inflated data set) holds: a value claiming more is cut to what is there,
+// and ReadErrors() names it (BoundedRead.h).
 #pragma once
 
 #include <cstdint>
