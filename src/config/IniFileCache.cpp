@@ -26,21 +26,26 @@ vuveza::IniFile ReadIniFile(const std::string& name) {
 
 const IniFileCache::ParsedFile& IniFileCache::Open(const std::string& name) {
     std::lock_guard guard(lock_);
-    if (!current_)
-        return Parse(name);
-    if (current_->name == name)
+    if (current_ && current_->name == name)
         return *current_;
-    for (auto& earlier : earlier_) {
-        if (earlier->name == name) {
-            std::swap(earlier, current_);
+    for (auto earlier = earlier_.begin(); earlier != earlier_.end(); ++earlier) {
+        if ((*earlier)->name == name) {
+            // After a failed read there is no current file to swap in its place.
+            if (current_) {
+                std::swap(*earlier, current_);
+            } else {
+                current_ = std::move(*earlier);
+                earlier_.erase(earlier);
+            }
             return *current_;
         }
     }
-    earlier_.push_back(std::move(current_));
+    if (current_)
+        earlier_.push_back(std::move(current_));
     return Parse(name);
 }
 
-// After a failed read there is no current file, so the next request starts afresh.
+// After a failed read there is no current file; every file read before stays listed.
 const IniFileCache::ParsedFile& IniFileCache::Parse(const std::string& name) {
     ++filesRead_;
     auto parsed = std::make_unique<ParsedFile>(ParsedFile{name, ReadIniFile(name), {}});

@@ -1,5 +1,5 @@
-// The INI cache reads each name once, swaps between files, survives a file that cannot be read,
-// and stays consistent when many threads initialise at once.
+// The INI cache reads each name once, swaps between files, survives a file that cannot be read
+// (keeping the files read before it) and stays consistent when many threads initialise at once.
 #include "config/IniFileCache.h"
 #include "support/ScratchDirectory.h"
 
@@ -43,10 +43,14 @@ TEST_F(IniCacheTest, MissingFileIsEmptyUnreadableFileFails) {
     EXPECT_TRUE(cache.OpenIniFile((dir_ / "absent.ini").string()).Sections().empty());
     fs::create_directories(dir_ / "folder.ini");
     EXPECT_THROW(cache.OpenIniFile((dir_ / "folder.ini").string()), std::runtime_error);
-    // The failed name left no current file behind; the next request starts afresh.
+    // The failed name left no current file behind, and the files read before it stay cached.
+    EXPECT_TRUE(cache.OpenIniFile((dir_ / "absent.ini").string()).Sections().empty());
     const std::string good = Write("good.ini", "[X]\nTag=1\n");
     EXPECT_EQ(cache.OpenIniFile(good).ReadInteger("X", "Tag", 0), 1);
+    EXPECT_THROW(cache.OpenIniFile((dir_ / "folder.ini").string()), std::runtime_error);
     EXPECT_TRUE(cache.OpenIniFile((dir_ / "absent.ini").string()).Sections().empty());
+    EXPECT_EQ(cache.OpenIniFile(good).ReadInteger("X", "Tag", 0), 1);
+    EXPECT_EQ(cache.FilesRead(), 4); // absent, good and the two failed attempts
 }
 
 TEST_F(IniCacheTest, NameDifferingInCaseIsAnotherFile) {
