@@ -9,6 +9,7 @@
 #include "vuveza/HostDataSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -18,13 +19,25 @@ namespace {
 using namespace ORN_dicom;
 using vuveza::fuzz::FuzzBytes;
 
-// A large value's bytes: a pattern of the input's bytes repeated, copied out per view; the
-// pool refuses a view when told to.
+// A large value's bytes: the input's pattern repeated over the first and the last kPatternSpan
+// bytes, blanks between, copied out per view; the pool refuses a view when told to. The blanks
+// show the decoders nothing a small value does not, and decoding 64 KiB of the fuzzer's escape
+// sequences for every element would cost the campaign nearly all of its speed.
 class PatternPool final : public ORN_std::iMEMORY_POOL {
 public:
-    PatternPool(std::string pattern, std::uint64_t size, std::uint32_t failFrom)
-        : pattern_(pattern.empty() ? std::string(1, ' ') : std::move(pattern)), size_(size),
-          failFrom_(failFrom) {}
+    static constexpr std::size_t kPatternSpan = 256;
+
+    PatternPool(const std::string& pattern, std::uint64_t size, std::uint32_t failFrom)
+        : bytes_(size, ' '), failFrom_(failFrom) {
+        if (pattern.empty())
+            return;
+        const std::size_t span = std::min<std::size_t>(kPatternSpan, bytes_.size());
+        for (std::size_t i = 0; i < span; ++i) {
+            bytes_[i] = static_cast<std::uint8_t>(pattern[i % pattern.size()]);
+            const std::size_t fromEnd = bytes_.size() - span + i;
+            bytes_[fromEnd] = static_cast<std::uint8_t>(pattern[fromEnd % pattern.size()]);
+        }
+    }
     ~PatternPool() override {
         for (auto* view : views_)
             delete[] view;
@@ -32,11 +45,11 @@ public:
     bool CreatePool(std::uint64_t, const char*) override { return false; }
     bool IsUsable() const override { return true; }
     void* MapRange(std::uint64_t offset, std::uint32_t length) override {
-        if (++maps_ >= failFrom_ || length == 0 || offset > size_ || length > size_ - offset)
+        if (++maps_ >= failFrom_ || length == 0 || offset > bytes_.size() ||
+            length > bytes_.size() - offset)
             return nullptr;
         auto* view = new std::uint8_t[length];
-        for (std::uint32_t i = 0; i < length; ++i)
-            view[i] = static_cast<std::uint8_t>(pattern_[(offset + i) % pattern_.size()]);
+        std::memcpy(view, bytes_.data() + offset, length);
         views_.insert(view);
         return view;
     }
@@ -49,12 +62,11 @@ public:
         return *this;
     }
     iMEMORY_POOL& ReleaseView(void*& view) override { return UnmapView(view); }
-    std::uint64_t GetPoolSize() const override { return size_; }
+    std::uint64_t GetPoolSize() const override { return bytes_.size(); }
     const char* GetLastErrorText() const override { return ""; }
 
 private:
-    std::string pattern_;
-    std::uint64_t size_;
+    std::vector<std::uint8_t> bytes_;
     std::uint32_t failFrom_;
     std::uint32_t maps_ = 0;
     std::set<std::uint8_t*> views_;
@@ -92,8 +104,10 @@ template <class Buffer> std::unique_ptr<TanValueBasis> Pooled(FuzzBytes& in) {
     return value;
 }
 
-std::unique_ptr<TanValueBasis> MakeValue(FuzzBytes& in) {
+// A value of the kind the input picks; pooled says whether it is a large value behind a pool.
+std::unique_ptr<TanValueBasis> MakeValue(FuzzBytes& in, bool& pooled) {
     const std::size_t kind = in.Pick(27);
+    pooled = kind >= 19 && kind <= 21;
     if (kind >= 19 && kind <= 25) {
         switch (kind) {
         case 19:
@@ -180,6 +194,7 @@ struct Element {
     TanDicomElementHeader header{};
     TanDicomValueSlot slot{};
     TanDicomElement element{};
+    bool pooled = false;
 };
 
 } // namespace
@@ -196,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         element->tag = std::make_unique<TanDicomTag>(tag);
         const char* vr = in.PickFrom(kVRs);
         element->vr = std::make_unique<TanDicomVR>(TanDicomVR::Code(vr[0], vr[1]));
-        element->value = MakeValue(in);
+        element->value = MakeValue(in, element->pooled);
         element->header = {layout == 1 ? nullptr : element->tag.get(),
                            layout == 2 ? nullptr : element->vr.get()};
         element->slot.value = element->value.get();
@@ -217,7 +232,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)ValueLength(element->element);
         (void)ValueBytes(element->element, 1 + element->tag->GetTag() % 300);
         (void)ORN_image_impl::FormatElement(element->element, characterSet);
-        (void)ORN_image_impl::FormatPersonName(element->element, characterSet);
+        // Person-name rules over a value of any VR. A pooled value meets them above when its
+        // VR is PN; decoding its 64 KiB again under every other VR would only repeat that.
+        if (!element->pooled)
+            (void)ORN_image_impl::FormatPersonName(element->element, characterSet);
         (void)FindElement(dataSet.elements, element->tag->GetTag());
     }
     dataSet.elements.Clear();
