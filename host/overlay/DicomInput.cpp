@@ -1,11 +1,11 @@
 #include "DicomInput.h"
 
+#include "DataDictionary.h"
 #include "host/dataset/Utf8Path.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcdict.h>
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
@@ -109,8 +109,7 @@ void PrepareDicomToolkit() {
     DJDecoderRegistration::registerCodecs();
     DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
-    dcmDataDict.rdlock();
-    dcmDataDict.rdunlock();
+    LoadDataDictionary();
     // Every process that leaves (the tool and each of its workers) gives the codecs back
     // before DCMTK's own lists go, so nothing they hold is lost.
     std::atexit([] {

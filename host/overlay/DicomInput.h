@@ -48,8 +48,8 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
 
 // DCMTK's one-time set-up for a batch: its logger silenced (the tool reports one line per file),
 // the decoders of compressed pixel data registered and its data dictionary loaded, which would
-// otherwise load at the first file of every worker. Safe to run on a thread of its own while no
-// other DCMTK call is made.
+// otherwise load at the first file of every worker. Only while the process has one thread
+// (LoadDataDictionary).
 void PrepareDicomToolkit();
 
 } // namespace vuveza::overlay

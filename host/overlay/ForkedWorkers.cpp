@@ -3,6 +3,8 @@
 // raises SIGPIPE in the supervisor).
 #include "WorkerProcesses.h"
 
+#include "ProcessExit.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -179,9 +181,7 @@ private:
                 close(slot.fd);
         LimitMemory();
         SocketStream stream(fd);
-        const int status = body_(stream);
-        std::fflush(nullptr);
-        std::exit(status);
+        EndProcess(body_(stream));
     }
 
     // RLIMIT_DATA covers the heap and every private writable mapping (Linux 4.7 and later),

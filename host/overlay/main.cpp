@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "OutputNames.h"
 #include "OverlayJob.h"
+#include "ProcessExit.h"
 #include "Worker.h"
 #include "WorkerProcesses.h"
 #include "host/dataset/Utf8Path.h"
@@ -217,10 +218,8 @@ int Run(const Options& given) {
     if (auto error = CheckIni(ini); !error.empty())
         return Usage(error);
 
-    // DCMTK's data dictionary is the largest one-time cost of a run (a text file of 9,000
-    // entries parsed with sscanf): it loads on a thread of its own while the files are collected
-    // and the component is loaded and warmed up, and is ready before any worker is forked.
-    std::jthread dicomToolkit(PrepareDicomToolkit);
+    // Once, before any worker is forked, and while the process has one thread.
+    PrepareDicomToolkit();
 
     // The batch is the files named, listed and found below folders.
     InputFiles inputs;
@@ -238,7 +237,6 @@ int Run(const Options& given) {
     const bool lintFits = lintOnly && options.width && !options.files.empty();
     bool lintFound = !inputs.problems.empty();
     if (options.lint) {
-        dicomToolkit.join();
         const LintOutcome lint = Lint(options, ini);
         lintFound = lintFound || lint.failed > 0 || lint.problems > 0;
         if (lintOnly && !lintFits)
@@ -272,8 +270,6 @@ int Run(const Options& given) {
         return Usage(folderError);
     OverlayJob job(options, *component, ini);
 
-    if (dicomToolkit.joinable())
-        dicomToolkit.join();
     const auto started = std::chrono::steady_clock::now();
     Progress progress(options.files.size());
     std::size_t failed = 0, written = 0;
@@ -321,9 +317,11 @@ int main(int argc, char** argv) {
         std::printf("vuveza-overlay %s\n", VUVEZA_VERSION);
         return 0;
     }
+    int status = 0;
     try {
-        return Run(parsed.options);
+        status = Run(parsed.options);
     } catch (const std::exception& exception) {
-        return Usage(std::string("stopped: ") + exception.what());
+        status = Usage(std::string("stopped: ") + exception.what());
     }
+    EndProcess(status);
 }

@@ -5,6 +5,7 @@
 #include "DicomInput.h"
 #include "ImageRender.h"
 #include "ImageScaler.h"
+#include "support/InstalledFiles.h"
 #include "support/ScratchDirectory.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -25,6 +27,7 @@ using vuveza::overlay::ReadDicom;
 using vuveza::overlay::RenderImage;
 using vuveza::overlay::ViewBuffer;
 using vuveza::overlay::Window;
+using vuveza::test::PydicomTestFile;
 
 // What the tool's picture must be: DCMTK renders the whole frame (of the data set the tool's own
 // decoder makes, for JPEG 2000) with the window the file gives (else its lowest to highest
@@ -216,10 +219,11 @@ TEST(OverlayImageRender, AShrunkFrameHasThePixelsOfTheWholeFrameRendered) {
     }
     // Real files: a CT and MRs windowed from their values or by their window, a deflated one, and
     // JPEG 2000 frames the tool decodes itself.
-    const std::string real = VUVEZA_PYDICOM_DATA "/test_files/";
+    VUVEZA_REQUIRE_INSTALLED(std::filesystem::exists(PydicomTestFile("CT_small.dcm")),
+                             "python3-pydicom's test files");
     for (const char* name : {"CT_small.dcm", "MR_small.dcm", "MR_small_padded.dcm", "image_dfl.dcm",
                              "JPEG2000.dcm", "MR_small_jp2klossless.dcm"})
-        ExpectTheWholeFramesPixels(real + name);
+        ExpectTheWholeFramesPixels(PydicomTestFile(name));
 }
 
 } // namespace
