@@ -1,15 +1,55 @@
 #include "FrameCodecs.h"
 
+#include <dlfcn.h>
 #include <jxl/decode.h>
 
 #include <memory>
+#include <optional>
 
 namespace vuveza::overlay {
 namespace {
 
-struct DecoderDeleter {
-    void operator()(JxlDecoder* decoder) const { JxlDecoderDestroy(decoder); }
+// libjxl is opened at the first JPEG XL frame rather than linked: loaded with the tool it would
+// cost every run several milliseconds (it, its Highway, Brotli and Little CMS libraries, and
+// Highway timing its clock as it loads), and few batches hold a JPEG XL file. VUVEZA_LIBJXL is
+// the name of the library the build found (its soname), so the one the tool was built against.
+struct Libjxl {
+    decltype(&JxlDecoderCreate) create;
+    decltype(&JxlDecoderDestroy) destroy;
+    decltype(&JxlDecoderSubscribeEvents) subscribeEvents;
+    decltype(&JxlDecoderSetInput) setInput;
+    decltype(&JxlDecoderCloseInput) closeInput;
+    decltype(&JxlDecoderProcessInput) processInput;
+    decltype(&JxlDecoderGetBasicInfo) getBasicInfo;
+    decltype(&JxlDecoderImageOutBufferSize) imageOutBufferSize;
+    decltype(&JxlDecoderSetImageOutBuffer) setImageOutBuffer;
 };
+
+// The library is never closed: a process that decoded one JPEG XL frame may meet another.
+const Libjxl* OpenLibjxl() {
+    static const std::optional<Libjxl> opened = []() -> std::optional<Libjxl> {
+        void* library = dlopen(VUVEZA_LIBJXL, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return std::nullopt;
+        const auto find = [&](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        Libjxl jxl{};
+        if (find(jxl.create, "JxlDecoderCreate") && find(jxl.destroy, "JxlDecoderDestroy") &&
+            find(jxl.subscribeEvents, "JxlDecoderSubscribeEvents") &&
+            find(jxl.setInput, "JxlDecoderSetInput") &&
+            find(jxl.closeInput, "JxlDecoderCloseInput") &&
+            find(jxl.processInput, "JxlDecoderProcessInput") &&
+            find(jxl.getBasicInfo, "JxlDecoderGetBasicInfo") &&
+            find(jxl.imageOutBufferSize, "JxlDecoderImageOutBufferSize") &&
+            find(jxl.setImageOutBuffer, "JxlDecoderSetImageOutBuffer"))
+            return jxl;
+        return std::nullopt;
+    }();
+    return opened ? &*opened : nullptr;
+}
 
 } // namespace
 
@@ -19,22 +59,27 @@ std::optional<DecodedPixels> DecodeJpegXl(std::string_view bytes, const FrameExp
         *reason = "has a JPEG XL frame libjxl cannot decode (" + what + ")";
         return std::nullopt;
     };
-    std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
+    const Libjxl* jxl = OpenLibjxl();
+    if (jxl == nullptr) {
+        *reason = "has a JPEG XL frame, and libjxl (" VUVEZA_LIBJXL ") cannot be loaded";
+        return std::nullopt;
+    }
+    std::unique_ptr<JxlDecoder, decltype(jxl->destroy)> decoder(jxl->create(nullptr), jxl->destroy);
     if (!decoder ||
-        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) !=
+        jxl->subscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) !=
             JXL_DEC_SUCCESS ||
-        JxlDecoderSetInput(decoder.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                           bytes.size()) != JXL_DEC_SUCCESS)
+        jxl->setInput(decoder.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                      bytes.size()) != JXL_DEC_SUCCESS)
         return fail("no decoder");
-    JxlDecoderCloseInput(decoder.get());
+    jxl->closeInput(decoder.get());
 
     DecodedPixels pixels;
     JxlPixelFormat format{1, JXL_TYPE_UINT8, JXL_LITTLE_ENDIAN, 0};
     for (;;) {
-        const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+        const JxlDecoderStatus status = jxl->processInput(decoder.get());
         if (status == JXL_DEC_BASIC_INFO) {
             JxlBasicInfo info;
-            if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
+            if (jxl->getBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
                 return fail("no image header");
             pixels.columns = static_cast<int>(info.xsize);
             pixels.rows = static_cast<int>(info.ysize);
@@ -53,10 +98,10 @@ std::optional<DecodedPixels> DecodeJpegXl(std::string_view bytes, const FrameExp
                       0};
         } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
             std::size_t size = 0;
-            if (JxlDecoderImageOutBufferSize(decoder.get(), &format, &size) != JXL_DEC_SUCCESS)
+            if (jxl->imageOutBufferSize(decoder.get(), &format, &size) != JXL_DEC_SUCCESS)
                 return fail("no output size");
             pixels.samples.resize(size);
-            if (JxlDecoderSetImageOutBuffer(decoder.get(), &format, pixels.samples.data(), size) !=
+            if (jxl->setImageOutBuffer(decoder.get(), &format, pixels.samples.data(), size) !=
                 JXL_DEC_SUCCESS)
                 return fail("no output buffer");
         } else if (status == JXL_DEC_FULL_IMAGE || status == JXL_DEC_SUCCESS) {
