@@ -13,8 +13,15 @@ like on a busy machine (absolute times vary with the load; the ratios much less)
 
 Each figure is the median of --rounds rounds; the rounds interleave the programs.
 
-usage: bench/host/run-batch-bench.py [--build build/linux] [--baseline OTHER/vuveza-overlay]
+--baseline takes another vuveza-overlay, or a git revision of this repository (for example
+ef612dc, the tool with libpng), which is then built once with the linux preset into
+build/baseline-REV/ (its own default.ini beside it). --only jobs measures the -j N series alone
+(wall and CPU time an image at each N), for a quiet machine; --only once the single-file and
+4096 x 4096 figures alone.
+
+usage: bench/host/run-batch-bench.py [--build build/linux] [--baseline PROGRAM|REVISION]
                                      [--files 500] [--rounds 3] [--jobs 1,2,4,8,all]
+                                     [--only all|jobs|once]
 """
 import argparse
 import os
@@ -69,15 +76,37 @@ def make_big(path):
     data.save_as(path)
 
 
+def build_baseline(root, revision):
+    """The tool at a revision of this repository, built once (3 jobs) beside our build trees."""
+    name = subprocess.run(["git", "-C", root, "rev-parse", "--short", revision], check=True,
+                          capture_output=True, text=True).stdout.strip()
+    source = os.path.join(root, "build", f"baseline-{name}")
+    tool = os.path.join(source, "build", "linux", "bin", "vuveza-overlay")
+    if not os.path.exists(tool):
+        os.makedirs(source, exist_ok=True)
+        archive = subprocess.run(["git", "-C", root, "archive", name], check=True,
+                                 capture_output=True).stdout
+        subprocess.run(["tar", "-x", "-C", source], input=archive, check=True)
+        subprocess.run(["cmake", "--preset", "linux"], cwd=source, check=True,
+                       stdout=subprocess.DEVNULL)
+        targets = ["vuveza-overlay", "vuveza_info", "vuveza_staged_config"]
+        subprocess.run(["cmake", "--build", "build/linux", "-j", "3", "--target"] + targets,
+                       cwd=source, check=True, stdout=subprocess.DEVNULL)
+    return tool
+
+
 def main():
     parser = argparse.ArgumentParser()
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--build", default=os.path.join(root, "build", "linux"))
-    parser.add_argument("--baseline", help="another vuveza-overlay to compare with")
+    parser.add_argument("--baseline", help="another vuveza-overlay, or a revision to build")
     parser.add_argument("--files", type=int, default=500)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--jobs", default="1,2,4,8,all")
+    parser.add_argument("--only", choices=("all", "jobs", "once"), default="all")
     args = parser.parse_args()
+    if args.baseline and not os.path.exists(args.baseline):
+        args.baseline = build_baseline(root, args.baseline)
     tool = os.path.join(args.build, "bin", "vuveza-overlay")
     floor = os.path.join(args.build, "bin", "bench_batch_floor")
     for needed in (tool, floor, SAMPLE, shutil.which("dcm2pnm"), "/usr/bin/time",
@@ -123,57 +152,72 @@ def main():
         os.mkdir(loop_dir)
         loop = (f'for f in {" ".join(files[:n])}; do b=$(basename "$f" .dcm); '
                 f'dcm2pnm +on "$f" "{loop_dir}/$b.png" || exit 1; done')
+        everything, once, series = (args.only == "all", args.only in ("all", "once"),
+                                    args.only in ("all", "jobs"))
         for _ in range(args.rounds):
-            record("floor", floor_run(files[:n])[0] / n)
-            for name, program in tools.items():
-                record(f"{name} -j1", batch(program, files[:n])[0] / n)
-                singles = [batch(program, files[:1])[0] for _ in range(9)]
-                record(f"{name} single", statistics.median(singles))
-                record(f"{name} big", (batch(program, big)[0] - batch(program, big[:1])[0]) /
-                       (BIG_FILES - 1))
-            for j in jobs:
-                wall, cpu = batch(tool, files[:n], j)
-                record(f"tool -j{j}", wall / n)
-                record(f"cpu -j{j}", cpu / n)
-            record("loop", run(["bash", "-c", loop])[0] / n)
-        shutil.rmtree(out, ignore_errors=True)
-        one_rss = peak_rss([tool, "--size", "512x512", "-d", out, files[0]])
-        shutil.rmtree(out, ignore_errors=True)
-        many_rss = peak_rss([tool, "--size", "512x512", "-j", str(cores), "-d", out] + files[:1000])
-        written = len(os.listdir(out))
+            if everything:
+                record("floor", floor_run(files[:n])[0] / n)
+            if once:
+                for name, program in tools.items():
+                    record(f"{name} -j1", batch(program, files[:n])[0] / n)
+                    singles = [batch(program, files[:1])[0] for _ in range(9)]
+                    record(f"{name} single", statistics.median(singles))
+                    record(f"{name} big",
+                           (batch(program, big)[0] - batch(program, big[:1])[0]) /
+                           (BIG_FILES - 1))
+            if series:
+                for j in jobs:
+                    wall, cpu = batch(tool, files[:n], j)
+                    record(f"tool -j{j}", wall / n)
+                    record(f"cpu -j{j}", cpu / n)
+            if everything:
+                record("loop", run(["bash", "-c", loop])[0] / n)
+        if everything:
+            shutil.rmtree(out, ignore_errors=True)
+            one_rss = peak_rss([tool, "--size", "512x512", "-d", out, files[0]])
+            shutil.rmtree(out, ignore_errors=True)
+            many_rss = peak_rss([tool, "--size", "512x512", "-j", str(cores), "-d", out] +
+                                files[:1000])
+            written = len(os.listdir(out))
 
     med = {key: statistics.median(values) for key, values in samples.items()}
     ms = lambda key: f"{1000 * med[key]:7.2f} ms"
     print(f"{n} copies of CT_small.dcm as 512x512 PNGs; {cores} cores; medians of {args.rounds} "
           "rounds; the machine may be shared, so read the ratios")
-    print(f"batch floor (one plain loop)   : {ms('floor')} an image")
-    print(f"vuveza-overlay -j 1            : {ms('tool -j1')} an image, "
-          f"{med['tool -j1'] / med['floor']:.2f} x the floor")
-    if args.baseline:
-        print(f"baseline -j 1                  : {ms('baseline -j1')} an image; tool / baseline "
-              f"{med['tool -j1'] / med['baseline -j1']:.2f}")
-    # CPU time an image staying flat as N grows means the workers do not wait on one another;
-    # the wall-clock speed-up is then bounded by the cores the machine has free.
-    for j in jobs:
-        print(f"-j {j:<3} : {ms(f'tool -j{j}')} an image, speed-up "
-              f"{med[f'tool -j{jobs[0]}'] / med[f'tool -j{j}']:5.2f} (ideal {j / jobs[0]:g}); "
-              f"CPU {ms(f'cpu -j{j}')} an image, "
-              f"{med[f'cpu -j{j}'] / med[f'cpu -j{jobs[0]}']:.2f} x -j {jobs[0]}'s")
+    if everything:
+        print(f"batch floor (one plain loop)   : {ms('floor')} an image")
+    if once:
+        floor_ratio = f", {med['tool -j1'] / med['floor']:.2f} x the floor" if everything else ""
+        print(f"vuveza-overlay -j 1            : {ms('tool -j1')} an image{floor_ratio}")
+        if args.baseline:
+            print(f"baseline -j 1                  : {ms('baseline -j1')} an image; tool / "
+                  f"baseline {med['tool -j1'] / med['baseline -j1']:.2f}")
+    if series:
+        # CPU time an image staying flat as N grows means the workers do not wait on one
+        # another; the wall-clock speed-up is then bounded by the cores the machine has free.
+        for j in jobs:
+            print(f"-j {j:<3} : {ms(f'tool -j{j}')} an image, speed-up "
+                  f"{med[f'tool -j{jobs[0]}'] / med[f'tool -j{j}']:5.2f} (ideal {j / jobs[0]:g}); "
+                  f"CPU {ms(f'cpu -j{j}')} an image, "
+                  f"{med[f'cpu -j{j}'] / med[f'cpu -j{jobs[0]}']:.2f} x -j {jobs[0]}'s")
     print(f"load average at the end: {os.getloadavg()[0]:.1f} on {cores} cores")
-    for name in tools:
-        once = med[f"{name} single"] - med[f"{name} -j1"]
-        print(f"{name:8} single file: {ms(f'{name} single')}, one-time cost {1000 * once:6.2f} ms; "
-              f"{BIG_SIDE}x{BIG_SIDE} 16-bit into 512x512: {ms(f'{name} big')} an image")
-    if args.baseline:
-        base_once = med["baseline single"] - med["baseline -j1"]
-        tool_once = med["tool single"] - med["tool -j1"]
-        print(f"ratios tool / baseline: one-time {tool_once / base_once:.2f}, "
-              f"4096 image {med['tool big'] / med['baseline big']:.2f}")
-    print(f"dcm2pnm +on loop               : {ms('loop')} an image")
-    print(f"peak RSS: one file {one_rss:.1f} MiB, 1000 files at -j {cores} {many_rss:.1f} MiB "
-          f"({many_rss / one_rss:.2f} x), {written} PNGs written")
-    if med[f"tool -j{jobs[-1]}"] > med["loop"] / 2:
-        sys.exit("the batch took more than half the loop's time")
+    if once:
+        for name in tools:
+            one_time = med[f"{name} single"] - med[f"{name} -j1"]
+            print(f"{name:8} single file: {ms(f'{name} single')}, one-time cost "
+                  f"{1000 * one_time:6.2f} ms; {BIG_SIDE}x{BIG_SIDE} 16-bit into 512x512: "
+                  f"{ms(f'{name} big')} an image")
+        if args.baseline:
+            base_once = med["baseline single"] - med["baseline -j1"]
+            tool_once = med["tool single"] - med["tool -j1"]
+            print(f"ratios tool / baseline: one-time {tool_once / base_once:.2f}, "
+                  f"4096 image {med['tool big'] / med['baseline big']:.2f}")
+    if everything:
+        print(f"dcm2pnm +on loop               : {ms('loop')} an image")
+        print(f"peak RSS: one file {one_rss:.1f} MiB, 1000 files at -j {cores} "
+              f"{many_rss:.1f} MiB ({many_rss / one_rss:.2f} x), {written} PNGs written")
+        if med[f"tool -j{jobs[-1]}"] > med["loop"] / 2:
+            sys.exit("the batch took more than half the loop's time")
 
 
 if __name__ == "__main__":
