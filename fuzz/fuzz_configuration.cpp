@@ -38,11 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The last byte says from which call on the list refuses (0: never).
     list.RefuseFrom(size > 0 && data[size - 1] < 8 ? data[size - 1] : 0);
     try {
-        ORN_image_impl::TanVisualInfoScreenWrapper wrapper(0, 0, 512, 512, file,
+        // Small rectangles: every height tried by a fit measures every note, and larger ones
+        // only let the fonts grow through more of them.
+        ORN_image_impl::TanVisualInfoScreenWrapper wrapper(0, 0, 256, 192, file,
                                                            RealDataSet().DataSet());
         if (wrapper.Screen().Attach(list.Holder())) {
-            wrapper.FitToRect(0, 0, 300, 200);
-            vuveza::fuzz::DrawAll(list, 300, 200);
+            wrapper.FitToRect(0, 0, 160, 120);
+            vuveza::fuzz::DrawAll(list, 160, 120);
             wrapper.Screen().Attach(nullptr);
         }
     } catch (const std::exception&) {
