@@ -11,12 +11,12 @@ namespace {
 constexpr std::size_t kMostDigits = 64;
 constexpr int kMostExponent = 64;
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
+bool IsDigit(char16_t character) {
+    return character >= u'0' && character <= u'9';
 }
 
-bool IsBlank(char16_t c) {
-    return c == u' ';
+bool IsBlank(char16_t character) {
+    return character == u' ';
 }
 
 // A number as its digits and where the decimal point stands among them.

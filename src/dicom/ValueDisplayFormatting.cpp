@@ -40,8 +40,8 @@ constexpr VrTreatment kTreatments[] = {
     {"PN", Treatment::PersonName, TextDelimiters::PersonName},
 };
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+bool IsDigit(char character) {
+    return character >= '0' && character <= '9';
 }
 
 // A field: an optional sign, then digits; anything else is 0. The low 16 bits, unsigned.
@@ -101,12 +101,14 @@ std::u16string CallFormatter(int (*format)(LCID, DWORD, const SYSTEMTIME*, LPCWS
     return std::u16string(AsU16(buffer));
 }
 
-int DateFormatter(LCID l, DWORD f, const SYSTEMTIME* t, LPCWSTR p, LPWSTR b, int n) {
-    return GetDateFormatW(l, f, t, p, b, n);
+int DateFormatter(LCID locale, DWORD flags, const SYSTEMTIME* fields, LPCWSTR picture,
+                  LPWSTR buffer, int capacity) {
+    return GetDateFormatW(locale, flags, fields, picture, buffer, capacity);
 }
 
-int TimeFormatter(LCID l, DWORD f, const SYSTEMTIME* t, LPCWSTR p, LPWSTR b, int n) {
-    return GetTimeFormatW(l, f, t, p, b, n);
+int TimeFormatter(LCID locale, DWORD flags, const SYSTEMTIME* fields, LPCWSTR picture,
+                  LPWSTR buffer, int capacity) {
+    return GetTimeFormatW(locale, flags, fields, picture, buffer, capacity);
 }
 
 // The text up to the first "-", or else the first "+": a UTC offset or a range's second half.
