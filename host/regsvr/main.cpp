@@ -3,9 +3,8 @@
 // went wrong (0 done, 1 bad command line, 3 library not loadable, 4 export missing, 5 the
 // export failed). A failure is one line on standard error, /s or not: the exit code alone
 // would leave a script's user guessing.
+#include "platform/component_library.h"
 #include "platform/win32.h"
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -58,36 +57,34 @@ int main(int argc, char** argv) {
         return kUsage;
     }
 
-    // A bare name would send dlopen searching the library path; the file named is meant.
+    // A bare name would send the loader searching the library path; the file named is meant.
     std::string path = library;
     if (path.find('/') == std::string::npos)
         path = "./" + path;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        std::fprintf(stderr, "vuveza-regsvr: cannot load %s: %s\n", library,
-                     reason != nullptr ? reason : "unknown reason");
-        return kNotLoadable;
+    std::string reason;
+    auto failure = vuveza::platform::ComponentLibrary::Failure::NotLoadable;
+    const auto component = vuveza::platform::ComponentLibrary::Open(path, &reason, &failure);
+    if (component == nullptr) {
+        std::fprintf(stderr, "vuveza-regsvr: %s\n", reason.c_str()); // names the file
+        return failure == vuveza::platform::ComponentLibrary::Failure::NotAComponent ? kNoExport
+                                                                                     : kNotLoadable;
     }
     const char* exportName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-    auto entry = reinterpret_cast<HRESULT (*)()>(dlsym(handle, exportName));
+    auto entry = reinterpret_cast<HRESULT (*)()>(component->Export(exportName));
     if (entry == nullptr) {
         std::fprintf(stderr, "vuveza-regsvr: %s has no %s export\n", library, exportName);
-        dlclose(handle);
         return kNoExport;
     }
     const HRESULT result = entry();
-    const std::string registry = vuveza::platform::RegistryFilePath();
     if (FAILED(result)) {
-        const std::string reason = vuveza::platform::LastRegistryError();
+        const std::string registryError = vuveza::platform::LastRegistryError();
         std::fprintf(stderr, "vuveza-regsvr: %s in %s failed (0x%08X)%s%s\n", exportName, library,
-                     static_cast<unsigned>(result), reason.empty() ? "" : ": ", reason.c_str());
-        dlclose(handle);
+                     static_cast<unsigned>(result), registryError.empty() ? "" : ": ",
+                     registryError.c_str());
         return kExportFailed;
     }
     if (!silent)
         std::printf("vuveza-regsvr: %s in %s succeeded (registry %s)\n", exportName, library,
-                    registry.c_str());
-    dlclose(handle);
+                    vuveza::platform::RegistryFilePath().c_str());
     return kDone;
 }

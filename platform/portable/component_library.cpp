@@ -6,11 +6,14 @@
 namespace vuveza::platform {
 
 std::unique_ptr<ComponentLibrary> ComponentLibrary::Open(const std::string& path,
-                                                         std::string* error) {
+                                                         std::string* error, Failure* failure) {
     std::unique_ptr<ComponentLibrary> library(new ComponentLibrary);
     library->handle_ = backend::OpenLibrary(path, error);
-    if (library->handle_ == nullptr)
+    if (library->handle_ == nullptr) {
+        if (failure != nullptr)
+            *failure = Failure::NotLoadable;
         return nullptr;
+    }
     library->getClassObject_ = reinterpret_cast<decltype(library->getClassObject_)>(
         backend::FindExport(library->handle_, "DllGetClassObject"));
     library->canUnloadNow_ = reinterpret_cast<decltype(library->canUnloadNow_)>(
@@ -19,6 +22,8 @@ std::unique_ptr<ComponentLibrary> ComponentLibrary::Open(const std::string& path
         if (error != nullptr)
             *error = path + ": not a component library (DllGetClassObject or DllCanUnloadNow "
                             "missing)";
+        if (failure != nullptr)
+            *failure = Failure::NotAComponent;
         library->Close();
         return nullptr;
     }

@@ -11,8 +11,14 @@ namespace vuveza::platform {
 
 class VUVEZA_PLATFORM_API ComponentLibrary {
 public:
-    // Null and a message in *error when the library or its exports cannot be found.
-    static std::unique_ptr<ComponentLibrary> Open(const std::string& path, std::string* error);
+    enum class Failure {
+        NotLoadable,   // no such file, or the loader refused it
+        NotAComponent, // loaded, but DllGetClassObject or DllCanUnloadNow is missing
+    };
+    // Null and a message in *error when the library or its exports cannot be found; *failure,
+    // when given, says which.
+    static std::unique_ptr<ComponentLibrary> Open(const std::string& path, std::string* error,
+                                                  Failure* failure = nullptr);
     // Closes the library if it may be unloaded; otherwise leaves it loaded (as COM does).
     ~ComponentLibrary();
     ComponentLibrary(const ComponentLibrary&) = delete;
