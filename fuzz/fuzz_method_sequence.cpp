@@ -47,12 +47,12 @@ const std::vector<std::string>& Configurations() {
 vuveza::test::TestDataSet& DataSet(int which) {
     static vuveza::test::TestDataSet full, empty;
     static const bool filled = [] {
-        full.Text(0x00080005, "CS", "\\ISO 2022 IR 87")
-            .Text(0x00080020, "DA", "20041017")
-            .Text(0x00080030, "TM", "143005.123")
-            .Text(0x00080060, "CS", "CT")
-            .Text(0x00100010, "PN", "Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B")
-            .Text(0x00100020, "LO", "12345 ");
+        full.Set(0x00080005, "CS", "\\ISO 2022 IR 87")
+            .Set(0x00080020, "DA", "20041017")
+            .Set(0x00080030, "TM", "143005.123")
+            .Set(0x00080060, "CS", "CT")
+            .Set(0x00100010, "PN", "Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B")
+            .Set(0x00100020, "LO", "12345 ");
         return true;
     }();
     (void)filled;

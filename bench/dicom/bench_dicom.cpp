@@ -2,13 +2,15 @@
 // a date formatted in the user's locale, and a large character value read in pieces.
 #include <benchmark/benchmark.h>
 
-#include "dicom/DataSetFixture.h"
 #include "dicom/DataSetView.h"
 #include "dicom/TanDicomAnsiToUnicode.h"
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
+#include "support/DicomValues.h"
+#include "support/TestDataSet.h"
 
-using namespace vuveza_test;
+using namespace ORN_dicom;
+using namespace vuveza::test;
 
 static void FindElementIn200(benchmark::State& state) {
     TestDataSet set;

@@ -30,10 +30,10 @@ protected:
                testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        data.Text(0x00080060, "CS", "CT")
-            .Text(0x00100010, "PN", "DOE^JOHN")
-            .Text(0x00100020, "LO", "12345 ")
-            .Text(0x00080020, "DA", "20041017");
+        data.Set(0x00080060, "CS", "CT")
+            .Set(0x00100010, "PN", "DOE^JOHN")
+            .Set(0x00100020, "LO", "12345 ")
+            .Set(0x00080020, "DA", "20041017");
     }
     void TearDown() override { std::filesystem::remove_all(dir_.parent_path()); }
 

@@ -36,7 +36,7 @@ TEST_F(Configuration, ModalityMatchesOnlyTheQuotedExactText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.modality) + " / " + c.stored);
-        data.Text(0x00080060, "CS", c.stored);
+        data.Set(0x00080060, "CS", c.stored);
         ASSERT_TRUE(Initialize(
             Ini(std::string("[Name]\n") + c.modality + "\nTag=0x00100010\nLocation=\"TLC\"\n")));
         EXPECT_EQ(info->GetCountTLC(), c.shown ? 1 : 0);
@@ -45,14 +45,14 @@ TEST_F(Configuration, ModalityMatchesOnlyTheQuotedExactText) {
 
 TEST_F(Configuration, UnquotedModalityMatchesDataSetsWithoutOne) {
     TestDataSet none;
-    none.Text(0x00100010, "PN", "DOE^JOHN");
+    none.Set(0x00100010, "PN", "DOE^JOHN");
     const std::string ini = Ini("[Name]\nModality=CT\nTag=0x00100010\nLocation=\"TLC\"\n");
     ASSERT_TRUE(info->Initialize(0, 0, 640, 480, ini.c_str(), none.Get()));
     EXPECT_EQ(TopLeft(), std::vector<std::u16string>{u"DOE JOHN"});
 }
 
 TEST_F(Configuration, FallbackTagsAndDefaultValues) {
-    data.Text(0x00080030, "DA", "2004").Text(0x00081030, "LO", "HEAD ");
+    data.Set(0x00080030, "DA", "2004").Set(0x00081030, "LO", "HEAD ");
     const struct {
         const char* entry;
         const char16_t* shown;
@@ -255,7 +255,7 @@ TEST(ConfigurationCache, ConcurrentInitialisationsShareTheCache) {
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&, t] {
             TestDataSet data;
-            data.Text(0x00100010, "PN", "DOE^JOHN");
+            data.Set(0x00100010, "PN", "DOE^JOHN");
             ComPtr<IVisualDicomInfoEx1> info(NewInfoObject());
             for (int round = 0; round < 20; ++round) {
                 const int i = (t + round) % 4;

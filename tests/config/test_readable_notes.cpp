@@ -143,7 +143,7 @@ TEST_F(Configuration, HideWhenEmptyClosesTheStackInEveryCorner) {
          {u"ID: 12345", u"Again: 12345", u"DOE JOHN"}},
         {"Tag=0\nHideWhenEmpty=1", {u"ID: 12345", u"DOE JOHN"}},
     };
-    data.Text(0x00080030, "DA", "2004");
+    data.Set(0x00080030, "DA", "2004");
     for (const char* corner : {"TLC", "TRC", "BLC", "BRC"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << corner << ": " << c.middle);
@@ -234,7 +234,7 @@ TEST_F(Configuration, DecimalsAndSuffixMakeValuesReadable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.vr << " " << c.stored.substr(0, 40) << " / " << c.keys);
-        data.Text(0x00180050, c.vr, c.stored);
+        data.Set(0x00180050, c.vr, c.stored);
         ASSERT_TRUE(Initialize(Ini(std::string("[ST]\nTag=0x00180050\nDescriptor=\"ST: \"\n") +
                                    c.keys + "\nLocation=\"BRC\"\n")));
         EXPECT_EQ(Corner("BRC"), Texts{c.shown});
@@ -249,7 +249,7 @@ TEST_F(Configuration, DecimalsAndSuffixMakeValuesReadable) {
 TEST_F(Configuration, GermanUserReadsDecimalsWithADecimalComma) {
     if (std::getenv("VUVEZA_EXPECT_GERMAN_USER") == nullptr)
         GTEST_SKIP() << "run through the ctest entry UserLocale.GermanConfiguration";
-    data.Text(0x00180050, "DS", "5.000000\\-0.25");
+    data.Set(0x00180050, "DS", "5.000000\\-0.25");
     ASSERT_TRUE(Initialize(Ini("[ST]\nTag=0x00180050\nDecimals=1\nSuffix=\" mm\"\n"
                                "Location=\"BRC\"\n")));
     EXPECT_EQ(Corner("BRC"), Texts{u"5,0\\-0,3 mm"});
@@ -258,7 +258,7 @@ TEST_F(Configuration, GermanUserReadsDecimalsWithADecimalComma) {
 // An INI without the new keys gives today's notes byte for byte; this is the configuration of
 // every other test of this program too, which pin those notes.
 TEST_F(Configuration, WithoutTheKeysTheNotesStayAsTheyWere) {
-    data.Text(0x00180050, "DS", " +5.000000 ").Text(0x00201041, "DS", "-0.0");
+    data.Set(0x00180050, "DS", " +5.000000 ").Set(0x00201041, "DS", "-0.0");
     ASSERT_TRUE(Initialize(Ini("[A]\nTag=0x00180050\nDescriptor=\"ST: \"\nLocation=\"BRC\"\n"
                                "[B]\nTag=0x00201041\nDescriptor=\"  SL: \"\nLocation=\"BRC\"\n"
                                "SamePosition=1\n[C]\nTag=0x00080022\nDescriptor=\"Acq: \"\n"

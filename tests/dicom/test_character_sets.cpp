@@ -4,11 +4,12 @@
 
 #include <random>
 
-#include "DataSetFixture.h"
 #include "dicom/TanDicomAnsiToUnicode.h"
+#include "support/DicomValues.h"
 #include "support/PlatformUnderTest.h"
 
-using namespace vuveza_test;
+using namespace ORN_dicom;
+using namespace vuveza::test;
 using ORN_string_utils::TanDicomAnsiToUnicode;
 using ORN_string_utils::TextDelimiters;
 

@@ -4,10 +4,11 @@
 
 #include <typeinfo>
 
-#include "DataSetFixture.h"
 #include "ValueToTextModule.h"
+#include "support/DicomValues.h"
 
-using namespace vuveza_test;
+using namespace ORN_dicom;
+using namespace vuveza::test;
 
 namespace {
 class HostPixelWords : public TanCVArray<std::uint16_t, TanLEV> {

@@ -5,12 +5,14 @@
 
 #include <cstring>
 
-#include "DataSetFixture.h"
 #include "dicom/DataSetView.h"
 #include "dicom/ValueClassIdentity.h"
 #include "dicom/ValueToText.h"
+#include "support/DicomValues.h"
+#include "support/TestDataSet.h"
 
-using namespace vuveza_test;
+using namespace ORN_dicom;
+using namespace vuveza::test;
 
 TEST(FindElement, StopsAtTheFirstTagNotBelowTheWantedOne) {
     TestDataSet empty;

@@ -6,11 +6,13 @@
 #include <functional>
 #include <limits>
 
-#include "DataSetFixture.h"
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
+#include "support/DicomValues.h"
+#include "support/TestDataSet.h"
 
-using namespace vuveza_test;
+using namespace ORN_dicom;
+using namespace vuveza::test;
 
 namespace {
 

@@ -102,7 +102,7 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
 
         TestDataSet data;
         if (!modality.empty())
-            data.Text(kModalityTag, "CS", modality);
+            data.Set(kModalityTag, "CS", modality);
         ComPtr<Info> info{NewInfoObject()};
         ASSERT_EQ(info->Initialize(0, 0, 4000, 4000, path.c_str(), data.Get()), TRUE);
 

@@ -39,10 +39,10 @@ inline Info* MakeUsedInfo(vuveza::platform::ComponentLibrary& library, TestDataS
         "[Name]\nTag=0x00100010\nLocation=\"TLC\"\n[Id]\nTag=0x00100020\nLocation=\"TRC\"\n"
         "[Date]\nTag=0x00080020\nLocation=\"BRC\"\n[Modality]\nTag=0x00080060\n"
         "Location=\"BLC\"\n");
-    data.Text(0x00080020, "DA", "20041017")
-        .Text(0x00080060, "CS", "CT")
-        .Text(0x00100010, "PN", "DOE^JOHN")
-        .Text(0x00100020, "LO", "12345");
+    data.Set(0x00080020, "DA", "20041017")
+        .Set(0x00080060, "CS", "CT")
+        .Set(0x00100010, "PN", "DOE^JOHN")
+        .Set(0x00100020, "LO", "12345");
 
     IClassFactory* factory = nullptr;
     Info* info = nullptr;

@@ -5,13 +5,14 @@
 
 #include <cstdlib>
 
-#include "dicom/DataSetFixture.h"
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
+#include "support/DicomValues.h"
 #include "support/PlatformUnderTest.h"
 #include "support/ScopedEnvironment.h"
 
-using namespace vuveza_test;
+using namespace ORN_dicom;
+using namespace vuveza::test;
 using namespace ORN_image_impl;
 
 namespace {

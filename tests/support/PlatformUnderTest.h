@@ -4,7 +4,7 @@
 
 #include "platform/win32.h"
 
-namespace vuveza_test {
+namespace vuveza::test {
 
 inline bool RunningUnderWine() {
 #if defined(_WIN32)
@@ -22,4 +22,4 @@ inline constexpr bool kLinuxStandIn =
     true;
 #endif
 
-} // namespace vuveza_test
+} // namespace vuveza::test

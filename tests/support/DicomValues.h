@@ -1,6 +1,9 @@
-// Small host data sets built in memory for the DICOM tests, and a storage pool that records
-// every mapping so tests can see that large values are read piece by piece.
+// Values of data elements as host libraries make them, for tests and benchmarks: characters,
+// numbers in either byte order, and large values whose bytes stay in a storage pool that
+// records every mapping, so a test sees that they are read piece by piece.
 #pragma once
+
+#include "vuveza/HostDataSet.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,11 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "vuveza/HostDataSet.h"
-
-namespace vuveza_test {
-
-using namespace ORN_dicom;
+namespace vuveza::test {
 
 // A pool over bytes in memory; each MapRange hands out a fresh copy of the range.
 class RecordingPool final : public ORN_std::iMEMORY_POOL {
@@ -61,7 +60,7 @@ private:
 };
 
 // A large value whose bytes live in a RecordingPool; `pool` stays valid while the value lives.
-template <class Buffer = TanCharArray>
+template <class Buffer = ORN_dicom::TanCharArray>
 std::unique_ptr<Buffer> PooledValue(const std::vector<std::uint8_t>& bytes, RecordingPool*& pool,
                                     bool mapFirstView = true) {
     auto value = std::make_unique<Buffer>();
@@ -72,13 +71,13 @@ std::unique_ptr<Buffer> PooledValue(const std::vector<std::uint8_t>& bytes, Reco
     return value;
 }
 
-template <class Buffer = TanCharArray>
+template <class Buffer = ORN_dicom::TanCharArray>
 std::unique_ptr<Buffer> BytesValue(const std::string& bytes) {
     return std::make_unique<Buffer>(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 // Numbers stored in byte order E, as a host library reads them from a file.
-template <typename T, template <typename> class E, class Set = TanCVSingle<T, E>>
+template <typename T, template <typename> class E, class Set = ORN_dicom::TanCVSingle<T, E>>
 std::unique_ptr<Set> NumbersValue(const std::vector<T>& numbers) {
     std::vector<std::uint8_t> stored(numbers.size() * sizeof(T));
     for (std::size_t i = 0; i < numbers.size(); ++i)
@@ -87,47 +86,14 @@ std::unique_ptr<Set> NumbersValue(const std::vector<T>& numbers) {
 }
 
 template <typename T>
-std::unique_ptr<TanCVArray<T, TanLEV>> ArrayValue(const std::vector<T>& numbers) {
+std::unique_ptr<ORN_dicom::TanCVArray<T, ORN_dicom::TanLEV>>
+ArrayValue(const std::vector<T>& numbers) {
     std::vector<std::uint8_t> stored(numbers.size() * sizeof(T));
     for (std::size_t i = 0; i < numbers.size(); ++i)
-        TanLEV<T>::Encode(numbers[i], stored.data() + i * sizeof(T));
-    return std::make_unique<TanCVArray<T, TanLEV>>(stored.data(),
-                                                   static_cast<std::uint32_t>(stored.size()));
+        ORN_dicom::TanLEV<T>::Encode(numbers[i], stored.data() + i * sizeof(T));
+    return std::make_unique<ORN_dicom::TanCVArray<T, ORN_dicom::TanLEV>>(
+        stored.data(), static_cast<std::uint32_t>(stored.size()));
 }
-
-// Elements in the order added (tests add them sorted unless they mean not to).
-class TestDataSet {
-public:
-    ~TestDataSet() { dataSet_.elements.Clear(); }
-
-    TanDicomElement& Add(std::uint32_t tag, const char* vr, std::unique_ptr<TanValueBasis> value) {
-        auto& item = *items_.emplace_back(std::make_unique<Item>(tag, vr, std::move(value)));
-        dataSet_.elements.Append(&item.element);
-        return item.element;
-    }
-    TanDicomElement& AddText(std::uint32_t tag, const char* vr, const std::string& bytes) {
-        return Add(tag, vr, BytesValue(bytes));
-    }
-    TanDicomDataSet& DataSet() { return dataSet_; }
-    TanDicomElementList& Elements() { return dataSet_.elements; }
-
-private:
-    struct Item {
-        Item(std::uint32_t tag, const char* vr, std::unique_ptr<TanValueBasis> v)
-            : tagObject(tag), vrObject(TanDicomVR::Code(vr[0], vr[1])),
-              value(std::move(v)), header{&tagObject, &vrObject}, slot{value.get()}, element{
-                                                                                         &header,
-                                                                                         &slot} {}
-        TanDicomTag tagObject;
-        TanDicomVR vrObject;
-        std::unique_ptr<TanValueBasis> value;
-        TanDicomElementHeader header;
-        TanDicomValueSlot slot;
-        TanDicomElement element;
-    };
-    std::vector<std::unique_ptr<Item>> items_;
-    TanDicomDataSet dataSet_;
-};
 
 inline std::string Bytes(std::initializer_list<int> values) {
     std::string bytes;
@@ -136,4 +102,4 @@ inline std::string Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
-} // namespace vuveza_test
+} // namespace vuveza::test
