@@ -4,34 +4,16 @@
 #include "JpegWriter.h"
 #include "OutputFile.h"
 #include "PngWriter.h"
+#include "windows/WicImaging.h"
 
 #include "platform/win32.h"
-
-#include <wincodec.h>
 
 #include <cstdio>
 
 namespace vuveza::overlay {
 namespace {
 
-template <typename T> struct Released {
-    T* object = nullptr;
-    ~Released() {
-        if (object)
-            object->Release();
-    }
-    T** operator&() { return &object; }
-    T* operator->() const { return object; }
-};
-
-// Every thread that encodes has COM initialised once, for as long as it runs.
-struct ComOnThisThread {
-    HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    ~ComOnThisThread() {
-        if (SUCCEEDED(result))
-            CoUninitialize();
-    }
-};
+using wic::Released;
 
 WICPngFilterOption Filter(const std::string& name) {
     if (name == "none")
@@ -56,11 +38,9 @@ struct Option {
 // The encoded file in *bytes; on failure the HRESULT and, in *step, what failed.
 HRESULT Encode(const ViewImage& image, REFGUID container, const Option& option,
                std::vector<std::uint8_t>* bytes, const char** step) {
-    thread_local ComOnThisThread com;
     Released<IWICImagingFactory> factory;
     *step = "the imaging component";
-    HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
+    HRESULT result = wic::CreateImagingFactory(factory);
     Released<IStream> stream;
     if (SUCCEEDED(result))
         result = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
@@ -69,7 +49,7 @@ HRESULT Encode(const ViewImage& image, REFGUID container, const Option& option,
     if (SUCCEEDED(result))
         result = factory->CreateEncoder(container, nullptr, &encoder);
     if (SUCCEEDED(result))
-        result = encoder->Initialize(stream.object, WICBitmapEncoderNoCache);
+        result = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
     Released<IWICBitmapFrameEncode> frame;
     Released<IPropertyBag2> options;
     if (SUCCEEDED(result))
@@ -79,7 +59,7 @@ HRESULT Encode(const ViewImage& image, REFGUID container, const Option& option,
         name.pstrName = const_cast<LPOLESTR>(option.name);
         VARIANT value = option.value;
         options->Write(1, &name, &value); // an encoder without the option keeps its own
-        result = frame->Initialize(options.object);
+        result = frame->Initialize(options.get());
     }
     if (SUCCEEDED(result))
         result = frame->SetSize(static_cast<UINT>(image.width), static_cast<UINT>(image.height));
@@ -100,7 +80,7 @@ HRESULT Encode(const ViewImage& image, REFGUID container, const Option& option,
         result = encoder->Commit();
     HGLOBAL memory = nullptr;
     if (SUCCEEDED(result))
-        result = GetHGlobalFromStream(stream.object, &memory);
+        result = GetHGlobalFromStream(stream.get(), &memory);
     STATSTG size{};
     if (SUCCEEDED(result))
         result = stream->Stat(&size, STATFLAG_NONAME);
