@@ -39,14 +39,6 @@ struct FrameSource {
     unsigned long first = 0; // the frame in `dataset`, from 0
 };
 
-// A frame as DicomImage renders it, with where its pixels came from.
-struct OpenedFrame {
-    FrameSource source;
-    std::unique_ptr<DicomImage> image;
-    DicomImage* operator->() const { return image.get(); }
-    explicit operator bool() const { return image != nullptr; }
-};
-
 // The name of the file's transfer syntax when nothing here decodes its pixel data, else empty.
 std::string UndecodableSyntax(const DicomInput& input, const KnownSyntax* own) {
     if (own != nullptr)
@@ -118,16 +110,6 @@ std::unique_ptr<DicomImage> MakeImage(const DicomInput& input, DcmDataset& datas
         image.reset();
     }
     return image;
-}
-
-OpenedFrame OpenFrame(const DicomInput& input, int frame, std::string* reason) {
-    OpenedFrame opened;
-    if (auto source = LocateFrame(input, frame, reason)) {
-        opened.source = std::move(*source);
-        opened.image = MakeImage(input, *opened.source.dataset, opened.source.syntax,
-                                 opened.source.first, reason);
-    }
-    return opened;
 }
 
 // Sets the window on a monochrome image and reports it.
@@ -225,46 +207,61 @@ private:
     bool failed_ = false;
 };
 
-// A frame shrinking into the view, drawn from its stored values (StoredValues.h): the pixels are
-// those of the whole frame rendered by DCMTK, for the cost of reading it. The table holds every
-// value the samples can have, or, when the window comes from the frame's lowest and highest
-// values, exactly those the frame holds. False when the frame is not drawn from its values
-// alone; the view may then have been written to, and is written again.
+// The table image of a frame drawn from its values alone (StoredValues.h), with its window set:
+// it holds every value the samples can have, or, when the window comes from the frame's lowest
+// and highest values, exactly those the frame holds.
+struct ValueTable {
+    std::vector<std::uint16_t> values; // pixel i of the image shows values[i]
+    std::unique_ptr<DcmDataset> dataset;
+    std::unique_ptr<DicomImage> image;
+    Window window;
+};
+
+std::optional<ValueTable> OpenValueTable(const DicomInput& input, StoredFrame& frame,
+                                         const WindowRequest& request) {
+    ValueTable table;
+    if ((input.windowCenter && input.windowWidth) || (request.center && request.width)) {
+        table.values.resize(std::size_t(1) << frame.BitsAllocated());
+        std::iota(table.values.begin(), table.values.end(), 0);
+    } else if (auto distinct = frame.DistinctValues()) {
+        table.values = std::move(*distinct);
+    } else {
+        return std::nullopt;
+    }
+    table.dataset = TableImage(*frame.Dataset(), frame.BitsAllocated(), table.values);
+    std::string ignored;
+    table.image = MakeImage(input, *table.dataset, EXS_LittleEndianExplicit, 0, &ignored);
+    if (!table.image || !table.image->isMonochrome())
+        return std::nullopt;
+    table.window = ApplyWindow(*table.image, input, request);
+    return table;
+}
+
+// A frame shrinking into the view, drawn from its stored values through its table: the pixels
+// are those of the whole frame rendered by DCMTK, for the cost of reading it. False when the
+// frame is not drawn from its values alone; the view may then have been written to, and is
+// written again.
 bool RenderFromStoredValues(const DicomInput& input, const FrameSource& source,
                             const WindowRequest& request, ViewImage& view,
                             std::optional<Window>* used) {
     auto frame = StoredFrame::Open(*source.dataset, source.syntax, source.first);
     if (!frame)
         return false;
-    const bool windowGiven =
-        (input.windowCenter && input.windowWidth) || (request.center && request.width);
-    std::vector<std::uint16_t> values;
-    if (windowGiven) {
-        values.resize(std::size_t(1) << frame->BitsAllocated());
-        std::iota(values.begin(), values.end(), 0);
-    } else if (auto distinct = frame->DistinctValues()) {
-        values = std::move(*distinct);
-    } else {
+    const auto table = OpenValueTable(input, *frame, request);
+    if (!table)
         return false;
-    }
-    const auto table = TableImage(*source.dataset, frame->BitsAllocated(), values);
-    std::string ignored;
-    const auto image = MakeImage(input, *table, EXS_LittleEndianExplicit, 0, &ignored);
-    if (!image || !image->isMonochrome())
-        return false;
-    const Window window = ApplyWindow(*image, input, request);
-    const auto* shown = static_cast<const std::uint8_t*>(image->getOutputData(8, 0, 0));
+    const auto* shown = static_cast<const std::uint8_t*>(table->image->getOutputData(8, 0, 0));
     if (shown == nullptr)
         return false;
     std::vector<std::uint8_t> pixelOf(std::size_t(1) << frame->BitsAllocated());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        pixelOf[values[i]] = shown[i];
+    for (std::size_t i = 0; i < table->values.size(); ++i)
+        pixelOf[table->values[i]] = shown[i];
     ShownRows rows(*frame, pixelOf);
     Scale({frame->Columns(), frame->Rows(), 1, [&](int y) { return rows.Row(y); }},
           input.pixelAspect, view);
     if (rows.Failed())
         return false;
-    *used = window;
+    *used = table->window;
     return true;
 }
 
@@ -313,14 +310,22 @@ std::optional<Window> ChooseWindow(const DicomInput& input, int frame,
     if (input.windowCenter && input.windowWidth)
         return Window{request.center.value_or(*input.windowCenter),
                       request.width.value_or(*input.windowWidth)};
+    // The frame's lowest and highest values, from its table when it is drawn from its values.
     std::string ignored;
-    auto image = input.hasPixelData ? OpenFrame(input, frame, &ignored) : OpenedFrame();
+    const auto source = input.hasPixelData ? LocateFrame(input, frame, &ignored) : std::nullopt;
+    if (auto stored = source ? StoredFrame::Open(*source->dataset, source->syntax, source->first)
+                             : std::nullopt)
+        if (const auto table = OpenValueTable(input, *stored, request))
+            return table->window;
+    const auto image =
+        source ? MakeImage(input, *source->dataset, source->syntax, source->first, &ignored)
+               : nullptr;
     if (!image || !image->isMonochrome()) {
         if (request.center && request.width)
             return Window{*request.center, *request.width};
         return std::nullopt;
     }
-    return ApplyWindow(*image.image, input, request);
+    return ApplyWindow(*image, input, request);
 }
 
 } // namespace vuveza::overlay

@@ -71,12 +71,13 @@ std::optional<StoredFrame> StoredFrame::Open(DcmDataset& dataset, E_TransferSynt
     if (pixels->getLengthField() == DCM_UndefinedLength ||
         offset + frameBytes > pixels->getLengthField())
         return std::nullopt;
-    return StoredFrame(*pixels, offset, columns, rows, bits);
+    return StoredFrame(dataset, *pixels, offset, columns, rows, bits);
 }
 
-StoredFrame::StoredFrame(DcmElement& pixels, std::uint64_t offset, int columns, int rows, int bits)
-    : pixels_(&pixels), offset_(offset), columns_(columns), rows_(rows), bits_(bits),
-      cache_(std::make_unique<DcmFileCache>()) {}
+StoredFrame::StoredFrame(DcmDataset& dataset, DcmElement& pixels, std::uint64_t offset, int columns,
+                         int rows, int bits)
+    : dataset_(&dataset), pixels_(&pixels), offset_(offset), columns_(columns), rows_(rows),
+      bits_(bits), cache_(std::make_unique<DcmFileCache>()) {}
 
 bool StoredFrame::ReadRows(int row, int count, std::uint16_t* values) {
     const std::size_t samples = static_cast<std::size_t>(count) * columns_;

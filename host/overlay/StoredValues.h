@@ -31,6 +31,7 @@ public:
     static std::optional<StoredFrame> Open(DcmDataset& dataset, E_TransferSyntax syntax,
                                            unsigned long first);
 
+    DcmDataset* Dataset() const { return dataset_; }
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
     int BitsAllocated() const { return bits_; }
@@ -42,8 +43,10 @@ public:
     std::optional<std::vector<std::uint16_t>> DistinctValues();
 
 private:
-    StoredFrame(DcmElement& pixels, std::uint64_t offset, int columns, int rows, int bits);
+    StoredFrame(DcmDataset& dataset, DcmElement& pixels, std::uint64_t offset, int columns,
+                int rows, int bits);
 
+    DcmDataset* dataset_;
     DcmElement* pixels_;
     std::uint64_t offset_; // of the frame in the pixel data, in bytes
     int columns_, rows_, bits_;

@@ -1,6 +1,6 @@
 // The picture under the overlay: a frame that shrinks into the view, drawn from its stored values
 // through a table DCMTK renders, must give the very pixels DCMTK's own rendering of the whole
-// frame gives, scaled the same way.
+// frame gives, scaled the same way, and the same window, with or without a picture.
 #include "CompressedPixels.h"
 #include "DicomInput.h"
 #include "ImageRender.h"
@@ -86,6 +86,11 @@ void ExpectTheWholeFramesPixels(const std::string& path, int frame = 1) {
     const std::vector<std::uint8_t> pixels(view.View().pixels,
                                            view.View().pixels + view.View().Bytes());
     EXPECT_EQ(pixels, expected);
+    // The window alone, as --notes without an image takes it.
+    const auto chosen = vuveza::overlay::ChooseWindow(*input, frame, {});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->center, expectedWindow.center);
+    EXPECT_EQ(chosen->width, expectedWindow.width);
 }
 
 // One monochrome image, written in the given transfer syntax.
