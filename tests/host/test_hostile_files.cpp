@@ -5,6 +5,7 @@
 #include "PngImage.h"
 #include "RunTool.h"
 #include "support/InstalledFiles.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -31,13 +33,8 @@ protected:
     void SetUp() override {
         VUVEZA_REQUIRE_INSTALLED(fs::exists(kTestFiles + "CT_small.dcm"),
                                  "python3-pydicom's test files");
-        std::string pattern = (fs::path(testing::TempDir()) / "vuveza-hostile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch_ = pattern;
-    }
-    void TearDown() override {
-        if (!scratch_.empty())
-            fs::remove_all(scratch_);
+        folder_.emplace("hostile");
+        scratch_ = folder_->Path().string();
     }
     std::string Scratch(const std::string& name) const {
         return (fs::path(scratch_) / name).string();
@@ -51,7 +48,8 @@ protected:
         return vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch_);
     }
 
-    std::string scratch_;
+    std::optional<vuveza::test::ScratchDirectory> folder_;
+    std::string scratch_; // its path
 };
 
 TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {

@@ -7,6 +7,7 @@
 #include "RunTool.h"
 #include "TargetLocale.h"
 #include "support/InstalledFiles.h"
+#include "support/ScratchDirectory.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -51,25 +52,13 @@ protected:
     void SetUp() override {
         VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
                                  "python3-pydicom's test files");
-        std::random_device random;
-        for (int tries = 0; scratch_.empty() && tries < 100; ++tries) {
-            const auto folder =
-                fs::path(testing::TempDir()) / ("vuveza-overlay-" + std::to_string(random()));
-            std::error_code error;
-            if (fs::create_directory(folder, error))
-                scratch_ = folder.string();
-        }
-        ASSERT_FALSE(scratch_.empty());
+        folder_.emplace("overlay");
+        scratch_ = folder_->Path().string();
     }
     void TearDown() override {
-        // Under wine a tool that has just exited, and its workers, may hold their output files
-        // a while longer: on a loaded machine over two seconds. Ten are allowed.
-        std::error_code error;
-        for (int tries = 0; !scratch_.empty() && tries < 200; ++tries) {
-            if (fs::remove_all(scratch_, error), !error)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (!folder_)
+            return;
+        const std::error_code error = folder_->Remove();
         EXPECT_FALSE(error) << scratch_ << ": " << error.message();
     }
 
@@ -109,7 +98,8 @@ protected:
         return Write(name, ini);
     }
 
-    std::string scratch_;
+    std::optional<vuveza::test::ScratchDirectory> folder_;
+    std::string scratch_; // its path
 };
 
 // ---------------------------------------------------------------------------- broken input

@@ -4,6 +4,7 @@
 #include "PngWriter.h"
 #include "RunTool.h"
 #include "support/InstalledFiles.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -126,9 +127,8 @@ TEST(PngEncoder, PillowDecodesEveryLevelAndFilterToTheView) {
     VUVEZA_REQUIRE_INSTALLED(
         std::system((std::string(python) + " -c 'import PIL' 2>/dev/null").c_str()) == 0,
         "python3-pil");
-    std::string pattern = (fs::path(testing::TempDir()) / "vuveza-png-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path scratch = pattern;
+    const vuveza::test::ScratchDirectory folder("png");
+    const fs::path& scratch = folder.Path();
     PngEncoder encoder;
     int written = 0;
     for (const Shape shape : {Shape{513, 7}, Shape{64, 2100}}) {
@@ -158,7 +158,6 @@ TEST(PngEncoder, PillowDecodesEveryLevelAndFilterToTheView) {
     const auto run = vuveza::test::RunTool(
         python, {(scratch / "check.py").string(), scratch.string()}, scratch.string());
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    fs::remove_all(scratch);
 }
 
 } // namespace

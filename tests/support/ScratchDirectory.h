@@ -3,12 +3,15 @@
 // creating the folder is the atomic step that makes its random name this test's alone.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace vuveza::test {
 
@@ -25,14 +28,28 @@ public:
         if (path_.empty())
             throw std::runtime_error("no scratch directory can be made in " + base.string());
     }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    ~ScratchDirectory() { Remove(); }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
+
+    // Removes the folder with all it holds; an error when it is still there. Under wine a
+    // program that has just exited, and its workers, may hold their files a while longer (on
+    // a loaded machine over two seconds), so this tries again for up to ten seconds.
+    std::error_code Remove() {
+        std::error_code error;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!path_.empty()) {
+            std::filesystem::remove_all(path_, error);
+            if (!error || std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!error)
+            path_.clear();
+        return error;
+    }
 
     // Writes a file inside the folder (bytes as given) and returns its path.
     std::string Write(const std::string& name, std::string_view bytes) const {
