@@ -194,5 +194,75 @@ TEST(RealFonts, AbsurdHeightsAndLongTextsStayBounded) {
     EXPECT_EQ(screen.Block(longText).cx, width);
 }
 
+// Every pixel a glyph touches is one mix of what was there and the text colour, weighted by the
+// glyph's coverage and rounded to nearest; pixels outside the clip keep their values. The
+// coverage comes from drawing the same character white on black (where the mix is the coverage
+// itself), the mix is checked on a noisy background in many colours, with clips that cut glyph
+// rows at every length. One character a draw, so no two glyph boxes overlap. The huge size makes
+// glyphs that are drawn without being kept, mostly off the canvas.
+TEST(RealFonts, GlyphsMixWithTheBackgroundByTheirCoverage) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    std::u16string ascii;
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        ascii += c;
+    struct Case {
+        const char* face;
+        int height;
+        bool italic;
+        RECT place;
+        std::u16string characters;
+    };
+    constexpr int kSize = 48;
+    const Case cases[] = {
+        {"Arial", -18, false, {6, 6, kSize, kSize}, u"\u00E9\u0416\u05E9\u5C71" + ascii},
+        {"Times New Roman", -31, true, {6, 6, kSize, kSize}, ascii},
+        {"Arial", -700, false, {-40, -400, kSize, kSize}, u"@M\u5C71"},
+    };
+    for (const Case& c : cases) {
+        Font font = MakeFont(c.height, c.face, FW_NORMAL, c.italic);
+        int drawn = 0;
+        for (const char16_t character : c.characters) {
+            SCOPED_TRACE(testing::Message()
+                         << c.face << " " << c.height << " U+" << std::hex << int(character));
+            const std::u16string text(1, character);
+            Canvas coverage(kSize, kSize, RGB(0, 0, 0));
+            coverage.Draw(font.get(), text, c.place, 0, RGB(255, 255, 255), TRANSPARENT);
+            ASSERT_GT(InkedPixels(coverage, RGB(0, 0, 0)), 0);
+            Canvas mixed(kSize, kSize, 0);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    mixed.Set(x, y, RGB(next(), next(), next()));
+            const std::vector<COLORREF> before = mixed.Pixels();
+            const RECT clip{6 + drawn % 9, 4 + drawn % 5, kSize - drawn % 23, kSize};
+            HRGN region = CreateRectRgnIndirect(&clip);
+            ASSERT_NE(SelectClipRgn(mixed.dc(), region), RGN_ERROR);
+            const COLORREF ink = RGB(next(), next(), next());
+            mixed.Draw(font.get(), text, c.place, 0, ink, TRANSPARENT);
+            SelectClipRgn(mixed.dc(), nullptr);
+            DeleteObject(region);
+            ++drawn;
+            const auto mix = [](unsigned under, unsigned over, unsigned a) {
+                return (under * (255 - a) + over * a + 127) / 255;
+            };
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const COLORREF under = before[static_cast<std::size_t>(y) * kSize + x];
+                    const bool inside =
+                        x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                    const unsigned a = inside ? GetRValue(coverage.At(x, y)) : 0;
+                    const COLORREF expected = RGB(mix(GetRValue(under), GetRValue(ink), a),
+                                                  mix(GetGValue(under), GetGValue(ink), a),
+                                                  mix(GetBValue(under), GetBValue(ink), a));
+                    ASSERT_EQ(mixed.At(x, y), expected) << "at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace vuveza::test

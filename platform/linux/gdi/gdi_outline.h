@@ -83,6 +83,7 @@ private:
         int width = 0;
         int height = 0;
         std::vector<std::uint8_t> pixels;
+        int channels = 1; // as Coverage's
     };
     void Rasterise(std::uint32_t id, Glyph& glyph);
     FaceFile& file_;

@@ -140,13 +140,18 @@ bool SizedFace::GlyphCoverage(std::uint32_t id, Coverage& coverage) {
                 glyphs_.clear();
                 glyphBytes_ = 0;
             }
+            std::vector<std::uint8_t> spread(3 * rendered.pixels.size());
+            SpreadCoverage(rendered.pixels.data(), rendered.pixels.size(), spread.data());
+            rendered.pixels = std::move(spread);
+            rendered.channels = 3;
             glyphBytes_ += rendered.pixels.size();
             glyph = &glyphs_.emplace(id, std::move(rendered)).first->second;
         }
     }
     if (glyph->pixels.empty())
         return false;
-    coverage = {glyph->left, glyph->top, glyph->width, glyph->height, glyph->pixels.data()};
+    coverage = {glyph->left,   glyph->top,           glyph->width,
+                glyph->height, glyph->pixels.data(), glyph->channels};
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "gdi_objects.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 using namespace vuveza::gdi;
@@ -56,26 +57,104 @@ void Fill(const BitmapObject& target, const RECT& area, COLORREF color) {
     }
 }
 
-std::uint8_t Blend(std::uint8_t under, std::uint8_t over, unsigned coverage) {
-    return static_cast<std::uint8_t>((under * (255 - coverage) + over * coverage + 127) / 255);
+// The text colour in pixel byte order, repeated so that a run of bytes starting at any of the
+// three channels finds its colours at colour + (offset % 3).
+struct ColourBytes {
+    explicit ColourBytes(COLORREF colour) {
+        for (std::size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = i % 3 == 0   ? GetBValue(colour)
+                       : i % 3 == 1 ? GetGValue(colour)
+                                    : GetRValue(colour);
+    }
+    std::uint8_t bytes[18];
+};
+
+// under * (255 - a) + over * a, divided by 255 and rounded to nearest, for every byte. The sum
+// x is at most 255 * 255 + 127, where (x + 1 + (x >> 8)) >> 8 is exactly x / 255 and never
+// leaves 16 bits. A byte of zero coverage comes out as it went in, so the mix needs no test for
+// empty coverage.
+template <typename Bytes, typename Words>
+Bytes Mix(Bytes under, const std::uint8_t* coverage, const std::uint8_t* colour) {
+    Bytes a;
+    Bytes over;
+    std::memcpy(&a, coverage, sizeof a);
+    std::memcpy(&over, colour, sizeof over);
+    const Words weight = __builtin_convertvector(a, Words);
+    Words sum = __builtin_convertvector(under, Words) * (255 - weight) +
+                __builtin_convertvector(over, Words) * weight + 127;
+    sum = (sum + 1 + (sum >> 8)) >> 8;
+    return __builtin_convertvector(sum, Bytes);
+}
+
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Words8 = std::uint16_t __attribute__((vector_size(16)));
+
+// One row of a glyph (at least one chunk long): whole chunks of bytes, then a last chunk that
+// ends at the row's end and overlaps the one before. The last chunk is read before anything is
+// written, so the overlap mixes from the same bytes twice and comes out the same both times
+// (and the read does not wait on the stores just made).
+template <typename Bytes, typename Words>
+void MixRowInChunks(std::uint8_t* pixels, const std::uint8_t* coverage, std::size_t bytes,
+                    const ColourBytes& colour) {
+    constexpr std::size_t kChunk = sizeof(Bytes);
+    const std::size_t last = bytes - kChunk;
+    Bytes lastUnder;
+    std::memcpy(&lastUnder, pixels + last, kChunk);
+    std::size_t done = 0;
+    for (; done + kChunk <= bytes; done += kChunk) {
+        Bytes under;
+        std::memcpy(&under, pixels + done, kChunk);
+        const Bytes mixed = Mix<Bytes, Words>(under, coverage + done, colour.bytes + done % 3);
+        std::memcpy(pixels + done, &mixed, kChunk);
+    }
+    if (done < bytes) {
+        const Bytes mixed = Mix<Bytes, Words>(lastUnder, coverage + last, colour.bytes + last % 3);
+        std::memcpy(pixels + last, &mixed, kChunk);
+    }
+}
+
+// Rows too short for a chunk (one or two pixels) mix byte by byte.
+void MixRow(std::uint8_t* pixels, const std::uint8_t* coverage, std::size_t bytes,
+            const ColourBytes& colour) {
+    if (bytes >= sizeof(Bytes16)) {
+        MixRowInChunks<Bytes16, Words16>(pixels, coverage, bytes, colour);
+    } else if (bytes >= sizeof(Bytes8)) {
+        MixRowInChunks<Bytes8, Words8>(pixels, coverage, bytes, colour);
+    } else {
+        for (std::size_t i = 0; i < bytes; ++i)
+            pixels[i] = static_cast<std::uint8_t>(
+                (pixels[i] * (255 - coverage[i]) + colour.bytes[i] * coverage[i] + 127) / 255);
+    }
 }
 
 void Ink(const BitmapObject& target, const Coverage& glyph, long originX, long originY,
-         const RECT& clip, COLORREF color) {
+         const RECT& clip, const ColourBytes& colour) {
     const long left = std::max<long>(originX, clip.left);
     const long top = std::max<long>(originY, clip.top);
     const long right = std::min<long>(originX + glyph.width, clip.right);
     const long bottom = std::min<long>(originY + glyph.height, clip.bottom);
+    if (right <= left)
+        return;
+    const auto pixels = static_cast<std::size_t>(right - left);
+    const auto channels = static_cast<std::size_t>(glyph.channels);
     for (long y = top; y < bottom; ++y) {
+        std::uint8_t* row = target.Row(static_cast<int>(y)) + 3 * static_cast<std::size_t>(left);
         const std::uint8_t* coverage =
-            glyph.pixels + static_cast<std::size_t>(y - originY) * glyph.width + (left - originX);
-        std::uint8_t* pixel = target.Row(static_cast<int>(y)) + static_cast<std::size_t>(left) * 3;
-        for (long x = left; x < right; ++x, ++coverage, pixel += 3) {
-            if (*coverage == 0)
-                continue;
-            pixel[0] = Blend(pixel[0], GetBValue(color), *coverage);
-            pixel[1] = Blend(pixel[1], GetGValue(color), *coverage);
-            pixel[2] = Blend(pixel[2], GetRValue(color), *coverage);
+            glyph.pixels +
+            channels * (static_cast<std::size_t>(y - originY) * glyph.width + (left - originX));
+        if (channels == 3) {
+            MixRow(row, coverage, 3 * pixels, colour);
+            continue;
+        }
+        // Spread only what is drawn: such glyphs are huge and mostly clipped.
+        constexpr std::size_t kPiece = 64;
+        std::uint8_t spread[3 * kPiece];
+        for (std::size_t done = 0; done < pixels; done += kPiece) {
+            const std::size_t piece = std::min(kPiece, pixels - done);
+            SpreadCoverage(coverage + done, piece, spread);
+            MixRow(row + 3 * done, spread, 3 * piece, colour);
         }
     }
 }
@@ -170,6 +249,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         else if ((format & DT_VCENTER) != 0)
             top = rect->top + (static_cast<long long>(rect->bottom) - rect->top - cell) / 2;
     }
+    const ColourBytes colour(context->textColor);
     for (const auto lineText : lines) {
         const ShapedLine& line = font->Line(lineText);
         long long left = rect->left;
@@ -197,8 +277,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
             if (x >= clip.right || y >= clip.bottom || x + coverage.width <= clip.left ||
                 y + coverage.height <= clip.top)
                 continue;
-            Ink(*target, coverage, static_cast<long>(x), static_cast<long>(y), clip,
-                context->textColor);
+            Ink(*target, coverage, static_cast<long>(x), static_cast<long>(y), clip, colour);
         }
         top += cell;
     }

@@ -33,14 +33,23 @@ struct ShapedLine {
 };
 
 // An 8-bit coverage image; left and top place it relative to the pen and the baseline (top is
-// the number of rows above the baseline, as FreeType counts).
+// the number of rows above the baseline, as FreeType counts). Glyphs that are kept store each
+// value three times, once for each byte of a 24-bit pixel, so that a row mixes as a run of
+// bytes; others store it once and are spread as they are drawn.
 struct Coverage {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
-    const std::uint8_t* pixels = nullptr; // width x height, rows top first
+    const std::uint8_t* pixels = nullptr; // channels x width x height, rows top first
+    int channels = 1;                     // 1 or 3
 };
+
+// `count` coverage values into 3 x count bytes, each value once per byte of a 24-bit pixel.
+inline void SpreadCoverage(const std::uint8_t* coverage, std::size_t count, std::uint8_t* spread) {
+    for (std::size_t i = 0; i < count; ++i, spread += 3)
+        spread[0] = spread[1] = spread[2] = coverage[i];
+}
 
 class GlyphSource {
 public:
