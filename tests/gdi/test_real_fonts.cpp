@@ -197,9 +197,9 @@ TEST(RealFonts, AbsurdHeightsAndLongTextsStayBounded) {
 // Every pixel a glyph touches is one mix of what was there and the text colour, weighted by the
 // glyph's coverage and rounded to nearest; pixels outside the clip keep their values. The
 // coverage comes from drawing the same character white on black (where the mix is the coverage
-// itself), the mix is checked on a noisy background in many colours, with clips that cut glyph
-// rows at every length. One character a draw, so no two glyph boxes overlap. The huge size makes
-// glyphs that are drawn without being kept, mostly off the canvas.
+// itself), the mix is checked on a noisy background in black and many colours, with clips that cut
+// glyph rows at every length. One character a draw, so no two glyph boxes overlap. The huge size
+// makes glyphs that are drawn without being kept, mostly off the canvas.
 TEST(RealFonts, GlyphsMixWithTheBackgroundByTheirCoverage) {
     std::uint32_t seed = 12345;
     const auto next = [&seed] {
@@ -240,7 +240,8 @@ TEST(RealFonts, GlyphsMixWithTheBackgroundByTheirCoverage) {
             const RECT clip{6 + drawn % 9, 4 + drawn % 5, kSize - drawn % 23, kSize};
             HRGN region = CreateRectRgnIndirect(&clip);
             ASSERT_NE(SelectClipRgn(mixed.dc(), region), RGN_ERROR);
-            const COLORREF ink = RGB(next(), next(), next());
+            const COLORREF random = RGB(next(), next(), next());
+            const COLORREF ink = drawn % 3 == 0 ? RGB(0, 0, 0) : random; // black: the shadows
             mixed.Draw(font.get(), text, c.place, 0, ink, TRANSPARENT);
             SelectClipRgn(mixed.dc(), nullptr);
             DeleteObject(region);

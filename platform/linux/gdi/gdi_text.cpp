@@ -60,30 +60,32 @@ void Fill(const BitmapObject& target, const RECT& area, COLORREF color) {
 // The text colour in pixel byte order, repeated so that a run of bytes starting at any of the
 // three channels finds its colours at colour + (offset % 3).
 struct ColourBytes {
-    explicit ColourBytes(COLORREF colour) {
+    explicit ColourBytes(COLORREF colour) : black((colour & 0xFFFFFF) == 0) {
         for (std::size_t i = 0; i < sizeof bytes; ++i)
             bytes[i] = i % 3 == 0   ? GetBValue(colour)
                        : i % 3 == 1 ? GetGValue(colour)
                                     : GetRValue(colour);
     }
     std::uint8_t bytes[18];
+    bool black; // shadows and outlines: the colour adds nothing to the mix
 };
 
-// under * (255 - a) + over * a, divided by 255 and rounded to nearest, for every byte. The sum
-// x is at most 255 * 255 + 127, where (x + 1 + (x >> 8)) >> 8 is exactly x / 255 and never
-// leaves 16 bits. A byte of zero coverage comes out as it went in, so the mix needs no test for
-// empty coverage.
-template <typename Bytes, typename Words>
+// under * (255 - a) + over * a, divided by 255 and rounded to nearest, for every byte: with
+// x = that sum + 128, (x + (x >> 8)) >> 8, exact for every sum up to 255 * 255 and never past
+// 16 bits. A byte of zero coverage comes out as it went in, so the mix needs no test for empty
+// coverage.
+template <typename Bytes, typename Words, bool kBlack>
 Bytes Mix(Bytes under, const std::uint8_t* coverage, const std::uint8_t* colour) {
     Bytes a;
-    Bytes over;
     std::memcpy(&a, coverage, sizeof a);
-    std::memcpy(&over, colour, sizeof over);
     const Words weight = __builtin_convertvector(a, Words);
-    Words sum = __builtin_convertvector(under, Words) * (255 - weight) +
-                __builtin_convertvector(over, Words) * weight + 127;
-    sum = (sum + 1 + (sum >> 8)) >> 8;
-    return __builtin_convertvector(sum, Bytes);
+    Words sum = __builtin_convertvector(under, Words) * (255 - weight) + 128;
+    if constexpr (!kBlack) {
+        Bytes over;
+        std::memcpy(&over, colour, sizeof over);
+        sum += __builtin_convertvector(over, Words) * weight;
+    }
+    return __builtin_convertvector((sum + (sum >> 8)) >> 8, Bytes);
 }
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
@@ -95,7 +97,7 @@ using Words8 = std::uint16_t __attribute__((vector_size(16)));
 // ends at the row's end and overlaps the one before. The last chunk is read before anything is
 // written, so the overlap mixes from the same bytes twice and comes out the same both times
 // (and the read does not wait on the stores just made).
-template <typename Bytes, typename Words>
+template <typename Bytes, typename Words, bool kBlack>
 void MixRowInChunks(std::uint8_t* pixels, const std::uint8_t* coverage, std::size_t bytes,
                     const ColourBytes& colour) {
     constexpr std::size_t kChunk = sizeof(Bytes);
@@ -106,27 +108,38 @@ void MixRowInChunks(std::uint8_t* pixels, const std::uint8_t* coverage, std::siz
     for (; done + kChunk <= bytes; done += kChunk) {
         Bytes under;
         std::memcpy(&under, pixels + done, kChunk);
-        const Bytes mixed = Mix<Bytes, Words>(under, coverage + done, colour.bytes + done % 3);
+        const Bytes mixed =
+            Mix<Bytes, Words, kBlack>(under, coverage + done, colour.bytes + done % 3);
         std::memcpy(pixels + done, &mixed, kChunk);
     }
     if (done < bytes) {
-        const Bytes mixed = Mix<Bytes, Words>(lastUnder, coverage + last, colour.bytes + last % 3);
+        const Bytes mixed =
+            Mix<Bytes, Words, kBlack>(lastUnder, coverage + last, colour.bytes + last % 3);
         std::memcpy(pixels + last, &mixed, kChunk);
     }
 }
 
 // Rows too short for a chunk (one or two pixels) mix byte by byte.
-void MixRow(std::uint8_t* pixels, const std::uint8_t* coverage, std::size_t bytes,
-            const ColourBytes& colour) {
+template <bool kBlack>
+void MixRowIn(std::uint8_t* pixels, const std::uint8_t* coverage, std::size_t bytes,
+              const ColourBytes& colour) {
     if (bytes >= sizeof(Bytes16)) {
-        MixRowInChunks<Bytes16, Words16>(pixels, coverage, bytes, colour);
+        MixRowInChunks<Bytes16, Words16, kBlack>(pixels, coverage, bytes, colour);
     } else if (bytes >= sizeof(Bytes8)) {
-        MixRowInChunks<Bytes8, Words8>(pixels, coverage, bytes, colour);
+        MixRowInChunks<Bytes8, Words8, kBlack>(pixels, coverage, bytes, colour);
     } else {
         for (std::size_t i = 0; i < bytes; ++i)
             pixels[i] = static_cast<std::uint8_t>(
                 (pixels[i] * (255 - coverage[i]) + colour.bytes[i] * coverage[i] + 127) / 255);
     }
+}
+
+void MixRow(std::uint8_t* pixels, const std::uint8_t* coverage, std::size_t bytes,
+            const ColourBytes& colour) {
+    if (colour.black)
+        MixRowIn<true>(pixels, coverage, bytes, colour);
+    else
+        MixRowIn<false>(pixels, coverage, bytes, colour);
 }
 
 void Ink(const BitmapObject& target, const Coverage& glyph, long originX, long originY,
