@@ -18,16 +18,33 @@ bool TagOf(const TanDicomElement* element, std::uint32_t& tag) {
 
 } // namespace
 
+// A lower bound by halving. An element without a tag is passed over to the next one that has
+// one, so on a sorted list the answer is the element a walk from the first would stop at: the
+// first of equal tags, and none when that element's tag is greater.
 const TanDicomElement* FindElement(const TanDicomElementList& elements, std::uint32_t tag) {
     if (elements.begin == nullptr || elements.end < elements.begin)
         return nullptr;
-    for (TanDicomElement** at = elements.begin; at != elements.end; ++at) {
+    TanDicomElement** low = elements.begin;
+    TanDicomElement** high = elements.end;
+    const TanDicomElement* firstNotBelow = nullptr; // the best answer outside [low, high)
+    std::uint32_t firstNotBelowTag = 0;
+    while (low < high) {
+        TanDicomElement** const middle = low + (high - low) / 2;
+        TanDicomElement** probe = middle;
         std::uint32_t found = 0;
-        if (!TagOf(*at, found) || found < tag)
-            continue;
-        return found == tag ? *at : nullptr;
+        while (probe < high && !TagOf(*probe, found))
+            ++probe;
+        if (probe != high && found < tag) {
+            low = probe + 1;
+        } else {
+            if (probe != high) {
+                firstNotBelow = *probe;
+                firstNotBelowTag = found;
+            }
+            high = middle;
+        }
     }
-    return nullptr;
+    return firstNotBelow != nullptr && firstNotBelowTag == tag ? firstNotBelow : nullptr;
 }
 
 TanValueBasis* ValueOf(const TanDicomValueSlot* slot) {

@@ -11,8 +11,9 @@ namespace ORN_dicom {
 inline constexpr std::uint32_t kTagSpecificCharacterSet = 0x00080005;
 inline constexpr std::uint32_t kTagModality = 0x00080060;
 
-// The element with `tag` in a list sorted by ascending tag, or null. Stops at the first tag
-// not below the wanted one, so an unsorted list gives wrong answers (the host keeps it sorted).
+// The element with `tag` in a list sorted by ascending tag, or null: the first element whose
+// tag is not below the wanted one, when its tag is the wanted one. The list is halved, so an
+// unsorted list gives wrong answers (the host keeps it sorted).
 const TanDicomElement* FindElement(const TanDicomElementList& elements, std::uint32_t tag);
 
 // The element's value object, or null (no slot, or an empty one).

@@ -3,7 +3,10 @@
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "dicom/DataSetView.h"
 #include "dicom/ValueClassIdentity.h"
@@ -42,6 +45,34 @@ TEST(FindElement, ComparesTagsUnsigned) {
     TanDicomElement& high = set.AddText(0xFFFE0000, "UN", "B");
     EXPECT_EQ(FindElement(set.Elements(), 0xFFFE0000), &high);
     EXPECT_EQ(FindElement(set.Elements(), 0x80000000), nullptr);
+}
+
+// A data set as large as a real one, with runs of equal tags and elements without a header
+// scattered through it: every tag from below the first to past the last finds the element a
+// walk from the first would stop at.
+TEST(FindElement, FindsInLongListsWithDuplicatesAndHeaderlessElements) {
+    TestDataSet set;
+    TanDicomElement headerless{nullptr, nullptr};
+    std::vector<std::pair<std::uint32_t, const TanDicomElement*>> walk; // tag, first element
+    for (std::uint32_t i = 0; i < 300; ++i) {
+        const std::uint32_t tag = 0x00080000 + 4 * i;
+        if (i % 7 == 3 || i % 11 == 0)
+            set.Elements().Append(&headerless);
+        const TanDicomElement& first = set.AddText(tag, "LO", "x");
+        for (std::uint32_t copy = 0; copy < i % 3; ++copy)
+            set.AddText(tag, "LO", "copy");
+        walk.emplace_back(tag, &first);
+    }
+    set.Elements().Append(&headerless);
+    for (std::uint32_t tag = 0x00080000 - 2; tag < 0x00080000 + 4 * 300 + 2; ++tag) {
+        const auto known = std::find_if(walk.begin(), walk.end(),
+                                        [tag](const auto& entry) { return entry.first == tag; });
+        EXPECT_EQ(FindElement(set.Elements(), tag), known != walk.end() ? known->second : nullptr)
+            << std::hex << tag;
+    }
+    TestDataSet onlyHeaderless;
+    onlyHeaderless.Elements().Append(&headerless);
+    EXPECT_EQ(FindElement(onlyHeaderless.Elements(), 0), nullptr);
 }
 
 TEST(ValueSlot, AnElementWithoutValueHasLengthZeroAndNoBytes) {
