@@ -52,6 +52,12 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& argumen
         line += L' ';
         AppendQuoted(line, Wide(argument));
     }
+    // Under wine the first process that needs the desktop starts the desktop's process
+    // (explorer.exe), which keeps that process's standard error open for as long as it runs.
+    // Asked for here, it keeps the test's own; otherwise a tool could start it with its error
+    // file, and the scratch folder could not be removed.
+    static const HWND desktop = GetDesktopWindow();
+    (void)desktop;
     ToolRun run;
     const HANDLE out = CreateOutput(outPath), err = CreateOutput(errPath);
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
