@@ -265,5 +265,60 @@ TEST(RealFonts, GlyphsMixWithTheBackgroundByTheirCoverage) {
     }
 }
 
+// A glyph too large to keep is rendered only when some of it can be seen: placed so that just
+// its outermost column or row of ink falls into a small canvas, that column or row is drawn
+// there exactly as on a canvas that holds the whole glyph.
+TEST(RealFonts, HugeGlyphsShowTheEdgeThatFallsInTheView) {
+    Font font = MakeFont(-600, "Arial", FW_BOLD, true);
+    constexpr int kWhole = 800;
+    constexpr int kSmall = 24;
+    constexpr int kOrigin = 2 * kSmall; // where the whole canvas draws the glyph
+    for (const char16_t* text : {u"@", u"M", u"\u5C71"}) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(text[0]));
+        Canvas whole(kWhole, kWhole, RGB(0, 0, 0));
+        whole.Draw(font.get(), text, RECT{kOrigin, kOrigin, kWhole, kWhole}, 0, RGB(255, 255, 255),
+                   TRANSPARENT);
+        const auto inked = [&](int x, int y) { return whole.At(x, y) != RGB(0, 0, 0); };
+        RECT ink{kWhole, kWhole, 0, 0};
+        POINT leftmost{}, rightmost{}, topmost{}, bottommost{}; // an inked pixel on each edge
+        for (int y = 0; y < kWhole; ++y) {
+            for (int x = 0; x < kWhole; ++x) {
+                if (!inked(x, y))
+                    continue;
+                if (x < ink.left)
+                    ink.left = x, leftmost = {x, y};
+                if (x >= ink.right)
+                    ink.right = x + 1, rightmost = {x, y};
+                if (y < ink.top)
+                    ink.top = y, topmost = {x, y};
+                if (y >= ink.bottom)
+                    ink.bottom = y + 1, bottommost = {x, y};
+            }
+        }
+        // The whole glyph is on the canvas, with room for the small one on every side.
+        ASSERT_GE(ink.left, kSmall);
+        ASSERT_GE(ink.top, kSmall);
+        ASSERT_LE(ink.right, kWhole - kSmall);
+        ASSERT_LE(ink.bottom, kWhole - kSmall);
+        // Where the small canvas's top-left pixel lies on the whole one: only the ink's last
+        // column, first column, last row or first row reaches into it.
+        const POINT corners[] = {{rightmost.x, rightmost.y - kSmall / 2},
+                                 {leftmost.x - kSmall + 1, leftmost.y - kSmall / 2},
+                                 {bottommost.x - kSmall / 2, bottommost.y},
+                                 {topmost.x - kSmall / 2, topmost.y - kSmall + 1}};
+        for (const POINT& corner : corners) {
+            SCOPED_TRACE(testing::Message() << "at (" << corner.x << ", " << corner.y << ")");
+            Canvas small(kSmall, kSmall, RGB(0, 0, 0));
+            small.Draw(font.get(), text,
+                       RECT{kOrigin - corner.x, kOrigin - corner.y, kSmall, kSmall}, 0,
+                       RGB(255, 255, 255), TRANSPARENT);
+            for (int y = 0; y < kSmall; ++y)
+                for (int x = 0; x < kSmall; ++x)
+                    ASSERT_EQ(small.At(x, y), whole.At(corner.x + x, corner.y + y))
+                        << "at (" << x << ", " << y << ")";
+        }
+    }
+}
+
 } // namespace
 } // namespace vuveza::test

@@ -72,7 +72,7 @@ public:
     bool Italic() const { return italic_; }
     // Synthetic bold widens every glyph that advances, as GDI's does.
     int BoldExtraAdvance() const { return boldExtra_; }
-    bool GlyphCoverage(std::uint32_t id, Coverage& coverage) override;
+    bool GlyphCoverage(std::uint32_t id, const InkWindow& window, Coverage& coverage) override;
     std::string Family() const override;
     bool IsMissingGlyph(std::uint32_t id) const override { return id == 0; }
 
@@ -85,7 +85,8 @@ private:
         std::vector<std::uint8_t> pixels;
         int channels = 1; // as Coverage's
     };
-    void Rasterise(std::uint32_t id, Glyph& glyph);
+    // False, leaving the glyph empty, when it is too large to keep and lies outside `window`.
+    bool Rasterise(std::uint32_t id, const InkWindow& window, Glyph& glyph);
     FaceFile& file_;
     FT_Size size_;
     hb_font_t* font_;

@@ -124,13 +124,14 @@ SizedFace::~SizedFace() {
     FT_Done_Size(size_);
 }
 
-bool SizedFace::GlyphCoverage(std::uint32_t id, Coverage& coverage) {
+bool SizedFace::GlyphCoverage(std::uint32_t id, const InkWindow& window, Coverage& coverage) {
     const Glyph* glyph;
     if (const auto cached = glyphs_.find(id); cached != glyphs_.end()) {
         glyph = &cached->second;
     } else {
         Glyph rendered;
-        Rasterise(id, rendered);
+        if (!Rasterise(id, window, rendered))
+            return false; // neither rendered nor kept: it is drawn where it can be seen
         if (rendered.pixels.size() > kMaxCachedGlyphBytes) {
             // Huge glyphs come from absurd heights; they are drawn, not kept.
             uncached_ = std::move(rendered);
@@ -155,18 +156,32 @@ bool SizedFace::GlyphCoverage(std::uint32_t id, Coverage& coverage) {
     return true;
 }
 
-void SizedFace::Rasterise(std::uint32_t id, Glyph& glyph) {
+bool SizedFace::Rasterise(std::uint32_t id, const InkWindow& window, Glyph& glyph) {
     FT_Face face = file_.Face();
     FT_Activate_Size(size_);
     if (FT_Load_Glyph(face, id, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return;
+        return true;
     if (italic_)
         FT_GlyphSlot_Oblique(face->glyph);
     if (bold_)
         FT_Outline_Embolden(&face->glyph->outline, boldStrength_);
+    // Rendering a glyph of an absurd height costs far more than loading its outline, so one that
+    // is not kept is rendered only when some of it can be seen. The bitmap lies inside the
+    // outline's control box rounded out to whole pixels; a pixel more on each side is to spare.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const long long left = (box.xMin >> 6) - 1;
+    const long long right = ((box.xMax + 63) >> 6) + 1;
+    const long long top = -(((box.yMax + 63) >> 6) + 1); // y down from the baseline
+    const long long bottom = -((box.yMin >> 6) - 1);
+    const bool keptWhenRendered =
+        (right - left) * (bottom - top) <= static_cast<long long>(kMaxCachedGlyphBytes);
+    if (!keptWhenRendered && (right <= window.left || left >= window.right ||
+                              bottom <= window.top || top >= window.bottom))
+        return false;
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
-        return;
+        return true;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     glyph.left = face->glyph->bitmap_left;
     glyph.top = face->glyph->bitmap_top;
@@ -182,6 +197,7 @@ void SizedFace::Rasterise(std::uint32_t id, Glyph& glyph) {
         std::memcpy(glyph.pixels.data() + static_cast<std::size_t>(row) * glyph.width, source,
                     static_cast<std::size_t>(glyph.width));
     }
+    return true;
 }
 
 SizedFace* GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic) {

@@ -38,7 +38,7 @@ public:
     std::string Family() const override { return kTestFaceName; }
     bool IsMissingGlyph(std::uint32_t) const override { return false; }
 
-    bool GlyphCoverage(std::uint32_t, Coverage& coverage) override {
+    bool GlyphCoverage(std::uint32_t, const InkWindow&, Coverage& coverage) override {
         if (ascent_ == 0)
             return false;
         coverage = {0, ascent_, inkWidth_, ascent_, ink_.data()};

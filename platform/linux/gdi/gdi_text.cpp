@@ -282,11 +282,15 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
         }
         const long long baseline = top + font->Ascent();
         for (const PlacedGlyph& glyph : line.glyphs) {
+            const long long penX = left + glyph.x;
+            const long long penY = baseline + glyph.y;
+            const InkWindow window{clip.left - penX, clip.top - penY, clip.right - penX,
+                                   clip.bottom - penY};
             Coverage coverage;
-            if (!glyph.source->GlyphCoverage(glyph.id, coverage))
+            if (!glyph.source->GlyphCoverage(glyph.id, window, coverage))
                 continue;
-            const long long x = left + glyph.x + coverage.left;
-            const long long y = baseline + glyph.y - coverage.top;
+            const long long x = penX + coverage.left;
+            const long long y = penY - coverage.top;
             if (x >= clip.right || y >= clip.bottom || x + coverage.width <= clip.left ||
                 y + coverage.height <= clip.top)
                 continue;

@@ -51,11 +51,21 @@ inline void SpreadCoverage(const std::uint8_t* coverage, std::size_t count, std:
         spread[0] = spread[1] = spread[2] = coverage[i];
 }
 
+// Where ink can be seen, relative to a glyph's pen position on the baseline (x to the right, y
+// down): the clip moved by the pen.
+struct InkWindow {
+    long long left;
+    long long top;
+    long long right;
+    long long bottom;
+};
+
 class GlyphSource {
 public:
     virtual ~GlyphSource() = default;
-    // False when the glyph has no ink.
-    virtual bool GlyphCoverage(std::uint32_t id, Coverage& coverage) = 0;
+    // False when the glyph has no ink, or when it is too large to keep and none of it falls in
+    // `window` (it is then not rendered at all).
+    virtual bool GlyphCoverage(std::uint32_t id, const InkWindow& window, Coverage& coverage) = 0;
     virtual std::string Family() const = 0;
     virtual bool IsMissingGlyph(std::uint32_t id) const = 0;
 };
