@@ -1,9 +1,10 @@
 // What the targets that drive the Info object share: the component loaded once by its path, as
-// a viewer loads it, and drawing whatever a display list holds into a 24-bit DIB.
+// a viewer loads it, and drawing whatever a display list holds into a 24-bit canvas.
 #pragma once
 
 #include "platform/component_library.h"
 #include "platform/win32.h"
+#include "support/GdiCanvas.h"
 #include "support/RecordingDisplayList.h"
 #include "vuveza/VisualDicomInfo.h"
 
@@ -60,41 +61,27 @@ inline Info* NewInfo() {
 }
 
 // Draws every entity of the list, clipped to the target, and renders each note into a buffer
-// of its size, as a host that composes notes itself does. The target is a fresh 24-bit DIB
-// section as it comes (black): filling it pixel by pixel first would cost more than drawing.
+// of its size, as a host that composes notes itself does. The target is a fresh canvas as it
+// comes (black): filling it pixel by pixel first would cost more than drawing.
 inline void DrawAll(const vuveza::test::RecordingDisplayList& list, int width, int height) {
-    const HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = dib != nullptr ? SelectObject(dc, dib) : nullptr;
-    if (previous != nullptr) {
-        const RECT clip{0, 0, width, height};
-        for (ORN_image::iDISPLAY_ENTITY* entity : list.Entities()) {
-            entity->DrawClipped(dc, clip, 0);
-            if (const auto* note = dynamic_cast<ORN_image::iNOTE*>(entity)) {
-                const int w = note->GetWidth(), h = note->GetHeight();
-                // A note as large as its font allows (up to 256 MB) is the component's to draw
-                // once; rendering such a note again goes through the same code as a small one
-                // and would only slow the campaign down.
-                if (w > 0 && h > 0 && w <= 256 && h <= 256) {
-                    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(h) *
-                                                     ((static_cast<std::size_t>(w) * 3 + 3) & ~3u));
-                    entity->RenderToBuffer(pixels.data(), 0);
-                }
+    vuveza::test::Canvas canvas(width, height);
+    if (!canvas.valid())
+        return;
+    const RECT clip{0, 0, width, height};
+    for (ORN_image::iDISPLAY_ENTITY* entity : list.Entities()) {
+        entity->DrawClipped(canvas.dc(), clip, 0);
+        if (const auto* note = dynamic_cast<ORN_image::iNOTE*>(entity)) {
+            const int w = note->GetWidth(), h = note->GetHeight();
+            // A note as large as its font allows (up to 256 MB) is the component's to draw once;
+            // rendering such a note again goes through the same code as a small one and would
+            // only slow the campaign down.
+            if (w > 0 && h > 0 && w <= 256 && h <= 256) {
+                std::vector<std::uint8_t> pixels(static_cast<std::size_t>(h) *
+                                                 ((static_cast<std::size_t>(w) * 3 + 3) & ~3u));
+                entity->RenderToBuffer(pixels.data(), 0);
             }
         }
-        SelectObject(dc, previous);
     }
-    if (dib != nullptr)
-        DeleteObject(dib);
-    DeleteDC(dc);
 }
 
 } // namespace vuveza::fuzz

@@ -27,10 +27,10 @@ inline Font MakeFont(int height, const char* face = kTestFace, int weight = FW_N
                             face));
 }
 
-// A top-down 24-bit canvas filled with one colour.
+// A top-down 24-bit canvas, black as a new DIB section comes or filled with one colour.
 class Canvas {
 public:
-    Canvas(int width, int height, COLORREF fill) : width_(width), height_(height) {
+    Canvas(int width, int height) : width_(width), height_(height) {
         dc_ = CreateCompatibleDC(nullptr);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -43,6 +43,8 @@ public:
         dib_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         bits_ = static_cast<std::uint8_t*>(bits);
         previous_ = SelectObject(dc_, dib_);
+    }
+    Canvas(int width, int height, COLORREF fill) : Canvas(width, height) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 Set(x, y, fill);
