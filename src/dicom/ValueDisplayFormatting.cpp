@@ -7,6 +7,8 @@
 #include "dicom/DataSetView.h"
 #include "dicom/ValueToText.h"
 
+#include <algorithm>
+
 namespace ORN_image_impl {
 
 namespace {
@@ -120,6 +122,11 @@ std::size_t OffsetStart(const std::string& text) {
 } // namespace
 
 std::u16string AnsiToUtf16(const std::string& text) {
+    // Every ANSI code page keeps ASCII as it is, and a configuration's descriptors, suffixes and
+    // defaults nearly always are ASCII: converting them was most of the text work of Initialize.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::u16string(text.begin(), text.end());
     return vuveza::platform::MultiByteToUtf16(CP_ACP, text).value_or(std::u16string());
 }
 

@@ -6,6 +6,7 @@
 
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
+#include "platform/text.h"
 #include "support/DicomValues.h"
 #include "support/PlatformUnderTest.h"
 #include "support/TestDataSet.h"
@@ -149,6 +150,21 @@ TEST(FormatElement, ChoosesTheTreatmentByVr) {
                                                        u" " +
                                                        FormatTime("143005", LOCALE_USER_DEFAULT));
     EXPECT_FALSE(FormatElement(date, "ISO_IR 6").empty());
+}
+
+// ASCII takes no conversion, on the claim that every ANSI code page keeps it as it is: the
+// platform's conversion agrees on every ASCII byte, and other bytes still go through it (0x80 is
+// the euro sign in Windows-1252, not U+0080).
+TEST(AnsiToUtf16, AsciiStaysAsTheCodePageHasItAndOtherBytesAreConverted) {
+    std::string ascii(1, '\0');
+    for (int c = 1; c < 0x80; ++c)
+        ascii += static_cast<char>(c);
+    EXPECT_EQ(AnsiToUtf16(ascii),
+              vuveza::platform::MultiByteToUtf16(CP_ACP, ascii).value_or(u"failed"));
+    const std::string other = "5 \x80 \xB5s";
+    EXPECT_EQ(AnsiToUtf16(other),
+              vuveza::platform::MultiByteToUtf16(CP_ACP, other).value_or(u"failed"));
+    EXPECT_NE(AnsiToUtf16(other), std::u16string(other.begin(), other.end()));
 }
 
 // Run by the ctest entry UserLocale.German, which makes the user German: LC_ALL on Linux,
