@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace vuveza::host {
 
@@ -224,7 +225,17 @@ OFCondition HostInputStream::installCompressionFilter(E_StreamCompression filter
                 break;
             }
             const std::size_t room = std::min(4 * kChunk, kMostInflatedBytes - before);
-            inflated->resize(before + room);
+            try {
+                // Doubling, but never past the limit.
+                if (before + room > inflated->capacity())
+                    inflated->reserve(std::min(std::max(2 * inflated->capacity(), before + room),
+                                               kMostInflatedBytes));
+                inflated->resize(before + room);
+            } catch (const std::bad_alloc&) {
+                inflateError_ = "the inflated data set does not fit in memory after " +
+                                std::to_string(before >> 20) + " MB";
+                break;
+            }
             stream.next_out = inflated->data() + before;
             stream.avail_out = static_cast<uInt>(room);
             const int result = inflate(&stream, Z_NO_FLUSH);

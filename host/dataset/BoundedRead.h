@@ -37,8 +37,8 @@ public:
     DcmInputStreamFactory* newFactory() const override;
     offile_off_t skip(offile_off_t skiplen) override;
 
-    // Empty, or why the inflated data set ends before its deflate stream does (damaged, or
-    // larger than kMostInflatedBytes).
+    // Empty, or why the inflated data set ends before its deflate stream does (damaged, larger
+    // than kMostInflatedBytes, or more than the process can allocate).
     const std::string& InflateError() const { return inflateError_; }
 
     class Source;

@@ -161,9 +161,10 @@ private:
             status = file_.read(stream, EXS_Unknown, EGL_noChange, kLoadedValueLimit);
             file_.transferEnd();
         }
-        if (status.bad())
-            return status.text();
-        return stream.InflateError();
+        std::string problems = status.bad() ? status.text() : "";
+        if (!stream.InflateError().empty())
+            problems += (problems.empty() ? "" : "; ") + stream.InflateError();
+        return problems;
     }
 
     // The process-wide switches are set for this one read; a worker reads one file at a time.

@@ -8,6 +8,10 @@
 #include <dcmtk/dcmdata/dctk.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using vuveza::host::LoadHostDataSet;
@@ -149,6 +153,43 @@ TEST(BoundedRead, ADamagedDeflateStreamIsReadUpToTheDamage) {
                          "bytes (invalid block type))"),
               std::string::npos)
         << error;
+}
+
+// A deflated data set of zeros that inflates past what the process may allocate: the read
+// stops there with a reason instead of failing the process. (ASan reserves more address space
+// than any limit this test could set.)
+TEST(BoundedRead, ADeflateBombStopsWhereMemoryEnds) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
+#else
+    const vuveza::test::ScratchDirectory scratch("bounded-read");
+    // The zeros are the value of an element that claims nearly 4 GiB.
+    const std::string start =
+        ModalityAndName("OT", "Deflate^Bomb") + Element(0x4141, 0x4141, "UN", "", 0xFFFFFFF0u);
+    // Flushed blocks refer to nothing before them: 64 copies of 16 MiB of zeros make 1 GiB.
+    const std::string block = RawDeflate(std::string(std::size_t(1) << 24, '\0'), false);
+    std::string packed = RawDeflate(start, false);
+    for (int i = 0; i < 64; ++i)
+        packed += block;
+    const std::string path = scratch.Write("bomb.dcm", DicomFile(kDeflatedExplicitLittle, packed));
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const rlim_t limit = rlim_t(384) << 20; // far less than 1 GiB, more than the program
+        const rlimit space{limit, limit};
+        setrlimit(RLIMIT_AS, &space);
+        std::string error;
+        const auto dataSet = LoadHostDataSet(path, &error);
+        const bool stopped =
+            dataSet != nullptr &&
+            dataSet->ReadErrors().find("the inflated data set does not fit in memory after ") !=
+                std::string::npos;
+        _exit(stopped ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
 }
 
 } // namespace
