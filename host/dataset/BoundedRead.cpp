@@ -152,8 +152,14 @@ public:
     OFCondition status() const override { return Current().status(); }
     OFBool eos() override { return Current().eos(); }
     offile_off_t avail() override { return Current().avail(); }
+    // At the end of the bytes the rest of what was asked for becomes zeros: DCMTK keeps a value
+    // that the end of the file cut short, and its tail would be whatever its buffer held.
     offile_off_t read(void* buf, offile_off_t buflen) override {
-        return Current().read(buf, buflen);
+        const offile_off_t count = Current().read(buf, buflen);
+        if (count >= 0 && count < buflen && Current().eos())
+            std::memset(static_cast<Uint8*>(buf) + count, 0,
+                        static_cast<std::size_t>(buflen - count));
+        return count;
     }
     offile_off_t skip(offile_off_t skiplen) override { return Current().skip(skiplen); }
     void putback(offile_off_t num) override { Current().putback(num); }

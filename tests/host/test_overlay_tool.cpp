@@ -930,12 +930,15 @@ TEST_F(OverlayTool, AFailedWriteLeavesNoPartialImageAndNamesTheFile) {
 
 // A worker keeps its Info object and its drawing surface from file to file: every picture of a
 // batch in one worker must be the picture its file gives alone, whatever came before it (taller,
-// in colour, with other notes, or a failure).
+// in colour, with other notes, a failure, or a frame whose pixel data the file cuts short).
 TEST_F(OverlayTool, AWorkersFilesLookAsIfEachWereAlone) {
-    const std::vector<std::string> files{
-        PydicomTestFile("JPEG-lossy.dcm"), PydicomTestFile("CT_small.dcm"),
-        PydicomTestFile("SC_rgb_rle.dcm"), Write("empty.dcm", ""),
-        PydicomTestFile("MR_small.dcm"),   PydicomTestFile("ExplVR_BigEnd.dcm")};
+    const std::vector<std::string> files{PydicomTestFile("JPEG-lossy.dcm"),
+                                         PydicomTestFile("CT_small.dcm"),
+                                         PydicomTestFile("MR_truncated.dcm"),
+                                         PydicomTestFile("SC_rgb_rle.dcm"),
+                                         Write("empty.dcm", ""),
+                                         PydicomTestFile("MR_small.dcm"),
+                                         PydicomTestFile("ExplVR_BigEnd.dcm")};
     std::vector<std::string> batch{"--size", "400x300", "-j", "1", "-d", Scratch("batch")};
     batch.insert(batch.end(), files.begin(), files.end());
     EXPECT_EQ(Run(batch).exitCode, 1);
