@@ -156,11 +156,14 @@ public:
     // that the end of the file cut short, and its tail would be whatever its buffer held.
     offile_off_t read(void* buf, offile_off_t buflen) override {
         const offile_off_t count = Current().read(buf, buflen);
-        if (count >= 0 && count < buflen && Current().eos())
+        if (count >= 0 && count < buflen && Current().eos()) {
             std::memset(static_cast<Uint8*>(buf) + count, 0,
                         static_cast<std::size_t>(buflen - count));
+            missing_ += static_cast<std::uint64_t>(buflen - count);
+        }
         return count;
     }
+    std::uint64_t Missing() const { return missing_; }
     offile_off_t skip(offile_off_t skiplen) override { return Current().skip(skiplen); }
     void putback(offile_off_t num) override { Current().putback(num); }
 
@@ -173,6 +176,7 @@ private:
     DcmFileProducer file_;
     MemoryProducer memory_;
     bool inMemory_ = false;
+    std::uint64_t missing_ = 0;
 };
 
 HostInputStream::HostInputStream(const OFFilename& file) : HostInputStream(new Source(file)) {
@@ -200,6 +204,10 @@ offile_off_t HostInputStream::skip(offile_off_t skiplen) {
         *claim = static_cast<std::uint64_t>(std::max<offile_off_t>(skiplen, 0));
     lastClaim_.reset();
     return DcmInputStream::skip(skiplen);
+}
+
+std::uint64_t HostInputStream::MissingBytes() const {
+    return source_->Missing();
 }
 
 OFCondition HostInputStream::installCompressionFilter(E_StreamCompression filterType) {

@@ -40,6 +40,8 @@ public:
     // Empty, or why the inflated data set ends before its deflate stream does (damaged, larger
     // than kMostInflatedBytes, or more than the process can allocate).
     const std::string& InflateError() const { return inflateError_; }
+    // How many bytes reads asked for past the end of the data (they read as zeros).
+    std::uint64_t MissingBytes() const;
 
     class Source;
 

@@ -162,8 +162,14 @@ private:
             file_.transferEnd();
         }
         std::string problems = status.bad() ? status.text() : "";
+        const auto add = [&problems](const std::string& problem) {
+            problems += (problems.empty() ? "" : "; ") + problem;
+        };
         if (!stream.InflateError().empty())
-            problems += (problems.empty() ? "" : "; ") + stream.InflateError();
+            add(stream.InflateError());
+        if (stream.MissingBytes() != 0)
+            add("the data ends " + std::to_string(stream.MissingBytes()) +
+                " bytes short of the value it is in: they read as zeros");
         return problems;
     }
 

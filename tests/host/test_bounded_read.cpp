@@ -1,6 +1,7 @@
 // The host data set builder reads no value into more memory than its file holds: a value
 // whose claimed length runs past the end of the file, or of a deflated data set, is cut to the
 // bytes that are there and named in ReadErrors(); a deflated data set reads as its plain twin.
+#include "BoundedRead.h"
 #include "HostileFiles.h"
 #include "host/dataset/HostDataSetBuilder.h"
 #include "support/ScratchDirectory.h"
@@ -100,6 +101,38 @@ TEST(BoundedRead, AValueClaimingMoreThanItsFileHoldsIsCutToWhatIsThere) {
         EXPECT_TRUE(dataSet->DicomDataset().findAndGetOFString(DCM_Modality, modality).good());
         EXPECT_EQ(modality, "OT");
     }
+}
+
+// A short value the file ends inside is loaded whole, into a buffer of its claim: what the
+// file lacks reads as zeros (a picture's missing rows black, the same in every run), and the
+// read errors count those bytes.
+TEST(BoundedRead, TheMissingPartOfAValueTheFileEndsInReadsAsZeros) {
+    const vuveza::test::ScratchDirectory scratch("bounded-read");
+    const std::string present = Pattern(1000);
+    const std::string path = scratch.Write("short.bin", present);
+    vuveza::host::HostInputStream stream{OFFilename(path.c_str())};
+    std::string buffer(1100, '\xAB'); // as a reused heap block would hold
+    EXPECT_EQ(stream.read(buffer.data(), 1100), 1000);
+    EXPECT_EQ(buffer.substr(0, 1000), present);
+    EXPECT_EQ(buffer.substr(1000), std::string(100, '\0'));
+    EXPECT_EQ(stream.MissingBytes(), 100u);
+
+    std::string error;
+    const auto dataSet = LoadHostDataSet(
+        scratch.Write("cut.dcm",
+                      DicomFile(kExplicitLittle, ModalityAndName("MR", "Cut^Pixels") +
+                                                     Element(0x7FE0, 0x0010, "OW", present, 8192))),
+        &error);
+    ASSERT_NE(dataSet, nullptr) << error;
+    EXPECT_NE(dataSet->ReadErrors().find("the data ends 7192 bytes short of the value it is in"),
+              std::string::npos)
+        << dataSet->ReadErrors();
+    DcmElement* pixels = dataSet->Find(Tag(0x7FE0, 0x0010));
+    ASSERT_NE(pixels, nullptr);
+    Uint8* bytes = nullptr;
+    ASSERT_TRUE(pixels->getUint8Array(bytes).good());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes) + 1000, 7192),
+              std::string(7192, '\0'));
 }
 
 TEST(BoundedRead, ADeflatedDataSetReadsAsItsPlainTwin) {
