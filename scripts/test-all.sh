@@ -27,5 +27,6 @@ done
 # ThreadSanitizer needs only the programs whose tests share process-wide state across threads.
 echo "== linux-tsan"
 cmake --preset linux-tsan "${require_files}" >/dev/null
-cmake --build --preset linux-tsan -j "${jobs}" --target test_config test_configuration
+cmake --build --preset linux-tsan -j "${jobs}" --target test_config test_configuration \
+  vuveza-overlay vuveza_info
 ctest --preset linux-tsan -j "${jobs}" -R 'Concurrent'

@@ -49,9 +49,9 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    // Initialises an Info object once, with no data set, before the workers are forked: the INI
-    // file is parsed, fontconfig started and the configured face opened and sized, so every
-    // worker starts with them ready instead of paying for them at its first file.
+    // Initialises an Info object once, with no data set: the INI file is parsed, fontconfig
+    // started and the configured face opened and sized. Done before several workers are forked,
+    // every worker starts with them ready instead of paying for them at its first file.
     void WarmUp(const std::string& ini) const;
 
     // A new Info object, or null when the factory cannot make one. Call with Lock() held.

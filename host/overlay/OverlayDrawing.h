@@ -20,8 +20,8 @@ public:
     ViewSurface& operator=(const ViewSurface&) = delete;
 
     // The view of width x height over this surface's DIB section, its pixels left as the last
-    // image left them; null and a reason when GDI cannot make it. Call with the component's lock
-    // held (GDI is shared).
+    // image left them; null and a reason when GDI cannot make it. GDI's device contexts and DIB
+    // sections may be made on any thread, beside the component's own calls.
     ViewImage* Prepare(int width, int height, std::string* reason);
 
     // Draws the list over the prepared view in place. Call with the component's lock held.

@@ -15,7 +15,10 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 namespace vuveza::overlay {
 namespace {
@@ -178,8 +181,9 @@ const char* StageName(Stage stage) {
     return "the worker";
 }
 
-OverlayJob::OverlayJob(const Options& options, const Component& component, std::string ini)
-    : options_(options), component_(component), ini_(std::move(ini)) {}
+OverlayJob::OverlayJob(const Options& options, const Component& component, std::string ini,
+                       bool warmUpBeside)
+    : options_(options), component_(component), ini_(std::move(ini)), warmUpBeside_(warmUpBeside) {}
 
 FileReport FailedFile(const std::string& file, const std::string& reason, bool notes,
                       const std::string& status) {
@@ -206,6 +210,16 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
             readErrors.empty() ? reason : "read with errors (" + readErrors + ") and " + reason,
             options_.notes, status);
     };
+
+    // Its destructor waits for the warm-up, whichever way this returns.
+    std::future<void> warmingUp;
+    if (std::exchange(warmUpBeside_, false)) {
+        try {
+            warmingUp = std::async(std::launch::async, [this] { component_.WarmUp(ini_); });
+        } catch (const std::system_error&) {
+            // No thread: the first Initialize below does the same work.
+        }
+    }
 
     std::string reason;
     enter(Stage::Reading);
@@ -246,10 +260,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     std::optional<Window> window;
     enter(Stage::Decoding);
     if (wantsImage) {
-        {
-            const auto lock = component_.Lock();
-            view = surface_.Prepare(size.width, size.height, &reason);
-        }
+        view = surface_.Prepare(size.width, size.height, &reason);
         if (view == nullptr ||
             !RenderImage(*input, options_.frame, request, *view, &window, &reason))
             return fail(reason);
@@ -278,6 +289,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     };
 
     enter(Stage::Overlay);
+    if (warmingUp.valid())
+        warmingUp.wait();
     {
         const auto lock = component_.Lock();
         if (!info_)

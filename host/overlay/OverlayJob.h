@@ -34,8 +34,11 @@ FileReport FailedFile(const std::string& file, const std::string& reason, bool n
 
 class OverlayJob {
 public:
-    // ini must name a readable file; component and options outlive the job.
-    OverlayJob(const Options& options, const Component& component, std::string ini);
+    // ini must name a readable file; component and options outlive the job. With warmUpBeside,
+    // for a component nobody warmed up, the first file's reading and decoding run beside the
+    // component's warm-up (Component::WarmUp) on a second thread, instead of after it.
+    OverlayJob(const Options& options, const Component& component, std::string ini,
+               bool warmUpBeside = false);
 
     // output: where the PNG goes, empty when none is asked for. enter hears of every stage
     // before it begins.
@@ -45,9 +48,10 @@ private:
     const Options& options_;
     const Component& component_;
     std::string ini_;
+    bool warmUpBeside_;
     // What a worker keeps from file to file, as a viewer keeps its window: one Info object,
     // initialised again for every image, and the surface its pictures are drawn on. Each worker
-    // is a process of its own with one thread, so neither is shared.
+    // is a process of its own, so neither is shared.
     ComRef<ORN_image_com::IVisualDicomInfoEx1> info_;
     ViewSurface surface_;
 };

@@ -101,9 +101,12 @@ std::string CheckIni(const std::string& path) {
     return {};
 }
 
-int Jobs(const Options& options) {
-    return options.jobs > 0 ? options.jobs
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+// The worker processes of a batch of the options' files.
+std::size_t WorkerCount(const Options& options) {
+    const std::size_t jobs = options.jobs > 0
+                                 ? std::size_t(options.jobs)
+                                 : std::size_t(std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(jobs, options.files.size());
 }
 
 // Runs handler on every file in worker processes and delivers the reports in input order.
@@ -112,7 +115,7 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
     const Failure failure = [&](std::size_t index, const std::string& reason) {
         return FailedFile(options.files[index], reason, options.notes);
     };
-    const std::size_t slots = std::min<std::size_t>(Jobs(options), options.files.size());
+    const std::size_t slots = WorkerCount(options);
     // A worker holds one file's image at a time, within --max-image-mb, and grows besides by what
     // it keeps from file to file: the component's heaps, the caches of fonts and shaped text, the
     // PNG encoder.
@@ -256,19 +259,23 @@ int Run(const Options& given) {
         component = Component::Open(beside, &error);
     if (!component)
         return Usage("component " + error);
-    component->WarmUp(ini);
+    // A warm-up made here is shared by every worker forked after it; a lone worker makes its
+    // own beside its first file.
+    const bool warmUpBeside = WorkerCount(options) <= 1;
+    if (!warmUpBeside)
+        component->WarmUp(ini);
 
     if (lintFits) {
         Options quiet = options;
         quiet.lint = false;
-        OverlayJob job(quiet, *component, ini);
+        OverlayJob job(quiet, *component, ini, warmUpBeside);
         return LintFits(quiet, job) > 0 || lintFound ? kFileFailed : 0;
     }
 
     const auto outputs = OutputNames(options, inputs.below);
     if (auto folderError = MakeOutputFolders(options, outputs); !folderError.empty())
         return Usage(folderError);
-    OverlayJob job(options, *component, ini);
+    OverlayJob job(options, *component, ini, warmUpBeside);
 
     const auto started = std::chrono::steady_clock::now();
     Progress progress(options.files.size());
