@@ -5,7 +5,9 @@ like on a busy machine (absolute times vary with the load; the ratios much less)
 - per image at -j 1: 500 copies of CT_small.dcm as 512 x 512 PNGs with their overlay, against the
   batch floor (bench_batch_floor: the same work in one plain loop) and, with --baseline, against
   another build of the tool (for example today's main);
-- speed-ups at -j 1, 2, 4, 8 and all cores;
+- speed-ups at -j 1, 2, 4, 8 and all cores, beside the machine's own: N copies of the batch
+  floor started at once, each on its share of the files (N independent single-threaded
+  processes: what the cores, caches and memory give when nothing is shared);
 - a 4096 x 4096 16-bit image drawn into 512 x 512 (per image, the one-time cost taken out);
 - the one-time cost of a single-file run: its time minus the per-image time of the batch;
 - peak resident memory of a 1,000-file batch against one file;
@@ -16,8 +18,8 @@ Each figure is the median of --rounds rounds; the rounds interleave the programs
 --baseline takes another vuveza-overlay, or a git revision of this repository (for example
 ef612dc, the tool with libpng), which is then built once with the linux preset into
 build/baseline-REV/ (its own default.ini beside it). --only jobs measures the -j N series alone
-(wall and CPU time an image at each N), for a quiet machine; --only once the single-file and
-4096 x 4096 figures alone.
+(wall and CPU time an image at each N, and the floors at once), for a quiet machine; --only once
+the single-file and 4096 x 4096 figures alone.
 
 usage: bench/host/run-batch-bench.py [--build build/linux] [--baseline PROGRAM|REVISION]
                                      [--files 500] [--rounds 3] [--jobs 1,2,4,8,all]
@@ -143,6 +145,20 @@ def main():
             os.mkdir(out)
             return run([floor, out] + names)
 
+        def floors_at_once(names, j):
+            """Wall time of j batch floors started together, each on every j-th file."""
+            shutil.rmtree(out, ignore_errors=True)
+            outs = [os.path.join(out, str(k)) for k in range(j)]
+            for folder in outs:
+                os.makedirs(folder)
+            start = time.perf_counter()
+            children = [subprocess.Popen([floor, outs[k]] + names[k::j],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        for k in range(j)]
+            if any(child.wait() != 0 for child in children):
+                sys.exit("failed: bench_batch_floor")
+            return time.perf_counter() - start
+
         samples = {}
 
         def record(key, value):
@@ -170,6 +186,7 @@ def main():
                     wall, cpu = batch(tool, files[:n], j)
                     record(f"tool -j{j}", wall / n)
                     record(f"cpu -j{j}", cpu / n)
+                    record(f"floors -j{j}", floors_at_once(files[:n], j) / n)
             if everything:
                 record("loop", run(["bash", "-c", loop])[0] / n)
         if everything:
@@ -195,10 +212,14 @@ def main():
     if series:
         # CPU time an image staying flat as N grows means the workers do not wait on one
         # another; the wall-clock speed-up is then bounded by the cores the machine has free.
+        # The floors' speed-up is the machine's: the tool's divided by it is what its own
+        # supervision and sharing cost.
         for j in jobs:
-            print(f"-j {j:<3} : {ms(f'tool -j{j}')} an image, speed-up "
-                  f"{med[f'tool -j{jobs[0]}'] / med[f'tool -j{j}']:5.2f} (ideal {j / jobs[0]:g}); "
-                  f"CPU {ms(f'cpu -j{j}')} an image, "
+            speed_up = med[f'tool -j{jobs[0]}'] / med[f'tool -j{j}']
+            machine = med[f'floors -j{jobs[0]}'] / med[f'floors -j{j}']
+            print(f"-j {j:<3} : {ms(f'tool -j{j}')} an image, speed-up {speed_up:5.2f} "
+                  f"(ideal {j / jobs[0]:g}; {j} floors at once: {machine:5.2f}, tool / machine "
+                  f"{speed_up / machine:.2f}); CPU {ms(f'cpu -j{j}')} an image, "
                   f"{med[f'cpu -j{j}'] / med[f'cpu -j{jobs[0]}']:.2f} x -j {jobs[0]}'s")
     print(f"load average at the end: {os.getloadavg()[0]:.1f} on {cores} cores")
     if once:
