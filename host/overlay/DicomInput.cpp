@@ -104,12 +104,14 @@ double PixelAspect(const vuveza::host::HostDataSet& data) {
 
 } // namespace
 
-void PrepareDicomToolkit() {
+void PrepareDicomToolkit(DictionaryEntries entries) {
     OFLog::configure(OFLogger::OFF_LOG_LEVEL);
     DJDecoderRegistration::registerCodecs();
     DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
     LoadDataDictionary();
+    if (entries == DictionaryEntries::Now)
+        CompleteDataDictionary();
     // Every process that leaves (the tool and each of its workers) gives the codecs back
     // before DCMTK's own lists go, so nothing they hold is lost.
     std::atexit([] {
@@ -120,6 +122,7 @@ void PrepareDicomToolkit() {
 }
 
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame) {
+    CompleteDataDictionary();
     if (*reason = CheckPath(path); !reason->empty())
         return std::nullopt;
     DicomInput input;

@@ -49,7 +49,10 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
 // DCMTK's one-time set-up for a batch: its logger silenced (the tool reports one line per file),
 // the decoders of compressed pixel data registered and its data dictionary loaded, which would
 // otherwise load at the first file of every worker. Only while the process has one thread
-// (LoadDataDictionary).
-void PrepareDicomToolkit();
+// (LoadDataDictionary). With DictionaryEntries::AtFirstRead the dictionary's entries are added
+// by the first ReadDicom instead, on whichever thread it runs: a lone worker adds them beside
+// its warm-up.
+enum class DictionaryEntries { Now, AtFirstRead };
+void PrepareDicomToolkit(DictionaryEntries entries = DictionaryEntries::Now);
 
 } // namespace vuveza::overlay

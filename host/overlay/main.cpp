@@ -221,9 +221,6 @@ int Run(const Options& given) {
     if (auto error = CheckIni(ini); !error.empty())
         return Usage(error);
 
-    // Once, before any worker is forked, and while the process has one thread.
-    PrepareDicomToolkit();
-
     // The batch is the files named, listed and found below folders.
     InputFiles inputs;
     if (std::string error; !CollectInputFiles(given, std::cin, &inputs, &error))
@@ -234,6 +231,12 @@ int Run(const Options& given) {
     options.files = inputs.files;
     for (const auto& problem : inputs.problems)
         std::fprintf(stderr, "vuveza-overlay: %s\n", problem.c_str());
+
+    // What is made here is shared by every worker forked after it. A lone worker makes the
+    // component's warm-up and the dictionary's entries itself, beside its first file's reading.
+    const bool loneWorker = WorkerCount(options) <= 1;
+    // Once, before any worker is forked, and while the process has one thread.
+    PrepareDicomToolkit(loneWorker ? DictionaryEntries::AtFirstRead : DictionaryEntries::Now);
 
     // A linter: 1 when it found problems (or files it could not read), 0 when none.
     const bool lintOnly = options.lint && !options.notes && !options.WantsImage();
@@ -259,23 +262,20 @@ int Run(const Options& given) {
         component = Component::Open(beside, &error);
     if (!component)
         return Usage("component " + error);
-    // A warm-up made here is shared by every worker forked after it; a lone worker makes its
-    // own beside its first file.
-    const bool warmUpBeside = WorkerCount(options) <= 1;
-    if (!warmUpBeside)
+    if (!loneWorker)
         component->WarmUp(ini);
 
     if (lintFits) {
         Options quiet = options;
         quiet.lint = false;
-        OverlayJob job(quiet, *component, ini, warmUpBeside);
+        OverlayJob job(quiet, *component, ini, loneWorker);
         return LintFits(quiet, job) > 0 || lintFound ? kFileFailed : 0;
     }
 
     const auto outputs = OutputNames(options, inputs.below);
     if (auto folderError = MakeOutputFolders(options, outputs); !folderError.empty())
         return Usage(folderError);
-    OverlayJob job(options, *component, ini, warmUpBeside);
+    OverlayJob job(options, *component, ini, loneWorker);
 
     const auto started = std::chrono::steady_clock::now();
     Progress progress(options.files.size());

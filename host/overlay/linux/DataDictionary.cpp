@@ -10,6 +10,13 @@
 
 namespace vuveza::overlay {
 
+namespace {
+
+// Set before any other thread exists: the dictionary was made empty for the table.
+bool rowsLeft = false;
+
+} // namespace
+
 // Debian's DCMTK reads its dictionary from text files at the first use, 8,000 lines parsed with
 // sscanf, the largest one-time cost of a run. The build compiled DCMTK's own parse of those files
 // into DictionaryRows, so DCMTK is pointed at an empty dictionary file and the rows are added.
@@ -23,8 +30,19 @@ void LoadDataDictionary() {
             return;
         }
         setenv(DCM_DICT_ENVIRONMENT_VARIABLE, "/dev/null", 1);
-        DcmDataDictionary& dictionary = dcmDataDict.wrlock();
+        dcmDataDict.wrlock();
+        dcmDataDict.wrunlock();
         unsetenv(DCM_DICT_ENVIRONMENT_VARIABLE);
+        rowsLeft = true;
+    });
+}
+
+void CompleteDataDictionary() {
+    static std::once_flag completed;
+    std::call_once(completed, [] {
+        if (!rowsLeft)
+            return;
+        DcmDataDictionary& dictionary = dcmDataDict.wrlock();
         for (std::size_t i = 0; i < kDictionaryRowCount; ++i) {
             const DictionaryRow& row = kDictionaryRows[i];
             // The strings stay in the table, which outlives the dictionary.

@@ -11,4 +11,6 @@ void LoadDataDictionary() {
     dcmDataDict.rdunlock();
 }
 
+void CompleteDataDictionary() {}
+
 } // namespace vuveza::overlay
