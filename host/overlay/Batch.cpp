@@ -31,8 +31,12 @@ public:
           window_(4 * std::max<std::size_t>(slots_.size(), 1)) {}
 
     void Run() {
-        for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+        // Each worker gets its first file as soon as it is started, so it works while the
+        // others are forked.
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
             StartWorker(slot);
+            AssignFiles();
+        }
         while (delivered_ < settings_.files) {
             AssignFiles();
             if (std::none_of(slots_.begin(), slots_.end(),

@@ -81,12 +81,16 @@ public:
     Forked(std::size_t slots, WorkerBody body, std::uint64_t memoryLimit)
         : slots_(slots), body_(std::move(body)), memoryLimit_(memoryLimit) {}
     ~Forked() override {
-        // Closing a worker's socket ends its loop; then it is collected.
+        // Closing a worker's socket ends its loop; all are closed first, so the workers end
+        // together instead of one after another, and then they are collected.
+        for (auto& slot : slots_)
+            if (slot.pid > 0)
+                close(slot.fd);
         for (auto& slot : slots_)
             if (slot.pid > 0) {
-                close(slot.fd);
                 int status = 0;
-                waitpid(slot.pid, &status, 0);
+                while (waitpid(slot.pid, &status, 0) < 0 && errno == EINTR) {
+                }
             }
     }
 
