@@ -127,7 +127,13 @@ public:
         }
     }
     ~Spawned() override {
-        // Closing a worker's input ends its loop; then it is collected.
+        // Closing a worker's input ends its loop; all are closed first, so the workers end
+        // together instead of one after another, and then they are collected.
+        for (auto& slot : slots_)
+            if (slot.process) {
+                CloseHandle(slot.input);
+                slot.input = nullptr;
+            }
         for (std::size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].process)
                 Reap(i);
@@ -214,7 +220,8 @@ public:
         Slot& slot = slots_[index];
         if (!slot.process)
             return {};
-        CloseHandle(slot.input);
+        if (slot.input)
+            CloseHandle(slot.input);
         WaitForSingleObject(slot.process, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(slot.process, &code);
