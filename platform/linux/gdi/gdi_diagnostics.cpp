@@ -1,7 +1,9 @@
-// Looking into shaping results and emptying the caches, for tests and benchmarks.
+// Looking into shaping results and the size cache, and emptying the caches, for tests and
+// benchmarks.
 #include "platform/linux/gdi_diagnostics.h"
 
 #include "gdi_objects.h"
+#include "gdi_outline.h"
 
 namespace vuveza::gdi {
 
@@ -19,6 +21,11 @@ std::vector<GlyphReport> InspectLine(HDC dc, std::u16string_view text) {
                            glyph.source->IsMissingGlyph(glyph.id), glyph.x});
     }
     return reports;
+}
+
+OutlineSizeCounts CountOutlineSizes() {
+    const auto lock = Lock();
+    return SizeCacheCounts();
 }
 
 void FlushFontCaches() {

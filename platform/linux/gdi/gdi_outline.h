@@ -1,18 +1,21 @@
 // Outline faces behind the GDI stand-in: where a face lives (fontconfig), the face file opened
 // once (FreeType + HarfBuzz), and the face at one size with its glyph cache. Internal to the
-// platform library; callers hold the GDI lock. Every cache here lives as long as the process:
-// the number of face files is small, and sizes come from the fitting loop's narrow range.
+// platform library; callers hold the GDI lock. Face files live as long as the process (there are
+// few); a size belongs to the fonts that use it and, for a while, to the size cache.
 #pragma once
 
 #include "gdi_text_font.h"
+#include "platform/linux/gdi_diagnostics.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vuveza::gdi {
 
@@ -100,19 +103,33 @@ private:
     Glyph uncached_;
 };
 
-SizedFace* GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic);
+// The file at an em size (26.6 pixels) and synthetic style, from the size cache; null when
+// FreeType cannot size the face. The cache keeps a bounded number of sizes and lets go of the
+// least recently asked for, so whoever points into a size must hold it.
+std::shared_ptr<SizedFace> GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic);
+// A font's last word on a size it held: when only the cache is left holding it, the cache may let
+// go of it.
+void LetGoOfSize(std::shared_ptr<SizedFace> size);
+OutlineSizeCounts SizeCacheCounts();
 
 // A LOGFONTA realised on outline faces: the primary face at its size and the fallbacks it
-// reaches for characters that face lacks, at the same em size.
+// reaches for characters that face lacks, at the same em size. It holds every size its shaped
+// lines point to.
 class OutlineFont final : public TextFont {
 public:
-    OutlineFont(SizedFace& primary, int ascent, int descent, bool bold, bool italic);
+    OutlineFont(std::shared_ptr<SizedFace> primary, int ascent, int descent, bool bold,
+                bool italic);
+    OutlineFont(const OutlineFont&) = delete;
+    OutlineFont& operator=(const OutlineFont&) = delete;
+    ~OutlineFont() override;
     void Shape(std::u16string_view text, ShapedLine& line) override;
 
 private:
     SizedFace* FaceFor(char32_t character);
+    SizedFace* FallbackSize(FaceFile& file);
 
-    SizedFace& primary_;
+    std::shared_ptr<SizedFace> primary_;
+    std::vector<std::shared_ptr<SizedFace>> fallbacks_; // one per face file, few
     bool bold_;
     bool italic_;
 };

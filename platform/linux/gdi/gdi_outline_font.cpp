@@ -1,5 +1,6 @@
 // Outline faces: each face file opened once (FreeType for glyphs, HarfBuzz for shaping), each
-// size of it once, and each glyph rasterised once per size.
+// size of it shared by the fonts that use it and kept a while in a bounded cache, and each glyph
+// rasterised once per size.
 #include "gdi_outline.h"
 
 #include FT_OUTLINE_H
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace vuveza::gdi {
@@ -32,6 +34,10 @@ FT_Library Library() {
 constexpr std::size_t kMaxGlyphsPerSize = 8192;
 constexpr std::size_t kMaxGlyphBytesPerSize = std::size_t{8} << 20;
 constexpr std::size_t kMaxCachedGlyphBytes = std::size_t{64} << 10;
+// The size cache makes room once it holds this many: a fitting loop over forty heights in a few
+// faces and styles stays within it, and a host or input that walks through thousands of heights
+// leaves no more sizes than this or than its fonts still hold.
+constexpr std::size_t kMaxCachedSizes = 256;
 
 int RoundedDiv(long long numerator, long long denominator) {
     return static_cast<int>((numerator + denominator / 2) / denominator);
@@ -70,15 +76,58 @@ std::map<FileKey, std::unique_ptr<FaceFile>>& Files() {
     return *files;
 }
 using SizeKey = std::tuple<FaceFile*, int, bool, bool>;
-std::map<SizeKey, std::unique_ptr<SizedFace>>& Sizes() {
-    static auto* sizes = new std::map<SizeKey, std::unique_ptr<SizedFace>>;
+SizeKey KeyOf(const SizedFace& size) {
+    return {&size.File(), size.PixelsPerEm64(), size.Bold(), size.Italic()};
+}
+struct CachedSize {
+    std::shared_ptr<SizedFace> size;
+    std::uint64_t lastAsked;
+};
+// Every size there is, and the ones no font holds by when they were last asked for: those the
+// cache may let go of. Fonts report the sizes they let go of, so no lookup walks the cache.
+struct SizeCache {
+    std::map<SizeKey, CachedSize> entries;
+    std::set<std::pair<std::uint64_t, SizeKey>> unheld;
+    std::uint64_t clock = 0;
+};
+SizeCache& Sizes() {
+    static auto* sizes = new SizeCache;
     return *sizes;
+}
+std::size_t aliveSizes = 0; // under the stand-in's one lock, as every font call
+
+// Room for one more size in a full cache: sizes that no font holds go, those asked for longest
+// ago first, until one more fits. Sizes that fonts hold stay, however many (the realised fonts
+// bound them): their fonts draw with them, and a second copy of one would only repeat its glyphs.
+void MakeRoomForASize(SizeCache& sizes) {
+    while (sizes.entries.size() >= kMaxCachedSizes && !sizes.unheld.empty()) {
+        const auto oldest = sizes.unheld.begin();
+        const auto entry = sizes.entries.find(oldest->second);
+        if (entry != sizes.entries.end() && entry->second.size.use_count() == 1)
+            sizes.entries.erase(entry);
+        sizes.unheld.erase(oldest);
+    }
 }
 } // namespace
 
 void FlushOutlineCaches() {
-    Sizes().clear(); // sizes first: they belong to the files
+    Sizes().unheld.clear();
+    Sizes().entries.clear(); // sizes first: they belong to the files
     Files().clear();
+}
+
+void LetGoOfSize(std::shared_ptr<SizedFace> size) {
+    if (size.use_count() != 2) // others hold it besides the cache and this one
+        return;
+    SizeCache& sizes = Sizes();
+    const SizeKey key = KeyOf(*size);
+    if (const auto entry = sizes.entries.find(key);
+        entry != sizes.entries.end() && entry->second.size == size)
+        sizes.unheld.emplace(entry->second.lastAsked, key);
+}
+
+OutlineSizeCounts SizeCacheCounts() {
+    return {Sizes().entries.size(), kMaxCachedSizes, aliveSizes};
 }
 
 std::string SizedFace::Family() const {
@@ -112,6 +161,7 @@ SizedFace::SizedFace(FaceFile& file, FT_Size size, hb_font_t* font, int pixelsPe
                      bool italic)
     : file_(file), size_(size), font_(font), pixelsPerEm64_(pixelsPerEm64), bold_(bold),
       italic_(italic) {
+    ++aliveSizes;
     if (bold_) {
         // FreeType's own emboldening strength: a 24th of the em.
         boldStrength_ = std::max<FT_Pos>(pixelsPerEm64_ / 24, 16);
@@ -120,6 +170,7 @@ SizedFace::SizedFace(FaceFile& file, FT_Size size, hb_font_t* font, int pixelsPe
 }
 
 SizedFace::~SizedFace() {
+    --aliveSizes;
     hb_font_destroy(font_);
     FT_Done_Size(size_);
 }
@@ -200,11 +251,16 @@ bool SizedFace::Rasterise(std::uint32_t id, const InkWindow& window, Glyph& glyp
     return true;
 }
 
-SizedFace* GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic) {
-    auto& sizes = Sizes();
+std::shared_ptr<SizedFace> GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic) {
+    SizeCache& sizes = Sizes();
     const SizeKey key{&file, pixelsPerEm64, bold, italic};
-    if (const auto known = sizes.find(key); known != sizes.end())
-        return known->second.get();
+    if (const auto known = sizes.entries.find(key); known != sizes.entries.end()) {
+        CachedSize& cached = known->second;
+        if (cached.size.use_count() == 1)
+            sizes.unheld.erase({cached.lastAsked, key});
+        cached.lastAsked = ++sizes.clock;
+        return cached.size;
+    }
 
     FT_Size size = nullptr;
     if (FT_New_Size(file.Face(), &size) != 0)
@@ -220,10 +276,10 @@ SizedFace* GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool itali
     hb_font_set_scale(font, pixelsPerEm64, pixelsPerEm64);
     const unsigned ppem = static_cast<unsigned>((pixelsPerEm64 + 32) >> 6);
     hb_font_set_ppem(font, ppem, ppem);
-    auto sized = std::make_unique<SizedFace>(file, size, font, pixelsPerEm64, bold, italic);
-    SizedFace* result = sized.get();
-    sizes.emplace(key, std::move(sized));
-    return result;
+    auto sized = std::make_shared<SizedFace>(file, size, font, pixelsPerEm64, bold, italic);
+    MakeRoomForASize(sizes);
+    sizes.entries.emplace(key, CachedSize{sized, ++sizes.clock});
+    return sized;
 }
 
 std::shared_ptr<TextFont> MakeOutlineFont(const LOGFONTA& logfont) {
@@ -261,11 +317,11 @@ std::shared_ptr<TextFont> MakeOutlineFont(const LOGFONTA& logfont) {
         ascent = RoundedDiv(winAscent * cell, winAscent + winDescent);
         descent = static_cast<int>(cell) - ascent;
     }
-    SizedFace* primary =
+    auto primary =
         GetSizedFace(*file, pixelsPerEm64, bold && !file->IsBold(), italic && !file->IsItalic());
     if (primary == nullptr)
         return nullptr;
-    return std::make_shared<OutlineFont>(*primary, ascent, descent, bold, italic);
+    return std::make_shared<OutlineFont>(std::move(primary), ascent, descent, bold, italic);
 }
 
 } // namespace vuveza::gdi

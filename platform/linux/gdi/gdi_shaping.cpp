@@ -57,26 +57,44 @@ hb_buffer_t* Buffer() {
 
 } // namespace
 
-OutlineFont::OutlineFont(SizedFace& primary, int ascent, int descent, bool bold, bool italic)
-    : primary_(primary), bold_(bold), italic_(italic) {
+OutlineFont::OutlineFont(std::shared_ptr<SizedFace> primary, int ascent, int descent, bool bold,
+                         bool italic)
+    : primary_(std::move(primary)), bold_(bold), italic_(italic) {
     ascent_ = ascent;
     descent_ = descent;
 }
 
+OutlineFont::~OutlineFont() {
+    LetGoOfSize(std::move(primary_));
+    for (auto& fallback : fallbacks_)
+        LetGoOfSize(std::move(fallback));
+}
+
 SizedFace* OutlineFont::FaceFor(char32_t character) {
-    if (primary_.File().HasGlyph(character))
-        return &primary_;
+    if (primary_->File().HasGlyph(character))
+        return primary_.get();
     const auto location = FallbackFaceFor(character, bold_, italic_);
     if (location) {
         if (FaceFile* file = OpenFaceFile(location->file, location->index)) {
-            // The fallback keeps the primary's em size and synthesises what its own file lacks.
-            SizedFace* face = GetSizedFace(*file, primary_.PixelsPerEm64(),
-                                           bold_ && !file->IsBold(), italic_ && !file->IsItalic());
-            if (face != nullptr)
+            if (SizedFace* face = FallbackSize(*file))
                 return face;
         }
     }
-    return &primary_; // the primary's missing-glyph box
+    return primary_.get(); // the primary's missing-glyph box
+}
+
+// The fallback keeps the primary's em size and synthesises what its own file lacks. The font
+// holds it from its first use on, as its shaped lines point to it.
+SizedFace* OutlineFont::FallbackSize(FaceFile& file) {
+    for (const auto& held : fallbacks_) {
+        if (&held->File() == &file)
+            return held.get();
+    }
+    auto size = GetSizedFace(file, primary_->PixelsPerEm64(), bold_ && !file.IsBold(),
+                             italic_ && !file.IsItalic());
+    if (size == nullptr)
+        return nullptr;
+    return fallbacks_.emplace_back(std::move(size)).get();
 }
 
 void OutlineFont::Shape(std::u16string_view text, ShapedLine& line) {
@@ -108,7 +126,7 @@ void OutlineFont::Shape(std::u16string_view text, ShapedLine& line) {
     for (std::size_t i = 0; i < count; ++i) {
         const char32_t c = points[i];
         if (i > 0 && AttachesToPrevious(c) &&
-            (faces[i - 1]->File().HasGlyph(c) || !primary_.File().HasGlyph(c)))
+            (faces[i - 1]->File().HasGlyph(c) || !primary_->File().HasGlyph(c)))
             faces[i] = faces[i - 1];
         else
             faces[i] = FaceFor(c);

@@ -20,7 +20,7 @@ class GlyphSource;
 // One glyph of a shaped line, in visual order. x is the pen position in pixels from the line's
 // left edge, y a shift from the baseline (positive is down).
 struct PlacedGlyph {
-    GlyphSource* source;
+    GlyphSource* source; // the font whose line it is owns or holds it
     std::uint32_t id;
     int x;
     int y;
