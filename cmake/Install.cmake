@@ -19,6 +19,11 @@ foreach(tool vuveza-overlay vuveza-probe vuveza-regsvr)
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# vuveza-overlay's plugins, which it opens from the folder of libvuveza_platform.so.
+if(TARGET vuveza-overlay)
+  install(TARGETS vuveza_overlay_colour vuveza_overlay_codecs
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vuveza DESTINATION ${VUVEZA_INSTALL_HEADERS}
         FILES_MATCHING PATTERN "*.h")

@@ -8,8 +8,6 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
-#include <dcmtk/dcmjpeg/djdecode.h>
-#include <dcmtk/dcmjpls/djdecode.h>
 #include <dcmtk/oflog/oflog.h>
 
 #include <array>
@@ -106,19 +104,13 @@ double PixelAspect(const vuveza::host::HostDataSet& data) {
 
 void PrepareDicomToolkit(DictionaryEntries entries) {
     OFLog::configure(OFLogger::OFF_LOG_LEVEL);
-    DJDecoderRegistration::registerCodecs();
-    DJLSDecoderRegistration::registerCodecs();
     DcmRLEDecoderRegistration::registerCodecs();
     LoadDataDictionary();
     if (entries == DictionaryEntries::Now)
         CompleteDataDictionary();
-    // Every process that leaves (the tool and each of its workers) gives the codecs back
-    // before DCMTK's own lists go, so nothing they hold is lost.
-    std::atexit([] {
-        DcmRLEDecoderRegistration::cleanup();
-        DJLSDecoderRegistration::cleanup();
-        DJDecoderRegistration::cleanup();
-    });
+    // Every process that leaves (the tool and each of its workers) gives the decoder back
+    // before DCMTK's own lists go, so nothing it holds is lost.
+    std::atexit([] { DcmRLEDecoderRegistration::cleanup(); });
 }
 
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame) {

@@ -47,11 +47,12 @@ struct DicomInput {
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame = 1);
 
 // DCMTK's one-time set-up for a batch: its logger silenced (the tool reports one line per file),
-// the decoders of compressed pixel data registered and its data dictionary loaded, which would
-// otherwise load at the first file of every worker. Only while the process has one thread
-// (LoadDataDictionary). With DictionaryEntries::AtFirstRead the dictionary's entries are added
-// by the first ReadDicom instead, on whichever thread it runs: a lone worker adds them beside
-// its warm-up.
+// its RLE decoder registered and its data dictionary loaded, which would otherwise load at the
+// first file of every worker. Only while the process has one thread (LoadDataDictionary). With
+// DictionaryEntries::AtFirstRead the dictionary's entries are added by the first ReadDicom
+// instead, on whichever thread it runs: a lone worker adds them beside its warm-up. The JPEG and
+// JPEG-LS decoders and the colour images come at the first frame that needs them
+// (ToolkitParts.h).
 enum class DictionaryEntries { Now, AtFirstRead };
 void PrepareDicomToolkit(DictionaryEntries entries = DictionaryEntries::Now);
 

@@ -3,13 +3,13 @@
 #include "CompressedPixels.h"
 #include "ImageScaler.h"
 #include "StoredValues.h"
+#include "ToolkitParts.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcxfer.h>
-#include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
 #include <algorithm>
@@ -64,13 +64,21 @@ std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame, std::
         return std::nullopt;
     }
     const KnownSyntax* own = FindOwnSyntax(input.hostData->TransferSyntaxUid());
+    const E_TransferSyntax syntax = input.dataset->getOriginalXfer();
+    std::string missing;
+    if (own == nullptr && DecodedByToolkitCodecs(syntax) &&
+        !RequireToolkitPart(ToolkitPart::Codecs, &missing)) {
+        *reason = std::string("has its pixel data as ") + DcmXfer(syntax).getXferName() + ", and " +
+                  missing;
+        return std::nullopt;
+    }
     if (const std::string name = UndecodableSyntax(input, own); !name.empty()) {
         *reason = "has its pixel data as " + name + ": no decoder";
         return std::nullopt;
     }
     FrameSource source;
     source.dataset = input.dataset;
-    source.syntax = input.dataset->getOriginalXfer();
+    source.syntax = syntax;
     source.first = static_cast<unsigned long>(frame - 1);
     if (own != nullptr) {
         source.decoded =
@@ -80,6 +88,16 @@ std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame, std::
         source.dataset = source.decoded.get();
         source.syntax = EXS_LittleEndianExplicit;
         source.first = 0;
+    }
+    OFString photometric;
+    source.dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    if (DrawnByToolkitColour(photometric.c_str()) &&
+        !RequireToolkitPart(ToolkitPart::Colour, &missing)) {
+        *reason = "has its pixels as " +
+                  (photometric.empty() ? std::string("no photometric interpretation")
+                                       : std::string(photometric.c_str())) +
+                  ", and " + missing;
+        return std::nullopt;
     }
     return source;
 }

@@ -802,6 +802,30 @@ TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
     EXPECT_NE(noImage.err.find("rtplan.dcm: has no pixel data"), std::string::npos) << noImage.err;
 }
 
+// DCMTK's JPEG-LS and lossless JPEG decoders (the latter on a colour image) give the very
+// pictures of the same images stored uncompressed and as RLE.
+TEST_F(OverlayTool, LosslessJpegFilesGiveTheirTwinsPictures) {
+    const struct {
+        const char *compressed, *twin;
+    } twins[] = {
+        {"MR_small_jpeg_ls_lossless.dcm", "MR_small.dcm"},
+        {"SC_rgb_jpeg_gdcm.dcm", "SC_rgb_rle.dcm"},
+    };
+    std::vector<std::string> batch{"--size", "240x240", "-j", "1", "-d", Scratch("out")};
+    for (const auto& t : twins)
+        batch.insert(batch.end(), {PydicomTestFile(t.compressed), PydicomTestFile(t.twin)});
+    const ToolRun run = Run(batch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto picture = [&](const char* file) {
+        return ReadPng(Scratch("out/" + fs::path(file).stem().string() + ".png"));
+    };
+    for (const auto& t : twins) {
+        const RgbImage compressed = picture(t.compressed), twin = picture(t.twin);
+        EXPECT_EQ(compressed.width, 240) << t.compressed;
+        EXPECT_TRUE(compressed.rgb == twin.rgb) << t.compressed;
+    }
+}
+
 // Pixels that are not square keep their shape on screen: the picture (made white by its window)
 // is as wide and as high as its pixels' spacing or aspect ratio says.
 TEST_F(OverlayTool, PixelAspectShapesThePicture) {

@@ -1,0 +1,21 @@
+#include "ToolkitParts.h"
+
+#include <dcmtk/dcmjpeg/djdecode.h>
+#include <dcmtk/dcmjpls/djdecode.h>
+
+#include <cstdlib>
+
+namespace vuveza::overlay {
+
+// Called once a process. The exit handler, added after DCMTK's libraries loaded, runs before
+// their own destructors.
+void RegisterToolkitCodecs() {
+    DJDecoderRegistration::registerCodecs();
+    DJLSDecoderRegistration::registerCodecs();
+    std::atexit([] {
+        DJLSDecoderRegistration::cleanup();
+        DJDecoderRegistration::cleanup();
+    });
+}
+
+} // namespace vuveza::overlay

@@ -1,0 +1,30 @@
+#include "ToolkitParts.h"
+
+namespace vuveza::overlay {
+
+// The syntaxes DCMTK's JPEG decoders (baseline, extended, spectral selection, progressive,
+// lossless and its first-order prediction) and JPEG-LS decoders (lossless, near-lossless) take.
+// A test holds this list to what the loaded decoders decode.
+bool DecodedByToolkitCodecs(E_TransferSyntax syntax) {
+    switch (syntax) {
+    case EXS_JPEGProcess1:
+    case EXS_JPEGProcess2_4:
+    case EXS_JPEGProcess6_8:
+    case EXS_JPEGProcess10_12:
+    case EXS_JPEGProcess14:
+    case EXS_JPEGProcess14SV1:
+    case EXS_JPEGLSLossless:
+    case EXS_JPEGLSLossy:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// DCMTK's own image library (dcmimgle) draws the two monochrome interpretations alone; for
+// anything else, a missing or misspelt value included, DicomImage asks the colour library.
+bool DrawnByToolkitColour(const std::string& photometric) {
+    return photometric != "MONOCHROME1" && photometric != "MONOCHROME2";
+}
+
+} // namespace vuveza::overlay

@@ -1,0 +1,98 @@
+// The parts of DCMTK the tool loads at the first frame that needs them (ToolkitParts.h): the
+// decoders are loaded for exactly the syntaxes they decode, and a file that needs a plugin the
+// tool cannot load fails alone, naming the plugin and why.
+#include "RunTool.h"
+#include "ToolkitParts.h"
+#include "support/InstalledFiles.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScratchDirectory.h"
+
+#include "DicomInput.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dccodec.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vuveza::overlay::DecodedByToolkitCodecs;
+using vuveza::overlay::RequireToolkitPart;
+using vuveza::overlay::ToolkitPart;
+using vuveza::test::PydicomTestFile;
+
+// A syntax the loaded decoders take but the list leaves out would be "no decoder" in a process
+// until some earlier file had loaded them; one the list names but they do not take would load
+// them for nothing.
+TEST(ToolkitParts, TheCodecsAreLoadedForExactlyTheSyntaxesTheyDecode) {
+    vuveza::overlay::PrepareDicomToolkit();
+    std::string reason;
+    ASSERT_TRUE(RequireToolkitPart(ToolkitPart::Codecs, &reason)) << reason;
+    for (int value = 0; value < 256; ++value) {
+        const auto syntax = static_cast<E_TransferSyntax>(value);
+        const DcmXfer coding(syntax);
+        if (coding.getXfer() != syntax || !coding.isEncapsulated())
+            continue;
+        // RLE is DCMTK's data library's own, registered at start.
+        EXPECT_EQ(DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit),
+                  DecodedByToolkitCodecs(syntax) || syntax == EXS_RLELossless)
+            << coding.getXferName();
+    }
+}
+
+// The tool's libraries come from a folder of the test's (LD_LIBRARY_PATH goes before the tool's
+// own search path), where the plugins are missing or are not the tool's.
+TEST(ToolkitParts, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
+    VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
+                             "python3-pydicom's test files");
+    const struct {
+        const char* plugins; // what stands in the plugins' place
+        const char* why;     // after the plugin's path
+    } cases[] = {
+        {nullptr, ": cannot open shared object file"},
+        {VUVEZA_FOREIGN_LIBRARY, " is not a plugin of this tool"},
+    };
+    for (const auto& c : cases) {
+        const vuveza::test::ScratchDirectory scratch("plugins");
+        const fs::path lib = scratch.Path() / "lib";
+        fs::create_directory(lib);
+        const fs::path platform = VUVEZA_PLATFORM_FILE;
+        fs::copy_file(platform, lib / platform.filename());
+        if (c.plugins != nullptr)
+            for (const char* plugin : {VUVEZA_COLOUR_PLUGIN, VUVEZA_CODECS_PLUGIN})
+                fs::copy_file(c.plugins, lib / plugin);
+        const vuveza::test::ScopedEnvironment environment(
+            {{"LD_LIBRARY_PATH", lib.c_str()}, {"LC_ALL", "C"}});
+        const std::string ct = PydicomTestFile("CT_small.dcm");
+        const fs::path out = scratch.Path() / "out";
+        const std::string colour = "DCMTK's colour images cannot be loaded (" +
+                                   (lib / VUVEZA_COLOUR_PLUGIN).string() + c.why;
+        const std::string codecs = "DCMTK's JPEG and JPEG-LS decoders cannot be loaded (" +
+                                   (lib / VUVEZA_CODECS_PLUGIN).string() + c.why;
+        const struct {
+            std::string file, says;
+        } failing[] = {
+            {"SC_rgb_rle.dcm", "has its pixels as RGB, and " + colour},
+            {"JPEG-lossy.dcm", "has its pixel data as JPEG Extended, Process 2+4, and " + codecs},
+            {"MR_small_jpeg_ls_lossless.dcm",
+             "has its pixel data as JPEG-LS Lossless, and " + codecs},
+        };
+        std::vector<std::string> arguments{"-j", "2", "--size", "128x128", "-d", out.string(), ct};
+        for (const auto& f : failing)
+            arguments.push_back(PydicomTestFile(f.file));
+        const vuveza::test::ToolRun run =
+            vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch.Path().string());
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(fs::exists(out / "CT_small.png")) << run.err;
+        for (const auto& f : failing)
+            EXPECT_NE(run.err.find(PydicomTestFile(f.file) + ": " + f.says), std::string::npos)
+                << f.says << "\n"
+                << run.err;
+    }
+}
+
+} // namespace
