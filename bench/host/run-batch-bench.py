@@ -6,8 +6,8 @@ like on a busy machine (absolute times vary with the load; the ratios much less)
   batch floor (bench_batch_floor: the same work in one plain loop) and, with --baseline, against
   another build of the tool (for example today's main);
 - speed-ups at -j 1, 2, 4, 8 and all cores, beside the machine's own: N copies of the batch
-  floor started at once, each on its share of the files (N independent single-threaded
-  processes: what the cores, caches and memory give when nothing is shared);
+  floor started at once, each on its share of the files, show how much more CPU an image N
+  independent single-threaded processes need when their cores share caches, memory and clock;
 - a 4096 x 4096 16-bit image drawn into 512 x 512 (per image, the one-time cost taken out);
 - the one-time cost of a single-file run: its time minus the per-image time of the batch;
 - peak resident memory of a 1,000-file batch against one file;
@@ -18,7 +18,7 @@ Each figure is the median of --rounds rounds; the rounds interleave the programs
 --baseline takes another vuveza-overlay, or a git revision of this repository (for example
 ef612dc, the tool with libpng), which is then built once with the linux preset into
 build/baseline-REV/ (its own default.ini beside it). --only jobs measures the -j N series alone
-(wall and CPU time an image at each N, and the floors at once), for a quiet machine; --only once
+(wall and CPU time an image at each N, and the floors' CPU at once), for a quiet machine; --only once
 the single-file and 4096 x 4096 figures alone.
 
 usage: bench/host/run-batch-bench.py [--build build/linux] [--baseline PROGRAM|REVISION]
@@ -146,18 +146,21 @@ def main():
             return run([floor, out] + names)
 
         def floors_at_once(names, j):
-            """Wall time of j batch floors started together, each on every j-th file."""
+            """CPU time (user + system) of j batch floors started together, each on every j-th
+            file. Their wall time would be the slowest one's: a fixed share of files cannot
+            move to a core that is free sooner."""
             shutil.rmtree(out, ignore_errors=True)
             outs = [os.path.join(out, str(k)) for k in range(j)]
             for folder in outs:
                 os.makedirs(folder)
-            start = time.perf_counter()
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
             children = [subprocess.Popen([floor, outs[k]] + names[k::j],
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                         for k in range(j)]
             if any(child.wait() != 0 for child in children):
                 sys.exit("failed: bench_batch_floor")
-            return time.perf_counter() - start
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
         samples = {}
 
@@ -212,15 +215,18 @@ def main():
     if series:
         # CPU time an image staying flat as N grows means the workers do not wait on one
         # another; the wall-clock speed-up is then bounded by the cores the machine has free.
-        # The floors' speed-up is the machine's: the tool's divided by it is what its own
-        # supervision and sharing cost.
+        # N independent floors need more CPU an image as N grows when the cores share caches,
+        # memory and clock: N over that growth is the most N processes get from this machine,
+        # and the tool's speed-up against it is what its supervision and sharing cost.
         for j in jobs:
             speed_up = med[f'tool -j{jobs[0]}'] / med[f'tool -j{j}']
-            machine = med[f'floors -j{jobs[0]}'] / med[f'floors -j{j}']
+            growth = med[f'floors -j{j}'] / med[f'floors -j{jobs[0]}']
+            ceiling = j / jobs[0] / growth
             print(f"-j {j:<3} : {ms(f'tool -j{j}')} an image, speed-up {speed_up:5.2f} "
-                  f"(ideal {j / jobs[0]:g}; {j} floors at once: {machine:5.2f}, tool / machine "
-                  f"{speed_up / machine:.2f}); CPU {ms(f'cpu -j{j}')} an image, "
-                  f"{med[f'cpu -j{j}'] / med[f'cpu -j{jobs[0]}']:.2f} x -j {jobs[0]}'s")
+                  f"(ideal {j / jobs[0]:g}); CPU {ms(f'cpu -j{j}')} an image, "
+                  f"{med[f'cpu -j{j}'] / med[f'cpu -j{jobs[0]}']:.2f} x -j {jobs[0]}'s; "
+                  f"{j} floors at once: {growth:.2f} x the CPU an image, so at most "
+                  f"{ceiling:5.2f}, tool / that {speed_up / ceiling:.2f}")
     print(f"load average at the end: {os.getloadavg()[0]:.1f} on {cores} cores")
     if once:
         for name in tools:
