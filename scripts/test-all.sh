@@ -28,5 +28,5 @@ done
 echo "== linux-tsan"
 cmake --preset linux-tsan "${require_files}" >/dev/null
 cmake --build --preset linux-tsan -j "${jobs}" --target test_config test_configuration \
-  vuveza-overlay vuveza_info
+  test_gdi vuveza-overlay vuveza_info
 ctest --preset linux-tsan -j "${jobs}" -R 'Concurrent'

@@ -98,6 +98,10 @@ void FlushResolvedFaces() {
     Fallbacks().clear();
 }
 
+void StartFontconfig() {
+    Config();
+}
+
 std::optional<FaceLocation> ResolveFace(const char* faceName, bool bold, bool italic) {
     auto& resolved = Resolved();
     NameKey key{vuveza::platform::FoldedAscii(faceName), bold, italic};

@@ -1,6 +1,7 @@
 // Font creation. A font handle holds its LOGFONTA; the face behind it is realised on first use,
 // from caches that outlive the handle.
 #include "gdi_objects.h"
+#include "gdi_outline.h"
 
 #include <cstring>
 
@@ -19,6 +20,7 @@ HFONT CreateFontIndirectA(const LOGFONTA* description) {
     font->logfont = *description;
     // Face names hold at most 31 characters; a longer or unterminated one is cut there.
     font->logfont.lfFaceName[LF_FACESIZE - 1] = '\0';
+    StartFontconfig();
     const auto lock = Lock();
     HGDIOBJ handle = Insert(Kind::Font, std::move(font));
     if (handle == nullptr)

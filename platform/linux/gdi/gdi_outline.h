@@ -29,6 +29,10 @@ struct FaceLocation {
 std::optional<FaceLocation> ResolveFace(const char* faceName, bool bold, bool italic);
 // A face that has the character, for text the requested face lacks.
 std::optional<FaceLocation> FallbackFaceFor(char32_t character, bool bold, bool italic);
+// Starts fontconfig, once: it reads the user's configuration (some hundred XML files, most of a
+// process's first font). Called before the handle table's lock is taken, so the first font of
+// one thread does not hold up the GDI calls of the others.
+void StartFontconfig();
 
 class FaceFile {
 public:
