@@ -108,11 +108,9 @@ private:
 };
 
 // The file at an em size (26.6 pixels) and synthetic style, from the size cache; null when
-// FreeType cannot size the face. The cache keeps a bounded number of sizes and lets go of the
-// least recently asked for, so whoever points into a size must hold it.
+// FreeType cannot size the face. Whoever points into a size holds it and hands it to LetGoOfSize
+// when done: a full cache frees only sizes so handed back that nobody holds any more.
 std::shared_ptr<SizedFace> GetSizedFace(FaceFile& file, int pixelsPerEm64, bool bold, bool italic);
-// A font's last word on a size it held: when only the cache is left holding it, the cache may let
-// go of it.
 void LetGoOfSize(std::shared_ptr<SizedFace> size);
 OutlineSizeCounts SizeCacheCounts();
 
