@@ -30,8 +30,10 @@ std::string OpenPlugin(const char* file) {
         return dlerror();
     const auto registerPart =
         reinterpret_cast<int (*)()>(dlsym(plugin, "vuveza_overlay_register_part"));
-    if (registerPart == nullptr)
+    if (registerPart == nullptr) {
+        dlclose(plugin);
         return path.string() + " is not a plugin of this tool";
+    }
     if (registerPart() == 0)
         return path.string() + " registered nothing";
     return {};
