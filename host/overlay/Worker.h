@@ -1,6 +1,7 @@
 // A worker process's side of the batch: requests in, stages and reports out, until the
-// supervisor closes the stream. One worker is one process with one thread, so whatever it
-// keeps between files (its Info object, its buffers) is its own.
+// supervisor closes the stream. One worker is one process (a lone worker warms up on a second
+// thread beside its first file, OverlayJob), so whatever it keeps between files (its Info
+// object, its buffers) is its own.
 #pragma once
 
 #include "Batch.h"
