@@ -18,8 +18,8 @@ Each figure is the median of --rounds rounds; the rounds interleave the programs
 --baseline takes another vuveza-overlay, or a git revision of this repository (for example
 ef612dc, the tool with libpng), which is then built once with the linux preset into
 build/baseline-REV/ (its own default.ini beside it). --only jobs measures the -j N series alone
-(wall and CPU time an image at each N, and the floors' CPU at once), for a quiet machine; --only once
-the single-file and 4096 x 4096 figures alone.
+(wall and CPU time an image at each N, and the floors' CPU at once), for a quiet machine;
+--only once the single-file and 4096 x 4096 figures alone.
 
 usage: bench/host/run-batch-bench.py [--build build/linux] [--baseline PROGRAM|REVISION]
                                      [--files 500] [--rounds 3] [--jobs 1,2,4,8,all]
