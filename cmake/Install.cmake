@@ -21,7 +21,7 @@ foreach(tool vuveza-overlay vuveza-probe vuveza-regsvr)
 endforeach()
 # vuveza-overlay's plugins, which it opens from the folder of libvuveza_platform.so.
 if(TARGET vuveza-overlay)
-  install(TARGETS vuveza_overlay_colour vuveza_overlay_codecs
+  install(TARGETS vuveza_overlay_dicom vuveza_overlay_colour vuveza_overlay_codecs
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 

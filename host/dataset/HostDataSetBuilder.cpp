@@ -3,6 +3,7 @@
 #include "host/dataset/HostDataSetBuilder.h"
 
 #include "BoundedRead.h"
+#include "DicomFileName.h"
 #include "FrameElements.h"
 #include "host/dataset/Utf8Path.h"
 

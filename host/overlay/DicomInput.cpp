@@ -1,6 +1,7 @@
 #include "DicomInput.h"
 
 #include "DataDictionary.h"
+#include "DicomToolkit.h"
 #include "host/dataset/Utf8Path.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -19,11 +20,6 @@
 #include <fstream>
 
 namespace vuveza::overlay {
-
-DicomInput::DicomInput() = default;
-DicomInput::~DicomInput() = default;
-DicomInput::DicomInput(DicomInput&&) noexcept = default;
-DicomInput& DicomInput::operator=(DicomInput&&) noexcept = default;
 
 namespace {
 
@@ -102,19 +98,17 @@ double PixelAspect(const vuveza::host::HostDataSet& data) {
 
 } // namespace
 
-void PrepareDicomToolkit(DictionaryEntries entries) {
+void SetUpDicomToolkit(bool dictionaryFromTable) {
     OFLog::configure(OFLogger::OFF_LOG_LEVEL);
     DcmRLEDecoderRegistration::registerCodecs();
-    LoadDataDictionary();
-    if (entries == DictionaryEntries::Now)
-        CompleteDataDictionary();
+    PlanDataDictionary(dictionaryFromTable);
     // Every process that leaves (the tool and each of its workers) gives the decoder back
     // before DCMTK's own lists go, so nothing it holds is lost.
     std::atexit([] { DcmRLEDecoderRegistration::cleanup(); });
 }
 
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame) {
-    CompleteDataDictionary();
+    MakeDataDictionary();
     if (*reason = CheckPath(path); !reason->empty())
         return std::nullopt;
     DicomInput input;

@@ -35,11 +35,6 @@ struct DicomInput {
     };
     std::optional<Rescale> frameRescale;
     std::string modality;
-
-    DicomInput();
-    ~DicomInput();
-    DicomInput(DicomInput&&) noexcept;
-    DicomInput& operator=(DicomInput&&) noexcept;
 };
 
 // Reads the file with the values of `frame` (from 1); nothing and the reason ("no such file",

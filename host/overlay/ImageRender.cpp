@@ -21,13 +21,6 @@
 
 namespace vuveza::overlay {
 
-double FitScale(int viewWidth, int viewHeight, int columns, int rows, double aspect) {
-    if (columns <= 0 || rows <= 0)
-        return 1.0;
-    return std::min(static_cast<double>(viewWidth) / columns,
-                    static_cast<double>(viewHeight) / (rows * aspect));
-}
-
 namespace {
 
 // Where a frame's pixels are for DicomImage: the file's data set, or the one the tool decoded

@@ -4,6 +4,7 @@
 
 #include "DicomInput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,7 +56,12 @@ struct WindowRequest {
 // The scale across at which an image of columns x rows fits into the view, its shape kept:
 // aspect is the height of one pixel over its width (DicomInput::pixelAspect), so the picture
 // is columns x scale wide and rows x aspect x scale high.
-double FitScale(int viewWidth, int viewHeight, int columns, int rows, double aspect = 1.0);
+inline double FitScale(int viewWidth, int viewHeight, int columns, int rows, double aspect = 1.0) {
+    if (columns <= 0 || rows <= 0)
+        return 1.0;
+    return std::min(static_cast<double>(viewWidth) / columns,
+                    static_cast<double>(viewHeight) / (rows * aspect));
+}
 
 // Renders frame (1-based) into view, letterboxed on black (every pixel of the view is written).
 // *used is the window the picture was drawn with (nothing for colour images). False and a reason

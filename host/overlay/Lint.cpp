@@ -376,7 +376,7 @@ std::string DescribeStacks(const ConfigurationPlan& plan, const ModalityStacks& 
 
 LintReport LintConfiguration(const IniFile& ini, const std::string& path,
                              const std::vector<std::string>& modalities) {
-    CompleteDataDictionary(); // the tags' names and VRs
+    MakeDataDictionary(); // the tags' names and VRs
     LintReport report;
     report.plan = PlanConfiguration(ini);
     const ConfigurationPlan& plan = report.plan;

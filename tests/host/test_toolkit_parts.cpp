@@ -60,8 +60,9 @@ TEST(ToolkitParts, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
         const vuveza::test::ScratchDirectory scratch("plugins");
         const fs::path lib = scratch.Path() / "lib";
         fs::create_directory(lib);
-        const fs::path platform = VUVEZA_PLATFORM_FILE;
+        const fs::path platform = VUVEZA_PLATFORM_FILE, dicom = VUVEZA_DICOM_PLUGIN;
         fs::copy_file(platform, lib / platform.filename());
+        fs::copy_file(dicom, lib / dicom.filename());
         if (c.plugins != nullptr)
             for (const char* plugin : {VUVEZA_COLOUR_PLUGIN, VUVEZA_CODECS_PLUGIN})
                 fs::copy_file(c.plugins, lib / plugin);
@@ -93,6 +94,39 @@ TEST(ToolkitParts, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
                 << f.says << "\n"
                 << run.err;
     }
+}
+
+// Without the DICOM part every file fails, each with the same line, and the run still ends with
+// its summary; a run that reads no file does not need it.
+TEST(ToolkitParts, WithoutTheDicomPluginEachFileFailsAndSaysWhy) {
+    VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
+                             "python3-pydicom's test files");
+    const vuveza::test::ScratchDirectory scratch("no-dicom");
+    const fs::path lib = scratch.Path() / "lib";
+    fs::create_directory(lib);
+    const fs::path platform = VUVEZA_PLATFORM_FILE, dicom = VUVEZA_DICOM_PLUGIN;
+    fs::copy_file(platform, lib / platform.filename());
+    const vuveza::test::ScopedEnvironment environment(
+        {{"LD_LIBRARY_PATH", lib.c_str()}, {"LC_ALL", "C"}});
+    const std::string why = ": DCMTK cannot be loaded (" + (lib / dicom.filename()).string() +
+                            ": cannot open shared object file";
+    const fs::path out = scratch.Path() / "out";
+    for (const char* jobs : {"1", "2"}) {
+        const std::vector<std::string> files{PydicomTestFile("CT_small.dcm"),
+                                             PydicomTestFile("MR_small.dcm")};
+        std::vector<std::string> arguments{"-j", jobs, "--size", "64x64", "-d", out.string()};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        const auto run =
+            vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch.Path().string());
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        for (const auto& file : files)
+            EXPECT_NE(run.err.find(file + why), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("2 files, 0 ok, 2 failed, 0 PNGs written"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(
+        vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, {"--version"}, scratch.Path().string()).exitCode,
+        0);
 }
 
 } // namespace

@@ -1,41 +1,20 @@
 #include "ToolkitParts.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <filesystem>
+#include "Plugins.h"
 
 namespace vuveza::overlay {
 namespace {
 
-// The folder the tool's own libraries were loaded from (installed, or in the build tree): the
-// folder of libvuveza_platform.so, which every program of ours links.
-std::filesystem::path LibraryFolder() {
-    void* platform = dlopen(VUVEZA_PLATFORM_LIBRARY, RTLD_LAZY | RTLD_NOLOAD);
-    if (platform == nullptr)
-        return {};
-    link_map* map = nullptr;
-    const bool found = dlinfo(platform, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr;
-    std::filesystem::path folder = found ? std::filesystem::path(map->l_name).parent_path() : "";
-    dlclose(platform);
-    return folder;
-}
-
-// Opens a plugin and lets it register what it holds; empty, or why it cannot be used. A plugin
-// stays open for the rest of the process: DCMTK keeps what it registered.
-std::string OpenPlugin(const char* file) {
-    const std::filesystem::path path = LibraryFolder() / file;
-    void* plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (plugin == nullptr)
-        return dlerror();
+// Opens a plugin and lets it register what it holds; empty, or why it cannot be used. DCMTK
+// keeps what it registered.
+std::string OpenPart(const char* file) {
+    std::string failure;
     const auto registerPart =
-        reinterpret_cast<int (*)()>(dlsym(plugin, "vuveza_overlay_register_part"));
-    if (registerPart == nullptr) {
-        dlclose(plugin);
-        return path.string() + " is not a plugin of this tool";
-    }
+        reinterpret_cast<int (*)()>(OpenPlugin(file, "vuveza_overlay_register_part", &failure));
+    if (registerPart == nullptr)
+        return failure;
     if (registerPart() == 0)
-        return path.string() + " registered nothing";
+        return std::string(file) + " registered nothing";
     return {};
 }
 
@@ -46,10 +25,10 @@ bool RequireToolkitPart(ToolkitPart part, std::string* reason) {
     // has it too.
     const std::string& failure = [&]() -> const std::string& {
         if (part == ToolkitPart::Colour) {
-            static const std::string colour = OpenPlugin(VUVEZA_COLOUR_PLUGIN);
+            static const std::string colour = OpenPart(VUVEZA_COLOUR_PLUGIN);
             return colour;
         }
-        static const std::string codecs = OpenPlugin(VUVEZA_CODECS_PLUGIN);
+        static const std::string codecs = OpenPart(VUVEZA_CODECS_PLUGIN);
         return codecs;
     }();
     if (failure.empty())

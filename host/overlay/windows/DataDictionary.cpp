@@ -5,12 +5,19 @@
 
 namespace vuveza::overlay {
 
-// DCMTK for Windows is built with its dictionary compiled in (scripts/build-win32-deps.sh).
-void LoadDataDictionary() {
+// DCMTK for Windows is built with its dictionary compiled in (scripts/build-win32-deps.sh): it
+// reads no file, and there is no table to add.
+bool SteerDataDictionary() {
+    return false;
+}
+
+void UnsteerDataDictionary() {}
+
+void PlanDataDictionary(bool) {}
+
+void MakeDataDictionary() {
     dcmDataDict.rdlock();
     dcmDataDict.rdunlock();
 }
-
-void CompleteDataDictionary() {}
 
 } // namespace vuveza::overlay

@@ -3,17 +3,11 @@
 // ANSI code page and lose every other character).
 #pragma once
 
-#include <dcmtk/config/osconfig.h>
-#include <dcmtk/ofstd/offile.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace vuveza::host {
-
-// The name as DCMTK opens it; one implementation per target in linux/ and windows/.
-OFFilename DicomFileName(const std::string& path);
 
 // The name as the standard library opens it, on either target.
 inline std::filesystem::path PathFromUtf8(std::string_view path) {

@@ -1,4 +1,4 @@
-#include "host/dataset/Utf8Path.h"
+#include "DicomFileName.h"
 
 #include <windows.h>
 

@@ -1,0 +1,31 @@
+// Where DCMTK looks for its dictionary (DataDictionary.h); no DCMTK here, so that the tool can
+// steer it before it loads DCMTK.
+#include "DataDictionary.h"
+
+#include <cstdlib>
+
+namespace vuveza::overlay {
+
+namespace {
+
+// DCMTK's DCM_DICT_ENVIRONMENT_VARIABLE.
+constexpr const char* kDictionaryPath = "DCMDICTPATH";
+
+} // namespace
+
+bool SteerDataDictionary() {
+    static const bool steered = [] {
+        if (std::getenv(kDictionaryPath) != nullptr)
+            return false;
+        setenv(kDictionaryPath, "/dev/null", 1);
+        return true;
+    }();
+    return steered;
+}
+
+void UnsteerDataDictionary() {
+    if (SteerDataDictionary())
+        unsetenv(kDictionaryPath);
+}
+
+} // namespace vuveza::overlay

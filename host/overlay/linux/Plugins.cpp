@@ -1,0 +1,40 @@
+#include "Plugins.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <filesystem>
+
+namespace vuveza::overlay {
+
+namespace {
+
+std::filesystem::path LibraryFolder() {
+    void* platform = dlopen(VUVEZA_PLATFORM_LIBRARY, RTLD_LAZY | RTLD_NOLOAD);
+    if (platform == nullptr)
+        return {};
+    link_map* map = nullptr;
+    const bool found = dlinfo(platform, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr;
+    std::filesystem::path folder = found ? std::filesystem::path(map->l_name).parent_path() : "";
+    dlclose(platform);
+    return folder;
+}
+
+} // namespace
+
+void* OpenPlugin(const char* file, const char* entry, std::string* failure) {
+    const std::filesystem::path path = LibraryFolder() / file;
+    void* plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (plugin == nullptr) {
+        *failure = dlerror();
+        return nullptr;
+    }
+    void* address = dlsym(plugin, entry);
+    if (address == nullptr) {
+        dlclose(plugin);
+        *failure = path.string() + " is not a plugin of this tool";
+    }
+    return address;
+}
+
+} // namespace vuveza::overlay
