@@ -42,13 +42,17 @@ struct DicomInput {
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame = 1);
 
 // DCMTK's one-time set-up for a batch: its logger silenced (the tool reports one line per file),
-// its RLE decoder registered and its data dictionary loaded, which would otherwise load at the
-// first file of every worker. Only while the process has one thread (LoadDataDictionary). With
-// DictionaryEntries::AtFirstRead the dictionary's entries are added by the first ReadDicom
-// instead, on whichever thread it runs: a lone worker adds them beside its warm-up. The JPEG and
-// JPEG-LS decoders and the colour images come at the first frame that needs them
-// (ToolkitParts.h).
-enum class DictionaryEntries { Now, AtFirstRead };
-void PrepareDicomToolkit(DictionaryEntries entries = DictionaryEntries::Now);
+// its RLE decoder registered and its data dictionary made, which would otherwise happen at the
+// first file of every worker. Only while the process has one thread (SteerDataDictionary). With
+// DicomToolkitReady::AtFirstUse DCMTK is made ready (on Linux also loaded: DicomToolkit.h) by
+// LoadDicomToolkit or the first ReadDicom instead, on whichever thread runs it: a lone worker
+// does it beside its warm-up, a supervisor beside its own before it forks. The JPEG and JPEG-LS
+// decoders and the colour images come at the first frame that needs them (ToolkitParts.h).
+enum class DicomToolkitReady { Now, AtFirstUse };
+void PrepareDicomToolkit(DicomToolkitReady ready = DicomToolkitReady::Now);
+
+// Makes DCMTK ready now, after PrepareDicomToolkit(DicomToolkitReady::AtFirstUse); from any
+// thread. Later calls, and ReadDicom after it, cost nothing more.
+void LoadDicomToolkit();
 
 } // namespace vuveza::overlay

@@ -4,12 +4,16 @@
 
 namespace vuveza::overlay {
 
-void PrepareDicomToolkit(DictionaryEntries entries) {
+void PrepareDicomToolkit(DicomToolkitReady ready) {
     SetUpDicomToolkit(SteerDataDictionary());
-    if (entries == DictionaryEntries::Now) {
-        MakeDataDictionary();
+    if (ready == DicomToolkitReady::Now) {
+        LoadDicomToolkit();
         UnsteerDataDictionary();
     }
+}
+
+void LoadDicomToolkit() {
+    MakeDataDictionary();
 }
 
 } // namespace vuveza::overlay

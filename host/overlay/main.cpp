@@ -21,10 +21,12 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -141,6 +143,20 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
         failure, deliver);
 }
 
+// The component's warm-up on a second thread while DCMTK loads on this one; the process has one
+// thread again on return.
+void PrepareWorkers(const Component& component, const std::string& ini) {
+    std::future<void> warmingUp;
+    try {
+        warmingUp = std::async(std::launch::async, [&] { component.WarmUp(ini); });
+    } catch (const std::system_error&) {
+        component.WarmUp(ini); // no thread: one after the other
+    }
+    LoadDicomToolkit();
+    if (warmingUp.valid())
+        warmingUp.get();
+}
+
 struct LintOutcome {
     std::size_t failed = 0; // files that could not be read
     int problems = 0;       // lines that say something reads differently from how it looks
@@ -232,11 +248,8 @@ int Run(const Options& given) {
     for (const auto& problem : inputs.problems)
         std::fprintf(stderr, "vuveza-overlay: %s\n", problem.c_str());
 
-    // What is made here is shared by every worker forked after it. A lone worker makes the
-    // component's warm-up and the dictionary's entries itself, beside its first file's reading.
-    const bool loneWorker = WorkerCount(options) <= 1;
     // Once, before any worker is forked, and while the process has one thread.
-    PrepareDicomToolkit(loneWorker ? DictionaryEntries::AtFirstRead : DictionaryEntries::Now);
+    PrepareDicomToolkit(DicomToolkitReady::AtFirstUse);
 
     // A linter: 1 when it found problems (or files it could not read), 0 when none.
     const bool lintOnly = options.lint && !options.notes && !options.WantsImage();
@@ -262,8 +275,12 @@ int Run(const Options& given) {
         component = Component::Open(beside, &error);
     if (!component)
         return Usage("component " + error);
+    // What is made here is shared by every worker forked after it: the component's warm-up and
+    // DCMTK, side by side. A lone worker shares them with nobody, so it makes them itself,
+    // beside its first file's reading.
+    const bool loneWorker = WorkerCount(options) <= 1;
     if (!loneWorker)
-        component->WarmUp(ini);
+        PrepareWorkers(*component, ini);
 
     if (lintFits) {
         Options quiet = options;

@@ -44,12 +44,16 @@ const DicomToolkitFunctions& Loaded() {
 
 } // namespace
 
-void PrepareDicomToolkit(DictionaryEntries entries) {
+void PrepareDicomToolkit(DicomToolkitReady ready) {
     dictionaryFromTable = SteerDataDictionary();
-    if (entries == DictionaryEntries::Now) {
-        Opened();
+    if (ready == DicomToolkitReady::Now) {
+        LoadDicomToolkit();
         UnsteerDataDictionary();
     }
+}
+
+void LoadDicomToolkit() {
+    Opened();
 }
 
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame) {
