@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 namespace vuveza::overlay {
@@ -67,11 +68,37 @@ ComRef<ORN_image_com::IVisualDicomInfoEx1> Component::CreateInfo() const {
     return ComRef(info);
 }
 
-void Component::WarmUp(const std::string& ini) const {
-    const auto lock = Lock();
-    ORN_dicom::TanDicomDataSet nothing;
-    if (const auto info = CreateInfo())
-        info->Initialize(0, 0, 512, 512, ini.c_str(), &nothing);
+namespace {
+
+// Creating a font starts the system's font machinery: on Linux fontconfig, which reads its whole
+// configuration first (about 10 ms). On a thread of its own it runs while Initialize reads the
+// INI file, instead of after it.
+void StartFonts() {
+    LOGFONTA font{};
+    font.lfHeight = -12;
+    if (HFONT handle = CreateFontIndirectA(&font))
+        DeleteObject(handle);
+}
+
+} // namespace
+
+std::future<void> Component::WarmUp(const std::string& ini) const {
+    const auto initialise = [this, ini] {
+        const auto lock = Lock();
+        ORN_dicom::TanDicomDataSet nothing;
+        if (const auto info = CreateInfo())
+            info->Initialize(0, 0, 512, 512, ini.c_str(), &nothing);
+    };
+    try {
+        auto fonts = std::async(std::launch::async, StartFonts);
+        return std::async(std::launch::async, [initialise, fonts = std::move(fonts)]() mutable {
+            initialise();
+            fonts.wait();
+        });
+    } catch (const std::system_error&) {
+        initialise(); // no thread: here and now
+        return {};
+    }
 }
 
 std::string BesideTool(const std::string& installed, const std::string& built,

@@ -5,6 +5,7 @@
 #include "platform/component_library.h"
 #include "vuveza/VisualDicomInfo.h"
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,8 +52,11 @@ public:
 
     // Initialises an Info object once, with no data set: the INI file is parsed, fontconfig
     // started and the configured face opened and sized. Done before several workers are forked,
-    // every worker starts with them ready instead of paying for them at its first file.
-    void WarmUp(const std::string& ini) const;
+    // every worker starts with them ready instead of paying for them at its first file. It runs
+    // on threads of its own, started before this returns (a thread started while another thread
+    // loads a library waits until that load is done), and is done when the result is ready;
+    // when no thread can be started, it is done here and the result is empty.
+    std::future<void> WarmUp(const std::string& ini) const;
 
     // A new Info object, or null when the factory cannot make one. Call with Lock() held.
     ComRef<ORN_image_com::IVisualDicomInfoEx1> CreateInfo() const;

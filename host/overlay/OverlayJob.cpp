@@ -17,7 +17,6 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 namespace vuveza::overlay {
@@ -213,13 +212,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
 
     // Its destructor waits for the warm-up, whichever way this returns.
     std::future<void> warmingUp;
-    if (std::exchange(warmUpBeside_, false)) {
-        try {
-            warmingUp = std::async(std::launch::async, [this] { component_.WarmUp(ini_); });
-        } catch (const std::system_error&) {
-            // No thread: the first Initialize below does the same work.
-        }
-    }
+    if (std::exchange(warmUpBeside_, false))
+        warmingUp = component_.WarmUp(ini_);
 
     std::string reason;
     enter(Stage::Reading);

@@ -26,7 +26,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -143,15 +142,10 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
         failure, deliver);
 }
 
-// The component's warm-up on a second thread while DCMTK loads on this one; the process has one
-// thread again on return.
+// The component's warm-up on threads of its own while DCMTK loads on this one; the process has
+// one thread again on return.
 void PrepareWorkers(const Component& component, const std::string& ini) {
-    std::future<void> warmingUp;
-    try {
-        warmingUp = std::async(std::launch::async, [&] { component.WarmUp(ini); });
-    } catch (const std::system_error&) {
-        component.WarmUp(ini); // no thread: one after the other
-    }
+    std::future<void> warmingUp = component.WarmUp(ini);
     LoadDicomToolkit();
     if (warmingUp.valid())
         warmingUp.get();
