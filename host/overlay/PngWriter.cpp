@@ -21,6 +21,10 @@ constexpr std::size_t kBlockBytes = 128 * 1024;
 constexpr std::size_t kChunkBytes = 1 << 24;
 // A stored deflate block carries at most this many bytes.
 constexpr std::size_t kStoredBytes = 65535;
+// The room each compressor call gets. igzip closes its blocks where the room runs out, so the
+// room must not depend on how large the buffer grew for earlier images: with it, the same image
+// compresses to the same bytes, whatever the worker wrote before.
+constexpr std::size_t kOutputStep = 64 * 1024;
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -78,10 +82,10 @@ struct PngEncoder::State {
         PutBigEndian(crc32_gzip_refl(0, at + 4, length + 4));
     }
 
-    // Room for compressed bytes in the open IDAT chunk: at least 64 KiB, never past its end.
+    // Room for kOutputStep compressed bytes in the open IDAT chunk, or up to its end.
     std::uint8_t* IdatRoom(std::size_t* room) {
-        Reserve(64 * 1024);
-        *room = std::min(capacity - size, kChunkBytes - ChunkData());
+        Reserve(kOutputStep);
+        *room = std::min(kOutputStep, kChunkBytes - ChunkData());
         return file.get() + size;
     }
     void IdatWritten(std::size_t count) {

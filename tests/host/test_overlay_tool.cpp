@@ -952,9 +952,11 @@ TEST_F(OverlayTool, AFailedWriteLeavesNoPartialImageAndNamesTheFile) {
         std::printf("the full file system case needs the right to mount a tmpfs; left out\n");
 }
 
-// A worker keeps its Info object and its drawing surface from file to file: every picture of a
-// batch in one worker must be the picture its file gives alone, whatever came before it (taller,
-// in colour, with other notes, a failure, or a frame whose pixel data the file cuts short).
+// A worker keeps its Info object, its drawing surface and its encoder from file to file: every
+// picture of a batch in one worker must be the picture its file gives alone, whatever came before
+// it (taller, in colour, with other notes, a failure, or a frame whose pixel data the file cuts
+// short), down to the bytes of the file. The view is large enough that the pictures compress to
+// more than the encoder's first buffer holds.
 TEST_F(OverlayTool, AWorkersFilesLookAsIfEachWereAlone) {
     const std::vector<std::string> files{PydicomTestFile("JPEG-lossy.dcm"),
                                          PydicomTestFile("CT_small.dcm"),
@@ -963,20 +965,23 @@ TEST_F(OverlayTool, AWorkersFilesLookAsIfEachWereAlone) {
                                          Write("empty.dcm", ""),
                                          PydicomTestFile("MR_small.dcm"),
                                          PydicomTestFile("ExplVR_BigEnd.dcm")};
-    std::vector<std::string> batch{"--size", "400x300", "-j", "1", "-d", Scratch("batch")};
+    std::vector<std::string> batch{"--size", "600x480", "-j", "1", "-d", Scratch("batch")};
     batch.insert(batch.end(), files.begin(), files.end());
     EXPECT_EQ(Run(batch).exitCode, 1);
     for (const std::string& file : files) {
         const std::string name = fs::path(file).stem().string() + ".png";
-        const ToolRun alone = Run({"--size", "400x300", "-o", Scratch("alone.png"), file});
+        const ToolRun alone = Run({"--size", "600x480", "-o", Scratch("alone.png"), file});
         if (alone.exitCode != 0) {
             EXPECT_FALSE(fs::exists(Scratch("batch/" + name))) << name;
             continue;
         }
         const RgbImage one = ReadPng(Scratch("alone.png")),
                        inBatch = ReadPng(Scratch("batch/" + name));
-        EXPECT_EQ(one.width, 400) << name;
+        EXPECT_EQ(one.width, 600) << name;
         EXPECT_TRUE(one.rgb == inBatch.rgb) << name;
+        EXPECT_TRUE(vuveza::test::Slurp(Scratch("alone.png")) ==
+                    vuveza::test::Slurp(Scratch("batch/" + name)))
+            << name;
     }
 }
 
