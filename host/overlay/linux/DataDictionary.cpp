@@ -24,15 +24,17 @@ void MakeDataDictionary() {
     static std::once_flag made;
     std::call_once(made, [] {
         DcmDataDictionary& dictionary = dcmDataDict.wrlock();
-        for (std::size_t i = 0; rowsFromTable && i < kDictionaryRowCount; ++i) {
-            const DictionaryRow& row = kDictionaryRows[i];
-            // The strings stay in the table, which outlives the dictionary.
-            auto* entry = new DcmDictEntry(row.group, row.element, row.upperGroup, row.upperElement,
-                                           DcmVR(row.vr), row.name, row.vmMin, row.vmMax,
-                                           row.version, OFFalse, row.privateCreator);
-            entry->setGroupRangeRestriction(row.groupRestriction);
-            entry->setElementRangeRestriction(row.elementRestriction);
-            dictionary.addEntry(entry);
+        if (rowsFromTable) {
+            for (std::size_t i = 0; i < kDictionaryRowCount; ++i) {
+                const DictionaryRow& row = kDictionaryRows[i];
+                // The strings stay in the table, which outlives the dictionary.
+                auto* entry = new DcmDictEntry(row.group, row.element, row.upperGroup,
+                                               row.upperElement, DcmVR(row.vr), row.name, row.vmMin,
+                                               row.vmMax, row.version, OFFalse, row.privateCreator);
+                entry->setGroupRangeRestriction(row.groupRestriction);
+                entry->setElementRangeRestriction(row.elementRestriction);
+                dictionary.addEntry(entry);
+            }
         }
         dcmDataDict.wrunlock();
     });

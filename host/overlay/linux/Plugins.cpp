@@ -3,8 +3,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <filesystem>
-
 namespace vuveza::overlay {
 
 namespace {
@@ -22,8 +20,12 @@ std::filesystem::path LibraryFolder() {
 
 } // namespace
 
+std::filesystem::path PluginPath(const char* file) {
+    return LibraryFolder() / file;
+}
+
 void* OpenPlugin(const char* file, const char* entry, std::string* failure) {
-    const std::filesystem::path path = LibraryFolder() / file;
+    const std::filesystem::path path = PluginPath(file);
     void* plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (plugin == nullptr) {
         *failure = dlerror();

@@ -14,7 +14,7 @@ std::string OpenPart(const char* file) {
     if (registerPart == nullptr)
         return failure;
     if (registerPart() == 0)
-        return std::string(file) + " registered nothing";
+        return PluginPath(file).string() + " registered nothing";
     return {};
 }
 
