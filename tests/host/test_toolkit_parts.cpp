@@ -44,8 +44,16 @@ TEST(ToolkitParts, TheCodecsAreLoadedForExactlyTheSyntaxesTheyDecode) {
     }
 }
 
-// The tool's libraries come from a folder of the test's (LD_LIBRARY_PATH goes before the tool's
-// own search path), where the plugins are missing or are not the tool's.
+// A folder the tool's libraries come from instead of its own (LD_LIBRARY_PATH goes before the
+// tool's own search path): the platform library, and no plugin yet.
+fs::path LibraryFolder(const vuveza::test::ScratchDirectory& scratch) {
+    const fs::path lib = scratch.Path() / "lib", platform = VUVEZA_PLATFORM_FILE;
+    fs::create_directory(lib);
+    fs::copy_file(platform, lib / platform.filename());
+    return lib;
+}
+
+// The plugins are missing from the tool's library folder, or are not the tool's.
 TEST(ToolkitParts, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
     VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
                              "python3-pydicom's test files");
@@ -58,10 +66,7 @@ TEST(ToolkitParts, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
     };
     for (const auto& c : cases) {
         const vuveza::test::ScratchDirectory scratch("plugins");
-        const fs::path lib = scratch.Path() / "lib";
-        fs::create_directory(lib);
-        const fs::path platform = VUVEZA_PLATFORM_FILE, dicom = VUVEZA_DICOM_PLUGIN;
-        fs::copy_file(platform, lib / platform.filename());
+        const fs::path lib = LibraryFolder(scratch), dicom = VUVEZA_DICOM_PLUGIN;
         fs::copy_file(dicom, lib / dicom.filename());
         if (c.plugins != nullptr)
             for (const char* plugin : {VUVEZA_COLOUR_PLUGIN, VUVEZA_CODECS_PLUGIN})
@@ -102,10 +107,7 @@ TEST(ToolkitParts, WithoutTheDicomPluginEachFileFailsAndSaysWhy) {
     VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
                              "python3-pydicom's test files");
     const vuveza::test::ScratchDirectory scratch("no-dicom");
-    const fs::path lib = scratch.Path() / "lib";
-    fs::create_directory(lib);
-    const fs::path platform = VUVEZA_PLATFORM_FILE, dicom = VUVEZA_DICOM_PLUGIN;
-    fs::copy_file(platform, lib / platform.filename());
+    const fs::path lib = LibraryFolder(scratch), dicom = VUVEZA_DICOM_PLUGIN;
     const vuveza::test::ScopedEnvironment environment(
         {{"LD_LIBRARY_PATH", lib.c_str()}, {"LC_ALL", "C"}});
     const std::string why = ": DCMTK cannot be loaded (" + (lib / dicom.filename()).string() +
