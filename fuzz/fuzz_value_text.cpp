@@ -150,13 +150,13 @@ std::unique_ptr<TanValueBasis> MakeValue(FuzzBytes& in, bool& pooled) {
     case 3:
         return Numbers<std::int16_t, TanBEV>(bytes);
     case 4:
-        return Numbers<std::uint32_t, TanLEV>(bytes);
+        return Numbers<DicomULong, TanLEV>(bytes);
     case 5:
-        return Numbers<std::uint32_t, TanBEV>(bytes);
+        return Numbers<DicomULong, TanBEV>(bytes);
     case 6:
-        return Numbers<std::int32_t, TanLEV>(bytes);
+        return Numbers<DicomLong, TanLEV>(bytes);
     case 7:
-        return Numbers<std::int32_t, TanBEV>(bytes);
+        return Numbers<DicomLong, TanBEV>(bytes);
     case 8:
         return Numbers<float, TanLEV>(bytes);
     case 9:
@@ -176,9 +176,9 @@ std::unique_ptr<TanValueBasis> MakeValue(FuzzBytes& in, bool& pooled) {
     case 16:
         return buffer.operator()<TanCVArray<std::int16_t, TanLEV>>();
     case 17:
-        return buffer.operator()<TanCVArray<std::uint32_t, TanLEV>>();
+        return buffer.operator()<TanCVArray<DicomULong, TanLEV>>();
     default:
-        return buffer.operator()<TanCVArray<std::int32_t, TanLEV>>();
+        return buffer.operator()<TanCVArray<DicomLong, TanLEV>>();
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 using vuveza::test::Canvas;
 using vuveza::test::Font;
 using vuveza::test::MakeFont;
-using Note = std::unique_ptr<ORN_image::iNOTE>;
+using Note = std::unique_ptr<ORN_image::iNOTE, ORN_image::EntityDeleter>;
 
 bool Save(const Canvas& canvas, const std::filesystem::path& path) {
     vuveza::overlay::ViewImage view;

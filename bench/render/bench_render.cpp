@@ -130,8 +130,9 @@ BENCHMARK(BM_FittingStep)->ArgName("cold")->Arg(0)->Arg(1);
 void BM_RenderToBuffer300x20(benchmark::State& state) {
     const LOGFONTA description = Description(-16);
     HFONT font = CreateFontIndirectA(&description);
-    std::unique_ptr<ORN_image::iNOTE> note(ORN_image::TgbNoteFactory().Create(
-        font, AsWide(u"Patient: M\u00FCller^J\u00F6rg, ID 01234567890"), 150, 10));
+    std::unique_ptr<ORN_image::iNOTE, ORN_image::EntityDeleter> note(
+        ORN_image::TgbNoteFactory().Create(
+            font, AsWide(u"Patient: M\u00FCller^J\u00F6rg, ID 01234567890"), 150, 10));
     DeleteObject(font);
     state.counters["width"] = note->GetWidth();
     state.counters["height"] = note->GetHeight();

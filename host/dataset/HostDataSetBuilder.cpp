@@ -243,9 +243,9 @@ private:
         if (vr == "SS")
             return MakeNumbers<std::int16_t>(element, length, value, error);
         if (vr == "UL")
-            return MakeNumbers<std::uint32_t>(element, length, value, error);
+            return MakeNumbers<DicomULong>(element, length, value, error);
         if (vr == "SL")
-            return MakeNumbers<std::int32_t>(element, length, value, error);
+            return MakeNumbers<DicomLong>(element, length, value, error);
         if (vr == "FL")
             return MakeNumbers<float>(element, length, value, error);
         if (vr == "FD")
@@ -266,7 +266,7 @@ private:
             buffer = std::make_unique<TanCVArray<std::uint16_t, TanLEV>>();
             break;
         default:
-            buffer = std::make_unique<TanCVArray<std::uint32_t, TanLEV>>();
+            buffer = std::make_unique<TanCVArray<DicomULong, TanLEV>>();
             break;
         }
         if (length >= kLargeValueLength) {

@@ -1,5 +1,5 @@
-// Entities arrive as raw pointers because that is the binary contract; the list deletes them
-// through their virtual destructor, which runs the component's own deallocation.
+// Entities arrive as raw pointers because that is the binary contract; the list frees them
+// through their destructor slot (DeleteEntity), which runs the component's own deallocation.
 #include "HostDisplayList.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ bool HostDisplayList::ReplaceEntity(ORN_image::iDISPLAY_ENTITY* newEntity,
         *found = newEntity;
     else
         entities_.erase(found);
-    delete oldEntity;
+    ORN_image::DeleteEntity(oldEntity);
     return true;
 }
 
@@ -45,7 +45,7 @@ void HostDisplayList::Clear() {
     auto entities = std::move(entities_);
     entities_.clear();
     for (auto* entity : entities)
-        delete entity;
+        ORN_image::DeleteEntity(entity);
 }
 
 } // namespace vuveza::overlay

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "vuveza/DestructorSlot.h"
 
 namespace ORN_image {
 
@@ -26,7 +27,16 @@ public:
     virtual bool IsShown() const = 0;
     virtual void SetShown(bool shown) = 0;
     virtual const char* GetLastErrorText() const = 0;
+    // Slot 10: the destructor, one slot as Visual C++ lays it out (vuveza/DestructorSlot.h).
+    // Free an entity with DeleteEntity below, whatever compiler built the host.
+#if VUVEZA_VISUAL_CPP_ABI
     virtual ~iDISPLAY_ENTITY() = default;
+#else
+    virtual void* ScalarDeletingDestructor(unsigned flags) = 0;
+
+protected:
+    ~iDISPLAY_ENTITY() = default;
+#endif
 };
 
 // A display entity that shows one text in one font.
@@ -52,6 +62,27 @@ public:
     virtual iNOTE& AlignLeftTop() = 0;
     virtual iNOTE& AlignRightTop() = 0;
     virtual void Clear() = 0;
+
+#if !VUVEZA_VISUAL_CPP_ABI
+protected:
+    ~iNOTE() = default;
+#endif
+};
+
+// Destroys and frees an entity: what `delete entity` does in a Visual C++ host, through the
+// entity's own destructor slot, so the module that made the entity frees it.
+inline void DeleteEntity(iDISPLAY_ENTITY* entity) {
+#if VUVEZA_VISUAL_CPP_ABI
+    delete entity;
+#else
+    if (entity != nullptr)
+        entity->ScalarDeletingDestructor(vuveza::kFreeObject);
+#endif
+}
+
+// For std::unique_ptr<iNOTE, EntityDeleter> and the like.
+struct EntityDeleter {
+    void operator()(iDISPLAY_ENTITY* entity) const { DeleteEntity(entity); }
 };
 
 // A host's display list. The component calls only ReplaceEntity, the 25th operation; the 24

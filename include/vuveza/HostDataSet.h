@@ -4,8 +4,10 @@
 // declarations and hands the component a pointer to a TanDicomDataSet; the component only reads.
 //
 // Layout matters: the component walks these objects as they stand in the host's memory, so the
-// members named here come first, in this order, and the virtual operations keep their slots.
-// Widths are fixed (DICOM's "long" is 32 bits on every target), never the compiler's long.
+// members named here come first, in this order, and the virtual operations keep their slots as
+// Visual C++ lays them out, whatever compiler builds the host (vuveza/DestructorSlot.h). Members
+// the component reads use no type of a C++ standard library, whose layouts differ between
+// libraries and build modes. Widths are fixed: DICOM's "long" is 32 bits on every target.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +15,28 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
-#include <vector>
+
+#include "vuveza/DestructorSlot.h"
 
 namespace ORN_std {
 
 // Storage of a large value. A value buffer calls only MapRange, ReleaseView and the destructor.
 class iMEMORY_POOL {
 public:
+    // Slot 0: the destructor. Elsewhere than in Visual C++ the C++ destructor follows the last
+    // operation, and this slot calls it.
+#if VUVEZA_VISUAL_CPP_ABI
     virtual ~iMEMORY_POOL() = default;
+#else
+    virtual void* ScalarDeletingDestructor(unsigned flags) {
+        void* self = this;
+        if ((flags & vuveza::kFreeObject) != 0)
+            delete this;
+        else
+            this->~iMEMORY_POOL();
+        return self;
+    }
+#endif
     // Creates the pool, or resizes it, to `size` bytes under `name`.
     virtual bool CreatePool(std::uint64_t size, const char* name) = 0;
     virtual bool IsUsable() const = 0;
@@ -32,11 +48,25 @@ public:
     virtual iMEMORY_POOL& ReleaseView(void*& view) = 0;
     virtual std::uint64_t GetPoolSize() const = 0;
     virtual const char* GetLastErrorText() const = 0;
+#if !VUVEZA_VISUAL_CPP_ABI
+    virtual ~iMEMORY_POOL() = default;
+#endif
 };
 
 } // namespace ORN_std
 
 namespace ORN_dicom {
+
+// DICOM's 32-bit integers (UL, SL). The value classes over them are told apart by name, and
+// Windows hosts name them `unsigned long` and `long`, which are 32 bits there.
+#if defined(_WIN32)
+using DicomULong = unsigned long;
+using DicomLong = long;
+#else
+using DicomULong = std::uint32_t;
+using DicomLong = std::int32_t;
+#endif
+static_assert(sizeof(DicomULong) == 4 && sizeof(DicomLong) == 4);
 
 // A value of this length or more lives in a storage pool and is mapped piece by piece.
 inline constexpr std::uint32_t kLargeValueLength = 0x10000;
@@ -61,14 +91,33 @@ struct TanLengthCallback {
     }
 };
 
-// Every value: exactly two virtual operations, the destructor and GetLength.
+// Every value: two virtual operations, the destructor (slot 0) and GetLength (slot 1).
+// Elsewhere than in Visual C++ the C++ destructor follows GetLength, and slot 0 calls it.
 class TanValueBasis {
 public:
     TanValueBasis() = default;
     TanValueBasis(const TanValueBasis&) = delete;
     TanValueBasis& operator=(const TanValueBasis&) = delete;
-    virtual ~TanValueBasis() { delete[] hostBuffer; }
+#if VUVEZA_VISUAL_CPP_ABI
+    virtual ~TanValueBasis() {
+        delete[] hostBuffer;
+    }
+#else
+    virtual void* ScalarDeletingDestructor(unsigned flags) {
+        void* self = this;
+        if ((flags & vuveza::kFreeObject) != 0)
+            delete this;
+        else
+            this->~TanValueBasis();
+        return self;
+    }
+#endif
     virtual std::uint32_t GetLength() const = 0;
+#if !VUVEZA_VISUAL_CPP_ABI
+    virtual ~TanValueBasis() {
+        delete[] hostBuffer;
+    }
+#endif
 
     TanLengthCallback OnChange;
     bool modified = false;
@@ -203,35 +252,66 @@ template <typename T, template <typename> class E> struct TanVF {
     }
 };
 
+// A value set's fields: begin, end and end of storage, the three pointers a vector holds in a
+// release build of every common C++ library; written out because a debug build of Visual C++'s
+// vector puts a fourth pointer first.
+template <typename Field> struct TanFieldArray {
+    Field* begin = nullptr;
+    Field* end = nullptr;
+    Field* capacity = nullptr;
+
+    std::size_t Count() const { return static_cast<std::size_t>(end - begin); }
+
+    // Host side: room for exactly `count` fields, none of them set yet.
+    void Allocate(std::size_t count) {
+        Release();
+        if (count != 0) {
+            begin = end = new Field[count];
+            capacity = begin + count;
+        }
+    }
+    void Append(const Field& field) {
+        if (end == capacity)
+            throw std::length_error("TanFieldArray::Append(...) no room");
+        *end++ = field;
+    }
+    void Clear() { end = begin; }
+    void Release() {
+        delete[] begin;
+        begin = end = capacity = nullptr;
+    }
+};
+
 // Numbers, one field per value, in value order.
 template <typename T, template <typename> class E> class TanValueSet : public TanValueBasis {
 public:
     TanValueSet() = default;
     // Host side: `count` fields from stored bytes (count * sizeof(T) of them).
     TanValueSet(const void* stored, std::size_t count) {
-        fields.reserve(count);
+        fields.Allocate(count);
         const auto* bytes = static_cast<const std::uint8_t*>(stored);
         for (std::size_t i = 0; i < count; ++i)
-            fields.push_back(TanVF<T, E>::FromStored(bytes + i * sizeof(T)));
+            fields.Append(TanVF<T, E>::FromStored(bytes + i * sizeof(T)));
     }
     ~TanValueSet() override {
-        fields.clear();
+        fields.Clear();
         modified = true;
         OnChange(0);
+        fields.Release();
     }
     std::uint32_t GetLength() const override {
-        return static_cast<std::uint32_t>(fields.size() * sizeof(T));
+        return static_cast<std::uint32_t>(fields.Count() * sizeof(T));
     }
 
-    std::size_t Count() const { return fields.size(); }
+    std::size_t Count() const { return fields.Count(); }
     const TanVF<T, E>& Field(std::size_t i) const {
-        if (i >= fields.size())
+        if (i >= fields.Count())
             throw std::out_of_range("vector");
-        return fields[i];
+        return fields.begin[i];
     }
     T Value(std::size_t i) const { return Field(i).Get(); }
 
-    std::vector<TanVF<T, E>> fields;
+    TanFieldArray<TanVF<T, E>> fields;
 };
 
 // A value set of the numeric VRs; nothing of its own.

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <typeinfo>
 
 #include "dicom/DataSetView.h"
 #include "dicom/ValueClassIdentity.h"
@@ -134,31 +133,35 @@ template <typename T> std::string HexList(TanValueBasis* value) {
 using Conversion = std::string (*)(TanValueBasis*);
 
 struct ClassConversion {
-    const std::type_info& valueClass;
+    vuveza::platform::ClassNames valueClass;
     Conversion convert;
 };
 
+template <class Value> ClassConversion Entry(Conversion convert) {
+    return {NamesOf<Value>(), convert};
+}
+
 // Tried in this order; the first class the value is (or derives from) decides.
 const ClassConversion kConversions[] = {
-    {typeid(TanCVSingle<std::uint16_t, TanLEV>), &DecimalList<std::uint16_t, TanLEV>},
-    {typeid(TanCVSingle<std::uint16_t, TanBEV>), &DecimalList<std::uint16_t, TanBEV>},
-    {typeid(TanCVSingle<std::int16_t, TanLEV>), &DecimalList<std::int16_t, TanLEV>},
-    {typeid(TanCVSingle<std::int16_t, TanBEV>), &DecimalList<std::int16_t, TanBEV>},
-    {typeid(TanCVSingle<std::uint32_t, TanLEV>), &DecimalList<std::uint32_t, TanLEV>},
-    {typeid(TanCVSingle<std::uint32_t, TanBEV>), &DecimalList<std::uint32_t, TanBEV>},
-    {typeid(TanCVSingle<std::int32_t, TanLEV>), &DecimalList<std::int32_t, TanLEV>},
-    {typeid(TanCVSingle<std::int32_t, TanBEV>), &DecimalList<std::int32_t, TanBEV>},
-    {typeid(TanCVSingle<float, TanLEV>), &DecimalList<float, TanLEV>},
-    {typeid(TanCVSingle<float, TanBEV>), &DecimalList<float, TanBEV>},
-    {typeid(TanCVSingle<double, TanLEV>), &DecimalList<double, TanLEV>},
-    {typeid(TanCVSingle<double, TanBEV>), &DecimalList<double, TanBEV>},
-    {typeid(TanCharArray), &CharacterText},
-    {typeid(TanCVArray<std::uint8_t, TanLEV>), &UnsignedByteText},
-    {typeid(TanCVArray<char, TanLEV>), &SignedByteText},
-    {typeid(TanCVArray<std::uint16_t, TanLEV>), &HexList<std::uint16_t>},
-    {typeid(TanCVArray<std::int16_t, TanLEV>), &HexList<std::int16_t>},
-    {typeid(TanCVArray<std::uint32_t, TanLEV>), &HexList<std::uint32_t>},
-    {typeid(TanCVArray<std::int32_t, TanLEV>), &HexList<std::int32_t>},
+    Entry<TanCVSingle<std::uint16_t, TanLEV>>(&DecimalList<std::uint16_t, TanLEV>),
+    Entry<TanCVSingle<std::uint16_t, TanBEV>>(&DecimalList<std::uint16_t, TanBEV>),
+    Entry<TanCVSingle<std::int16_t, TanLEV>>(&DecimalList<std::int16_t, TanLEV>),
+    Entry<TanCVSingle<std::int16_t, TanBEV>>(&DecimalList<std::int16_t, TanBEV>),
+    Entry<TanCVSingle<DicomULong, TanLEV>>(&DecimalList<DicomULong, TanLEV>),
+    Entry<TanCVSingle<DicomULong, TanBEV>>(&DecimalList<DicomULong, TanBEV>),
+    Entry<TanCVSingle<DicomLong, TanLEV>>(&DecimalList<DicomLong, TanLEV>),
+    Entry<TanCVSingle<DicomLong, TanBEV>>(&DecimalList<DicomLong, TanBEV>),
+    Entry<TanCVSingle<float, TanLEV>>(&DecimalList<float, TanLEV>),
+    Entry<TanCVSingle<float, TanBEV>>(&DecimalList<float, TanBEV>),
+    Entry<TanCVSingle<double, TanLEV>>(&DecimalList<double, TanLEV>),
+    Entry<TanCVSingle<double, TanBEV>>(&DecimalList<double, TanBEV>),
+    Entry<TanCharArray>(&CharacterText),
+    Entry<TanCVArray<std::uint8_t, TanLEV>>(&UnsignedByteText),
+    Entry<TanCVArray<char, TanLEV>>(&SignedByteText),
+    Entry<TanCVArray<std::uint16_t, TanLEV>>(&HexList<std::uint16_t>),
+    Entry<TanCVArray<std::int16_t, TanLEV>>(&HexList<std::int16_t>),
+    Entry<TanCVArray<DicomULong, TanLEV>>(&HexList<DicomULong>),
+    Entry<TanCVArray<DicomLong, TanLEV>>(&HexList<DicomLong>),
 };
 
 } // namespace
@@ -215,15 +218,18 @@ std::string FormatFloatingValue(double value, char decimalSeparator) {
 
 namespace {
 
-// Which conversion a value's class takes. Walking the class's type records compares names level
-// by level against every entry of the table, and a data set holds values of only a handful of
-// classes, so each answer is kept, under the class's name (never the record's address: a host
-// module may go and another take its place). The entries are plain bytes, so the cache needs no
-// destruction whenever the library goes; names too long for an entry are walked every time.
+// Which conversion a value's class takes. Walking the class's records compares names level by
+// level against every entry of the table, and a data set holds values of only a handful of
+// classes, so each answer is kept, under the class's name in its record (never the record's
+// address: a host module may go and another take its place; the two ABIs' forms of a name never
+// meet). The entries are plain bytes, so the cache needs no destruction whenever the library
+// goes; names too long for an entry are walked every time.
 class ConversionCache {
 public:
-    const ClassConversion* Find(const std::type_info& type) {
-        const char* name = type.name();
+    const ClassConversion* Find(const vuveza::platform::HostObjectClass& type) {
+        const char* name = type.Name();
+        if (name == nullptr)
+            return nullptr;
         {
             const std::lock_guard lock(mutex_);
             for (std::size_t i = 0; i < count_; ++i)
@@ -232,7 +238,7 @@ public:
         }
         const ClassConversion* found = nullptr;
         for (const ClassConversion& entry : kConversions)
-            if (IsSameOrDerivedClass(type, entry.valueClass)) {
+            if (type.IsSameOrDerived(entry.valueClass)) {
                 found = &entry;
                 break;
             }
@@ -263,7 +269,7 @@ std::string ValueToText(const TanDicomValueSlot* slot) {
     TanValueBasis* value = ValueOf(slot);
     if (value == nullptr)
         return {};
-    const ClassConversion* conversion = conversions.Find(typeid(*value));
+    const ClassConversion* conversion = conversions.Find(vuveza::platform::HostObjectClass(value));
     return conversion != nullptr ? conversion->convert(value) : std::string();
 }
 

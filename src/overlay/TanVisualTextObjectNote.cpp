@@ -292,7 +292,7 @@ bool TanVisualTextObjectNote::RefreshEntity(iNOTE*& current, bool shadow) {
         current = fresh;
         return true;
     }
-    delete fresh;
+    DeleteEntity(fresh);
     return false;
 }
 
@@ -309,7 +309,7 @@ bool TanVisualTextObjectNote::AddEntity(iNOTE*& slot, bool shadow) {
         slot = fresh;
         return true;
     }
-    delete fresh;
+    DeleteEntity(fresh);
     return false;
 }
 

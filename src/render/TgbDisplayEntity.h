@@ -20,9 +20,21 @@ public:
     bool IsShown() const override { return shown_; }
     void SetShown(bool shown) override { shown_ = shown; }
     const char* GetLastErrorText() const override { return lastErrorText_.c_str(); }
+    // The host frees an entity through this slot, so the entity goes back to the heap that made
+    // it, whichever module or runtime the host uses.
+    void* ScalarDeletingDestructor(unsigned flags) final {
+        void* self = this;
+        if ((flags & vuveza::kFreeObject) != 0)
+            delete this;
+        else
+            this->~TgbDisplayEntity();
+        return self;
+    }
 
     // Positions the entity again from its own anchor.
     virtual void Update() = 0;
+    // Outside the interface's slots: slot 10 above is the one hosts call.
+    virtual ~TgbDisplayEntity() = default;
 
 protected:
     // Held only while an operation measures or renders; released before it returns.

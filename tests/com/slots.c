@@ -1,7 +1,9 @@
 /* A third-party host written in C: it loads the component by path, creates an Info object and
  * calls every slot of its method table by index, with its own declarations of the binary
- * contract. It proves slot order, argument order and result widths (BOOL four bytes, bool one
- * byte) independently of the project's C++ headers. */
+ * contract; then it attaches a display list of its own and calls every slot of the display
+ * entities it is handed, freeing each through its destructor slot. It proves slot order,
+ * argument order and result widths (BOOL four bytes, bool one byte) independently of the
+ * project's C++ headers. */
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -9,6 +11,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #define CALL __stdcall
+/* Member functions of the C++ half of the contract: this in ecx, the callee pops. */
+#define THISCALL __attribute__((thiscall))
 static void* open_library(const char* path) {
     return (void*)LoadLibraryA(path);
 }
@@ -18,6 +22,7 @@ static void* find_export(void* library, const char* name) {
 #else
 #include <dlfcn.h>
 #define CALL
+#define THISCALL
 static void* open_library(const char* path) {
     return dlopen(path, RTLD_NOW);
 }
@@ -71,6 +76,23 @@ typedef const wchar16*(CALL* text16_fn)(object);
 typedef const wchar16*(CALL* set_text16_fn)(object, const wchar16*);
 typedef const wchar16*(CALL* index_text16_fn)(object, int);
 
+/* The display entities' operations, this first. */
+typedef uint8_t(THISCALL* entity_bool_fn)(object);
+typedef void(THISCALL* entity_set_bool_fn)(object, uint8_t);
+typedef uint32_t(THISCALL* entity_colour_fn)(object);
+typedef object(THISCALL* entity_set_colour_fn)(object, uint32_t);
+typedef const char*(THISCALL* entity_text8_fn)(object);
+typedef void*(THISCALL* entity_destructor_fn)(object, unsigned);
+typedef uint8_t(THISCALL* note_set_font_fn)(object, void*);
+typedef int(THISCALL* note_int_fn)(object);
+typedef object(THISCALL* note_set_int_fn)(object, int);
+typedef object(THISCALL* note_move_fn)(object, int, int);
+typedef const wchar16*(THISCALL* note_text_fn)(object);
+typedef object(THISCALL* note_set_text_fn)(object, const wchar16*);
+typedef object(THISCALL* note_self_fn)(object);
+typedef void(THISCALL* note_void_fn)(object);
+typedef uint8_t(THISCALL* replace_entity_fn)(object, object, object);
+
 static int failures = 0;
 
 static slot slot_of(object o, int index) {
@@ -92,6 +114,122 @@ static const char* status(object o) {
 static void expect_not_initialized(object o, int index, int neutral) {
     check(neutral, index, "result is not the neutral one");
     check(strcmp(status(o), "not-initialized") == 0, index, "status is not \"not-initialized\"");
+}
+
+/* A display list of the host's own: 25 slots, of which the component calls only the last,
+ * ReplaceEntity. It owns what it accepts and frees each entity through the entity's
+ * destructor slot (10) with the flag that frees the object. */
+enum { kMostEntities = 64 };
+typedef struct {
+    const void* const* table;
+    object entities[kMostEntities];
+    int count;
+    int accepted;
+    int freed;
+} display_list;
+
+static void free_entity(display_list* list, object entity) {
+    ((entity_destructor_fn)slot_of(entity, 10))(entity, 1);
+    ++list->freed;
+}
+
+static uint8_t THISCALL replace_entity(object self, object fresh, object old) {
+    display_list* list = (display_list*)self;
+    int at = list->count;
+    for (int i = 0; i < list->count; ++i)
+        if (list->entities[i] == old)
+            at = i;
+    if ((old != NULL && at == list->count) || (old == NULL && list->count == kMostEntities) ||
+        (fresh == NULL && old == NULL))
+        return 0;
+    if (old != NULL)
+        free_entity(list, old);
+    if (fresh == NULL)
+        list->entities[at] = list->entities[--list->count];
+    else if (old != NULL)
+        list->entities[at] = fresh;
+    else
+        list->entities[list->count++] = fresh;
+    if (fresh != NULL)
+        ++list->accepted;
+    return 1;
+}
+
+static const void* const display_list_table[25] = {[24] = (const void*)&replace_entity};
+
+/* 0 to 30 of one entity the list holds: the entity's state, then every text operation. */
+static void check_note_slots(object note, void* font) {
+    ((entity_set_bool_fn)slot_of(note, 8))(note, 0);
+    check(((entity_bool_fn)slot_of(note, 7))(note) == 0, 7, "IsShown after SetShown(false)");
+    ((entity_set_bool_fn)slot_of(note, 8))(note, 1);
+    ((entity_set_bool_fn)slot_of(note, 6))(note, 1);
+    check(((entity_bool_fn)slot_of(note, 5))(note) == 1, 5, "IsTransparent");
+    check(((entity_set_colour_fn)slot_of(note, 4))(note, 0x123456) == note, 4,
+          "SetBackgroundColor returns the note");
+    check(((entity_colour_fn)slot_of(note, 3))(note) == 0x123456, 3, "GetBackgroundColor");
+    check(strcmp(((entity_text8_fn)slot_of(note, 9))(note), "") == 0, 9, "GetLastErrorText");
+
+    static const wchar16 text[] = {'W', 'W', ':', ' ', '4', '0', '0', 0};
+    check(((note_set_text_fn)slot_of(note, 21))(note, text) == note, 21, "SetText");
+    const wchar16* back = ((note_text_fn)slot_of(note, 20))(note);
+    check(back != NULL && memcmp(back, text, sizeof text) == 0, 20, "GetText");
+    check(((note_set_font_fn)slot_of(note, 11))(note, font) == 1, 11, "SetFont");
+    const int width = ((note_int_fn)slot_of(note, 12))(note);
+    const int height = ((note_int_fn)slot_of(note, 13))(note);
+    check(width > 0 && height > 0 && width % 2 == 0 && height % 2 == 0, 12,
+          "GetWidth/GetHeight of a measured text are positive and even");
+    check(((note_set_int_fn)slot_of(note, 15))(note, 40) == note, 15, "SetOffsetX");
+    check(((note_int_fn)slot_of(note, 14))(note) == 40, 14, "GetOffsetX");
+    check(((note_set_int_fn)slot_of(note, 17))(note, -30) == note, 17, "SetOffsetY");
+    check(((note_int_fn)slot_of(note, 16))(note) == -30, 16, "GetOffsetY");
+    check(((note_move_fn)slot_of(note, 18))(note, 5, 7) == note, 18, "MoveBy");
+    check(((note_int_fn)slot_of(note, 14))(note) == 45 &&
+              ((note_int_fn)slot_of(note, 16))(note) == -23,
+          18, "MoveBy moves both offsets");
+    check(((entity_bool_fn)slot_of(note, 19))(note) == 1, 19, "AnchorToBounds");
+    check(((note_int_fn)slot_of(note, 14))(note) == width / 2, 19,
+          "AnchorToBounds takes half the width as offset x");
+    check(((entity_set_colour_fn)slot_of(note, 23))(note, 0x00FF00) == note, 23, "SetColor");
+    check(((entity_colour_fn)slot_of(note, 22))(note) == 0x00FF00, 22, "GetColor");
+    /* With empty bounds the alignments put an edge at 0 and centre the other coordinate. */
+    const struct {
+        int index, x, y;
+    } alignments[] = {{24, width / 2, 0},          {25, -width / 2, 0},
+                      {26, 0, height / 2},         {27, 0, -height / 2},
+                      {28, width / 2, height / 2}, {29, -width / 2, height / 2}};
+    for (size_t i = 0; i < sizeof alignments / sizeof alignments[0]; ++i) {
+        const int index = alignments[i].index;
+        check(((note_self_fn)slot_of(note, index))(note) == note, index,
+              "alignment returns the note");
+        check(((note_int_fn)slot_of(note, 14))(note) == alignments[i].x &&
+                  ((note_int_fn)slot_of(note, 16))(note) == alignments[i].y,
+              index, "alignment offsets");
+    }
+    ((note_void_fn)slot_of(note, 30))(note);
+    back = ((note_text_fn)slot_of(note, 20))(note);
+    check(back != NULL && back[0] == 0 && ((note_int_fn)slot_of(note, 12))(note) == 0 &&
+              ((note_int_fn)slot_of(note, 13))(note) == 0,
+          30, "Clear empties the text and the box");
+}
+
+/* Initialises without a configuration file (so with the viewer notes alone), attaches the
+ * list, exercises one entity and frees every entity the list was given. */
+static void check_display_entities(object o) {
+    const object empty_data_set[3] = {NULL, NULL, NULL}; /* an element list with no element */
+    check(((initialize_fn)slot_of(o, 3))(o, 0, 0, 512, 512, "no-such-file.ini",
+                                         (void*)empty_data_set) == 1,
+          3, "Initialize without a configuration file");
+    display_list list = {display_list_table, {NULL}, 0, 0, 0};
+    void* holder = &list;
+    check(((attach_fn)slot_of(o, 7))(o, &holder) == 1, 7, "Attach");
+    check(list.count == 10, 7, "the five viewer notes' text and shadow entities");
+    if (list.count > 0)
+        check_note_slots(list.entities[list.count - 1], ((handle_fn)slot_of(o, 18))(o));
+    /* Detaching hands every entity back; the list frees each as it goes. */
+    check(((win_bool_fn)slot_of(o, 9))(o) == 1, 9, "Detach");
+    check(list.count == 0 && list.freed == list.accepted && list.accepted >= 10, 10,
+          "every entity the list accepted freed once, through its destructor slot");
+    ((void_fn)slot_of(o, 4))(o);
 }
 
 int main(void) {
@@ -183,6 +321,8 @@ int main(void) {
     /* 48 to 51: MPR flags */
     for (int index = 48; index <= 51; ++index)
         expect_not_initialized(o, index, ((int_int_fn)slot_of(o, index))(o, 0) == 0);
+
+    check_display_entities(o);
 
     /* 52 to 54: the non-delegating unknown, also reachable through the main table */
     void* inner = NULL;

@@ -193,29 +193,94 @@ TEST(ValueClasses, DestroyingAValueSetNotifiesTheNewLength) {
 }
 
 namespace {
+
 class HostCharacters : public TanCharArray {
     using TanCharArray::TanCharArray;
 };
+
+// A host class whose value part is not its first base: its record lists several bases.
+class Tagged {
+public:
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class TaggedCharacters : public Tagged, public TanCharArray {
+public:
+    using TanCharArray::TanCharArray;
+};
+
+// An object of a host module whose table is preceded by `record`, as the host's compiler would
+// lay it out, for records built by hand.
+struct ObjectWithRecord {
+    explicit ObjectWithRecord(const void* record) : table{record, nullptr}, object(&table[1]) {}
+    const void* table[2];
+    const void* object;
+    const void* Address() const { return &object; }
+};
+
 } // namespace
 
-// The host carries its own type records: same name, different address. Build such records by
-// hand and check that identity follows the name and the base chain.
+// The host carries its own records: same names, other addresses. Identity follows the name and
+// the record's bases, and an object without a class record is of no class.
 TEST(ValueClassIdentity, ComparesByNameAndWalksTheHostsBases) {
-    const std::type_info& buffer = typeid(TanValueBuffer);
+    using vuveza::platform::HostObjectClass;
+    const auto* buffer = dynamic_cast<const abi::__class_type_info*>(&typeid(TanValueBuffer));
     const std::string charName = typeid(TanCharArray).name();
-    const abi::__si_class_type_info foreignChars(
-        charName.c_str(), dynamic_cast<const abi::__class_type_info*>(&buffer));
+    const abi::__si_class_type_info foreignChars(charName.c_str(), buffer);
     const abi::__si_class_type_info foreignDerived("N4host12PrivateCharsE", &foreignChars);
-    EXPECT_NE(&static_cast<const std::type_info&>(foreignChars), &typeid(TanCharArray));
-    EXPECT_TRUE(IsSameOrDerivedClass(foreignChars, typeid(TanCharArray)));
-    EXPECT_TRUE(IsSameOrDerivedClass(foreignDerived, typeid(TanCharArray)));
-    EXPECT_TRUE(IsSameOrDerivedClass(foreignDerived, typeid(TanValueBuffer)));
-    EXPECT_FALSE(IsSameOrDerivedClass(foreignDerived, typeid(TanCVArray<char, TanLEV>)));
-    EXPECT_FALSE(IsSameOrDerivedClass(typeid(int), typeid(int))); // not a class
-    EXPECT_FALSE(IsSameOrDerivedClass(typeid(TanCVSingle<std::uint16_t, TanLEV>),
-                                      typeid(TanCVSingle<std::uint16_t, TanBEV>)));
+    const std::string local = "*" + charName; // GCC's mark of a class local to its module
+    const abi::__si_class_type_info localChars(local.c_str(), buffer);
+    const ObjectWithRecord chars(&foreignChars), derived(&foreignDerived), marked(&localChars);
+    const ObjectWithRecord withoutRecord(nullptr), notAClass(&typeid(int));
+
+    EXPECT_STREQ(HostObjectClass(chars.Address()).Name(), charName.c_str());
+    EXPECT_TRUE(HostObjectClass(chars.Address()).IsSameOrDerived(NamesOf<TanCharArray>()));
+    EXPECT_TRUE(HostObjectClass(derived.Address()).IsSameOrDerived(NamesOf<TanCharArray>()));
+    EXPECT_TRUE(HostObjectClass(derived.Address()).IsSameOrDerived(NamesOf<TanValueBuffer>()));
+    EXPECT_FALSE(
+        HostObjectClass(derived.Address()).IsSameOrDerived(NamesOf<TanCVArray<char, TanLEV>>()));
+    EXPECT_STREQ(HostObjectClass(marked.Address()).Name(), charName.c_str());
+    EXPECT_TRUE(HostObjectClass(marked.Address()).IsSameOrDerived(NamesOf<TanCharArray>()));
+    for (const ObjectWithRecord* unknown : {&withoutRecord, &notAClass}) {
+        EXPECT_EQ(HostObjectClass(unknown->Address()).Name(), nullptr);
+        EXPECT_FALSE(HostObjectClass(unknown->Address()).IsSameOrDerived(NamesOf<TanCharArray>()));
+    }
+    const TanCVSingle<std::uint16_t, TanLEV> little;
+    EXPECT_FALSE(
+        HostObjectClass(&little).IsSameOrDerived(NamesOf<TanCVSingle<std::uint16_t, TanBEV>>()));
 
     TestDataSet set;
-    TanDicomElement& derived = set.Add(0x00100010, "PN", std::make_unique<HostCharacters>("X ", 2));
-    EXPECT_EQ(ValueToText(derived), "X");
+    TanDicomElement& host = set.Add(0x00100010, "PN", std::make_unique<HostCharacters>("X ", 2));
+    EXPECT_EQ(ValueToText(host), "X");
+    TanDicomElement& tagged =
+        set.Add(0x00100020, "LO", std::make_unique<TaggedCharacters>("ID7", 3));
+    EXPECT_EQ(ValueToText(tagged), "ID7");
+}
+
+// The names a Visual C++ host's type descriptors hold, as clang emits them for that ABI.
+TEST(ValueClassIdentity, KnowsTheVisualCppNames) {
+    const struct {
+        vuveza::platform::ClassNames names;
+        const char* expected;
+    } cases[] = {
+        {NamesOf<TanCharArray>(), ".?AVTanCharArray@ORN_dicom@@"},
+        {NamesOf<TanValueBuffer>(), ".?AVTanValueBuffer@ORN_dicom@@"},
+        {NamesOf<TanCVSingle<std::uint16_t, TanLEV>>(),
+         ".?AV?$TanCVSingle@GUTanLEV@ORN_dicom@@@ORN_dicom@@"},
+        {NamesOf<TanCVSingle<std::int16_t, TanBEV>>(),
+         ".?AV?$TanCVSingle@FUTanBEV@ORN_dicom@@@ORN_dicom@@"},
+        {NamesOf<TanCVSingle<double, TanBEV>>(),
+         ".?AV?$TanCVSingle@NUTanBEV@ORN_dicom@@@ORN_dicom@@"},
+        {NamesOf<TanCVArray<char, TanLEV>>(), ".?AV?$TanCVArray@DUTanLEV@ORN_dicom@@@ORN_dicom@@"},
+        {NamesOf<TanCVArray<std::uint8_t, TanLEV>>(),
+         ".?AV?$TanCVArray@EUTanLEV@ORN_dicom@@@ORN_dicom@@"},
+#if defined(_WIN32)
+        {NamesOf<TanCVSingle<DicomULong, TanLEV>>(),
+         ".?AV?$TanCVSingle@KUTanLEV@ORN_dicom@@@ORN_dicom@@"},
+        {NamesOf<TanCVArray<DicomLong, TanLEV>>(),
+         ".?AV?$TanCVArray@JUTanLEV@ORN_dicom@@@ORN_dicom@@"},
+#endif
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.names.visualCpp, c.expected);
 }

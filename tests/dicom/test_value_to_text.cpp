@@ -62,13 +62,12 @@ TEST(ValueToText, EveryClassByItsConversion) {
              return NumbersValue<std::int16_t, TanLEV>({-32768, 7});
          },
          "-32768\\7"},
-        {"UL BE 00 00 01 00", [] { return NumbersValue<std::uint32_t, TanBEV>({256}); }, "256"},
-        {"UL LE max", [] { return NumbersValue<std::uint32_t, TanLEV>({4294967295u}); },
-         "4294967295"},
-        {"SL", [] { return NumbersValue<std::int32_t, TanLEV>({-2147483647 - 1}); }, "-2147483648"},
+        {"UL BE 00 00 01 00", [] { return NumbersValue<DicomULong, TanBEV>({256}); }, "256"},
+        {"UL LE max", [] { return NumbersValue<DicomULong, TanLEV>({4294967295u}); }, "4294967295"},
+        {"SL", [] { return NumbersValue<DicomLong, TanLEV>({-2147483647 - 1}); }, "-2147483648"},
         {"SL BE",
          [] {
-             return NumbersValue<std::int32_t, TanBEV>({-5, 5});
+             return NumbersValue<DicomLong, TanBEV>({-5, 5});
          },
          "-5\\5"},
         {"FD",
@@ -114,8 +113,8 @@ TEST(ValueToText, EveryClassByItsConversion) {
              return ArrayValue<std::int16_t>({-2, 2});
          },
          "FFFFFFFFFFFFFFFE|0002"},
-        {"long array 255", [] { return ArrayValue<std::int32_t>({255}); }, "000000FF"},
-        {"ulong array", [] { return ArrayValue<std::uint32_t>({0xDEADBEEF}); }, "DEADBEEF"},
+        {"long array 255", [] { return ArrayValue<DicomLong>({255}); }, "000000FF"},
+        {"ulong array", [] { return ArrayValue<DicomULong>({0xDEADBEEF}); }, "DEADBEEF"},
         {"odd length OW",
          [] {
              return BytesValue<TanCVArray<std::uint16_t, TanLEV>>(std::string("\x01\x00\x02", 3));
@@ -137,8 +136,8 @@ TEST(ValueToText, HexListsStopNearTwoHundredFiftyFiveCharacters) {
     std::vector<std::uint16_t> words(60, 0x1234);
     const std::string sixteen = Text(ArrayValue<std::uint16_t>(words));
     EXPECT_EQ(sixteen.size(), 254u); // 51 elements
-    std::vector<std::uint32_t> longs(40, 7);
-    const std::string thirtyTwo = Text(ArrayValue<std::uint32_t>(longs));
+    std::vector<DicomULong> longs(40, 7);
+    const std::string thirtyTwo = Text(ArrayValue<DicomULong>(longs));
     EXPECT_EQ(thirtyTwo.size(), 260u); // 29 elements
     EXPECT_EQ(thirtyTwo.substr(0, 18), "00000007|00000007|");
 }

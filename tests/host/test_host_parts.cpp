@@ -47,7 +47,15 @@ class LoggingEntity final : public ORN_image::iDISPLAY_ENTITY {
 public:
     LoggingEntity(std::string name, std::vector<std::string>& log)
         : name_(std::move(name)), log_(log) {}
-    ~LoggingEntity() override { log_.push_back("delete " + name_); }
+    ~LoggingEntity() { log_.push_back("delete " + name_); }
+    void* ScalarDeletingDestructor(unsigned flags) override {
+        void* self = this;
+        if ((flags & vuveza::kFreeObject) != 0)
+            delete this;
+        else
+            this->~LoggingEntity();
+        return self;
+    }
     bool DrawClipped(HDC, const RECT& clip, int) override {
         log_.push_back("draw " + name_ + " " + std::to_string(clip.right) + "x" +
                        std::to_string(clip.bottom));

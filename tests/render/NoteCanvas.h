@@ -13,7 +13,7 @@
 
 namespace vuveza::test {
 
-using Note = std::unique_ptr<ORN_image::iNOTE>;
+using Note = std::unique_ptr<ORN_image::iNOTE, ORN_image::EntityDeleter>;
 
 inline Note MakeNote(HFONT font, const std::u16string& text, int x, int y) {
     return Note(ORN_image::TgbNoteFactory().Create(font, AsWide(text.c_str()), x, y));

@@ -23,7 +23,7 @@ public:
     RecordingDisplayList& operator=(const RecordingDisplayList&) = delete;
     ~RecordingDisplayList() {
         for (ORN_image::iDISPLAY_ENTITY* entity : entities_)
-            delete entity;
+            ORN_image::DeleteEntity(entity);
     }
 
     // Refuses the nth call from now (1-based) and every later one; 0 accepts again.
@@ -43,7 +43,7 @@ public:
         if (!accepted)
             return false;
         if (removed != nullptr) {
-            delete *held;
+            ORN_image::DeleteEntity(*held);
             if (added != nullptr)
                 *held = added;
             else
