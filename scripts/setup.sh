@@ -29,6 +29,8 @@ packages=(
   # the Windows leg
   wine wine32:i386 wine64 fonts-wine fonts-liberation g++-mingw-w64-i686-posix
   mingw-w64-i686-dev
+  # a viewer built with Visual C++'s ABI for its tests: clang-14's -windows-msvc target, lld-link
+  lld-14
   # DCMTK and OpenJPEG for it, from Debian's sources (scripts/build-win32-deps.sh)
   dpkg-dev patch
 )
