@@ -1,13 +1,46 @@
-# What `cmake --install` puts into a prefix on Linux: the tools, the component with the platform
-# library it runs on, the headers a host compiles against, the shipped configuration, and the
-# files find_package(vuveza) and pkg-config read. Headers go below include/vuveza so that the
-# generic folder name "platform" does not land in the prefix's include root.
+# What `cmake --install` puts into a prefix: the tools, the component (on Linux with the
+# platform library it runs on), the headers a host compiles against with the library behind
+# them, the shipped configuration, and on Linux the files find_package(vuveza) and pkg-config
+# read. Headers go below include/vuveza so that the generic folder name "platform" does not land
+# in the prefix's include root.
 include(GNUInstallDirs)
-include(CMakePackageConfigHelpers)
 
 set(VUVEZA_INSTALL_HEADERS ${CMAKE_INSTALL_INCLUDEDIR}/vuveza)
 set(VUVEZA_INSTALL_CMAKE ${CMAKE_INSTALL_LIBDIR}/cmake/vuveza)
 set(VUVEZA_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/vuveza)
+
+# The host's headers; the INI reader's (vuveza_config) stay in the tree with their library.
+install(FILES ${PROJECT_SOURCE_DIR}/include/vuveza/VisualDicomInfo.h
+              ${PROJECT_SOURCE_DIR}/include/vuveza/DisplayEntity.h
+              ${PROJECT_SOURCE_DIR}/include/vuveza/HostDataSet.h
+              ${PROJECT_SOURCE_DIR}/include/vuveza/DestructorSlot.h
+        DESTINATION ${VUVEZA_INSTALL_HEADERS}/vuveza)
+# The platform headers the public ones include (win32.h and what it pulls in) and the loader a
+# host uses; not the backends' own headers. The install test builds the sample host against
+# exactly these, so a new include shows up there.
+set(VUVEZA_PLATFORM_DIR ${PROJECT_SOURCE_DIR}/platform/include/platform)
+install(FILES ${VUVEZA_PLATFORM_DIR}/win32.h ${VUVEZA_PLATFORM_DIR}/portable.h
+              ${VUVEZA_PLATFORM_DIR}/caller_memory.h ${VUVEZA_PLATFORM_DIR}/fault_injection.h
+              ${VUVEZA_PLATFORM_DIR}/guid_text.h ${VUVEZA_PLATFORM_DIR}/component_library.h
+        DESTINATION ${VUVEZA_INSTALL_HEADERS}/platform)
+if(EXISTS ${PROJECT_SOURCE_DIR}/config/default.ini)
+  install(FILES ${PROJECT_SOURCE_DIR}/config/default.ini DESTINATION ${VUVEZA_INSTALL_DATA})
+endif()
+
+if(WIN32)
+  # The DLL beside the tools, default.ini one folder up in share/vuveza (where the tool looks),
+  # and the static platform library behind component_library.h.
+  install(TARGETS vuveza_info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vuveza_platform ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  foreach(tool vuveza-overlay vuveza-probe)
+    if(TARGET ${tool})
+      install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+  endforeach()
+  return()
+endif()
+
+include(CMakePackageConfigHelpers)
 
 # Installed binaries find their neighbours relative to themselves, wherever the prefix is.
 set_target_properties(vuveza_info vuveza_platform PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -25,23 +58,9 @@ if(TARGET vuveza-overlay)
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vuveza DESTINATION ${VUVEZA_INSTALL_HEADERS}
-        FILES_MATCHING PATTERN "*.h")
-# The platform headers the public ones include (win32.h and what it pulls in) and the loader a
-# host uses; not the backends' own headers. The install test builds a consumer against exactly
-# these, so a new include shows up there.
-set(VUVEZA_PLATFORM_DIR ${PROJECT_SOURCE_DIR}/platform/include/platform)
-install(FILES ${VUVEZA_PLATFORM_DIR}/win32.h ${VUVEZA_PLATFORM_DIR}/portable.h
-              ${VUVEZA_PLATFORM_DIR}/caller_memory.h ${VUVEZA_PLATFORM_DIR}/fault_injection.h
-              ${VUVEZA_PLATFORM_DIR}/guid_text.h ${VUVEZA_PLATFORM_DIR}/component_library.h
-        DESTINATION ${VUVEZA_INSTALL_HEADERS}/platform)
 install(FILES ${VUVEZA_PLATFORM_DIR}/linux/com.h ${VUVEZA_PLATFORM_DIR}/linux/gdi.h
               ${VUVEZA_PLATFORM_DIR}/linux/nls.h ${VUVEZA_PLATFORM_DIR}/linux/registry.h
         DESTINATION ${VUVEZA_INSTALL_HEADERS}/platform/linux)
-
-if(EXISTS ${PROJECT_SOURCE_DIR}/config/default.ini)
-  install(FILES ${PROJECT_SOURCE_DIR}/config/default.ini DESTINATION ${VUVEZA_INSTALL_DATA})
-endif()
 
 # Both files locate the prefix relative to themselves, so an installed tree can be moved and
 # `cmake --install --prefix` needs no reconfiguration.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and builds a tiny viewer against it twice, through
-# find_package(vuveza) and through pkg-config; then runs the installed tool, which must find its
+# Installs the build into a scratch prefix and builds the sample viewer (docs/host-sample)
+# against it twice, through find_package(vuveza) and through pkg-config, and runs both builds
+# with what each says of the prefix; then runs the installed tool, which must find its
 # component, configuration and plugins inside the prefix.
 # usage: install_and_consume.sh BUILD SOURCE WORK [PYDICOM_DATA]
 set -euo pipefail
@@ -9,17 +10,18 @@ rm -rf "$work"
 mkdir -p "$work"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-cmake -S "$source/tests/host/consumer" -B "$work/cmake" -G Ninja \
+cmake -S "$source/docs/host-sample" -B "$work/cmake" -G Ninja \
   -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/cmake" >/dev/null
-"$work/cmake/consumer" | grep -x '{DEACFD15-D2D8-4170-81E8-DD7C626180EF} initialized=0' >/dev/null
+"$work/cmake/sample_host" | grep -x 'every step worked' >/dev/null
 
+# pkg-config's flags carry the run path: the sample runs without LD_LIBRARY_PATH.
 export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
-libdir=$(pkg-config --variable=libdir vuveza)
 # shellcheck disable=SC2046 # the flags are words
-c++ "$source/tests/host/consumer/consumer.cpp" $(pkg-config --cflags --libs vuveza) \
-  -Wl,-rpath,"$libdir" -o "$work/consumer-pc"
-"$work/consumer-pc" "$(pkg-config --variable=component vuveza)" | grep 'initialized=0' >/dev/null
+c++ "$source/docs/host-sample/sample_host.cpp" $(pkg-config --cflags --libs vuveza) \
+  -o "$work/sample-pc"
+"$work/sample-pc" "$(pkg-config --variable=component vuveza)" \
+  "$(pkg-config --variable=defaultini vuveza)" | grep -x 'every step worked' >/dev/null
 
 # Moved away from the build tree, the tool still finds its component and default.ini.
 "$work/prefix/bin/vuveza-overlay" --version | grep '^vuveza-overlay ' >/dev/null
@@ -30,4 +32,6 @@ if [ -n "$pydicom" ]; then # a colour JPEG needs both plugins
 fi
 test -f "$work/prefix/include/vuveza/vuveza/VisualDicomInfo.h"
 test -f "$work/prefix/include/vuveza/platform/win32.h"
+# Only headers whose library is installed too.
+test ! -e "$work/prefix/include/vuveza/vuveza/IniFile.h"
 echo "installed tree usable"
