@@ -22,6 +22,17 @@ POINT At(int x, std::int64_t dx, int y, std::int64_t dy) {
     return POINT{WrappingAdd(x, dx), WrappingAdd(y, dy)};
 }
 
+// The one call into the host's display list. The list is the host's object, laid out by the
+// binary contract and not necessarily a C++ object with type information (a C host's table, a
+// Visual C++ host's class), so the sanitizers' check of its dynamic C++ type is left out here.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+bool Replace(iDISPLAY_LIST* list, ORN_image::iDISPLAY_ENTITY* fresh,
+             ORN_image::iDISPLAY_ENTITY* old) {
+    return list != nullptr && list->ReplaceEntity(fresh, old);
+}
+
 } // namespace
 
 TanVisualTextObjectNote::TanVisualTextObjectNote(std::unique_ptr<vton_callback_interface> callback,
@@ -288,7 +299,7 @@ bool TanVisualTextObjectNote::RefreshEntity(iNOTE*& current, bool shadow) {
     if (fresh == nullptr)
         return false;
     iDISPLAY_LIST* list = List();
-    if (list != nullptr && list->ReplaceEntity(fresh, current)) {
+    if (Replace(list, fresh, current)) {
         current = fresh;
         return true;
     }
@@ -305,7 +316,7 @@ bool TanVisualTextObjectNote::AddEntity(iNOTE*& slot, bool shadow) {
     if (fresh == nullptr)
         return false;
     iDISPLAY_LIST* list = List();
-    if (list != nullptr && list->ReplaceEntity(fresh, nullptr)) {
+    if (Replace(list, fresh, nullptr)) {
         slot = fresh;
         return true;
     }
@@ -317,7 +328,7 @@ bool TanVisualTextObjectNote::HandBack(iNOTE*& entity) {
     if (entity == nullptr)
         return true;
     iDISPLAY_LIST* list = List();
-    const bool taken = list != nullptr && list->ReplaceEntity(nullptr, entity);
+    const bool taken = Replace(list, nullptr, entity);
     entity = nullptr;
     return taken;
 }
