@@ -4,9 +4,9 @@
 
 #include "platform/component_library.h"
 #include "platform/win32.h"
-#include "support/GdiCanvas.h"
-#include "support/RecordingDisplayList.h"
 #include "vuveza/VisualDicomInfo.h"
+#include "vuveza/test/GdiCanvas.h"
+#include "vuveza/test/RecordingDisplayList.h"
 
 #include <cstdio>
 #include <cstdlib>

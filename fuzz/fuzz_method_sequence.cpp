@@ -5,7 +5,7 @@
 // any note index.
 #include "FuzzBytes.h"
 #include "FuzzComponent.h"
-#include "support/TestDataSet.h"
+#include "vuveza/test/TestDataSet.h"
 
 #include <climits>
 #include <cmath>

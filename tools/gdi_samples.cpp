@@ -6,7 +6,7 @@
 #include "PngWriter.h"
 #include "render/TgbDisplayNote.h"
 #include "render/TgbNoteFactory.h"
-#include "support/GdiCanvas.h"
+#include "vuveza/test/GdiCanvas.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -7,11 +7,11 @@
 #include "host/dataset/HostDataSetBuilder.h"
 #include "platform/component_library.h"
 #include "support/FairFloor.h"
-#include "support/GdiCanvas.h"
-#include "support/RecordingDisplayList.h"
 #include "support/VariedSeries.h"
 #include "vuveza/IniFile.h"
 #include "vuveza/VisualDicomInfo.h"
+#include "vuveza/test/GdiCanvas.h"
+#include "vuveza/test/RecordingDisplayList.h"
 
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>

@@ -4,7 +4,7 @@
 #include "DicomInput.h"
 #include "ImageRender.h"
 #include "PngWriter.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "gdi/GdiText.h"
 #include "overlay/FontFitting.h"
 #include "overlay/TanVisualInfoScreenImpl.h"
-#include "support/RecordingDisplayList.h"
+#include "vuveza/test/RecordingDisplayList.h"
 
 #include <benchmark/benchmark.h>
 

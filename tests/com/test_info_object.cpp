@@ -1,6 +1,6 @@
 // An Info object without a configuration: every method answers as the status-text protocol
 // says for an uninitialised object, and the two frame methods leave that text alone.
-#include "support/ComponentFixture.h"
+#include "vuveza/test/ComponentFixture.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // The server frame as a host sees it: activation, refusals, server lifetime, and the object's
 // identity and aggregation, all through the shipped library.
-#include "support/ComponentFixture.h"
-#include "support/OuterObject.h"
+#include "vuveza/test/ComponentFixture.h"
+#include "vuveza/test/OuterObject.h"
 
 #include <vector>
 

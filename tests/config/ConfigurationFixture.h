@@ -2,8 +2,8 @@
 // made in memory, and configuration files written one per case.
 #pragma once
 
-#include "support/ComponentFixture.h"
-#include "support/TestDataSet.h"
+#include "vuveza/test/ComponentFixture.h"
+#include "vuveza/test/TestDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The configuration as a host sees it through the Info object: which sections become notes,
 // where they go, how entries merge, what the General settings do, and how failures report.
 #include "ConfigurationFixture.h"
-#include "support/RecordingDisplayList.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/RecordingDisplayList.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <algorithm>
 #include <atomic>

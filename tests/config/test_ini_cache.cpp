@@ -1,7 +1,7 @@
 // The INI cache reads each name once, swaps between files, survives a file that cannot be read
 // (keeping the files read before it) and stays consistent when many threads initialise at once.
 #include "config/IniFileCache.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The keys that make notes readable, through the Info object and the recording display list:
 // HideWhenEmpty, Decimals and Suffix of an entry, and the shadow style of General.
 #include "ConfigurationFixture.h"
-#include "support/GdiCanvas.h"
-#include "support/RecordingDisplayList.h"
+#include "vuveza/test/GdiCanvas.h"
+#include "vuveza/test/RecordingDisplayList.h"
 
 #include <cstdlib>
 #include <set>

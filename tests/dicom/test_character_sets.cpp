@@ -5,8 +5,8 @@
 #include <random>
 
 #include "dicom/TanDicomAnsiToUnicode.h"
-#include "support/DicomValues.h"
-#include "support/PlatformUnderTest.h"
+#include "vuveza/test/DicomValues.h"
+#include "vuveza/test/PlatformUnderTest.h"
 
 using namespace ORN_dicom;
 using namespace vuveza::test;

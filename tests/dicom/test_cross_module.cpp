@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "ValueToTextModule.h"
-#include "support/DicomValues.h"
+#include "vuveza/test/DicomValues.h"
 
 using namespace ORN_dicom;
 using namespace vuveza::test;

@@ -16,7 +16,7 @@
 #include "dicom/ValueToText.h"
 #include "host/dataset/HostDataSetBuilder.h"
 #include "platform/text.h"
-#include "support/InstalledFiles.h"
+#include "vuveza/test/InstalledFiles.h"
 
 using namespace ORN_dicom;
 using vuveza::host::LoadHostDataSet;

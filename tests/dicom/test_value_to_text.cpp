@@ -8,8 +8,8 @@
 
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
-#include "support/DicomValues.h"
-#include "support/TestDataSet.h"
+#include "vuveza/test/DicomValues.h"
+#include "vuveza/test/TestDataSet.h"
 
 using namespace ORN_dicom;
 using namespace vuveza::test;

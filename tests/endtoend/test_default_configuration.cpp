@@ -3,8 +3,8 @@
 // user's (here ISO) format, numbers rounded with their units, and empty lines left out. The
 // modalities no installed package has a file of are made by make_modality_files.py.
 #include "host/dataset/HostDataSetBuilder.h"
-#include "support/ComponentFixture.h"
-#include "support/RecordingDisplayList.h"
+#include "vuveza/test/ComponentFixture.h"
+#include "vuveza/test/RecordingDisplayList.h"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/win32.h"
-#include "support/GdiCanvas.h"
+#include "vuveza/test/GdiCanvas.h"
 
 #include <gtest/gtest.h>
 

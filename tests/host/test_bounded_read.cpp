@@ -4,7 +4,7 @@
 #include "BoundedRead.h"
 #include "HostileFiles.h"
 #include "host/dataset/HostDataSetBuilder.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <dcmtk/dcmdata/dctk.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // be the dictionary DCMTK reads from its own text files, entry for entry and in the order DCMTK
 // searches the repeating ones.
 #include "DicomInput.h"
-#include "support/ScopedEnvironment.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/ScopedEnvironment.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>

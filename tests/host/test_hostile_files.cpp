@@ -4,8 +4,8 @@
 #include "HostileFiles.h"
 #include "PngImage.h"
 #include "RunTool.h"
-#include "support/InstalledFiles.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/InstalledFiles.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,8 +5,8 @@
 #include "DicomInput.h"
 #include "ImageRender.h"
 #include "ImageScaler.h"
-#include "support/InstalledFiles.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/InstalledFiles.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>

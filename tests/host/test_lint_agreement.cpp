@@ -4,9 +4,9 @@
 // settings it reports are the ones the Info object reads back.
 #include "Lint.h"
 
-#include "support/ComponentFixture.h"
-#include "support/ScratchDirectory.h"
-#include "support/TestDataSet.h"
+#include "vuveza/test/ComponentFixture.h"
+#include "vuveza/test/ScratchDirectory.h"
+#include "vuveza/test/TestDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "PngImage.h"
 #include "RunTool.h"
 #include "TargetLocale.h"
-#include "support/InstalledFiles.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/InstalledFiles.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>

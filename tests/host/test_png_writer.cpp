@@ -3,8 +3,8 @@
 // exactly the view's pixels.
 #include "PngWriter.h"
 #include "RunTool.h"
-#include "support/InstalledFiles.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/InstalledFiles.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

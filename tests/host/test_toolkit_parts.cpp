@@ -3,9 +3,9 @@
 // tool cannot load fails alone, naming the plugin and why.
 #include "RunTool.h"
 #include "ToolkitParts.h"
-#include "support/InstalledFiles.h"
-#include "support/ScopedEnvironment.h"
-#include "support/ScratchDirectory.h"
+#include "vuveza/test/InstalledFiles.h"
+#include "vuveza/test/ScopedEnvironment.h"
+#include "vuveza/test/ScratchDirectory.h"
 
 #include "DicomInput.h"
 

@@ -5,7 +5,10 @@ cmake_minimum_required(VERSION 3.25)
 file(MAKE_DIRECTORY ${WORK})
 set(flags -std=c++20 -fsyntax-only)
 foreach(dir IN LISTS INCLUDES)
-  list(APPEND flags -I${dir})
+  # A target may list an empty directory (googletest's do on the Windows leg).
+  if(NOT dir STREQUAL "")
+    list(APPEND flags -I${dir})
+  endif()
 endforeach()
 
 function(try_include header result output)

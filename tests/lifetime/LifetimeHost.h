@@ -6,11 +6,11 @@
 #pragma once
 
 #include "platform/component_library.h"
-#include "support/GdiCanvas.h"
-#include "support/RecordingDisplayList.h"
-#include "support/ScratchDirectory.h"
-#include "support/TestDataSet.h"
 #include "vuveza/VisualDicomInfo.h"
+#include "vuveza/test/GdiCanvas.h"
+#include "vuveza/test/RecordingDisplayList.h"
+#include "vuveza/test/ScratchDirectory.h"
+#include "vuveza/test/TestDataSet.h"
 
 #include <cstdio>
 #include <memory>

@@ -7,9 +7,9 @@
 
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
-#include "support/DicomValues.h"
-#include "support/PlatformUnderTest.h"
-#include "support/ScopedEnvironment.h"
+#include "vuveza/test/DicomValues.h"
+#include "vuveza/test/PlatformUnderTest.h"
+#include "vuveza/test/ScopedEnvironment.h"
 
 using namespace ORN_dicom;
 using namespace vuveza::test;

@@ -2,7 +2,7 @@
 // said. Linux only: under wine regsvr32 is run by CTest itself.
 #pragma once
 
-#include "registration/TempRegistry.h"
+#include "TempRegistry.h"
 
 #if !defined(_WIN32)
 #include <sys/wait.h>

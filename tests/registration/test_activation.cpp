@@ -2,10 +2,10 @@
 // Info object, with and without an outer object. On Linux each test registers the shipped
 // library with vuveza-regsvr in a registry of its own; under wine regsvr32 has registered it
 // before these tests run (a CTest fixture) and unregisters it after them.
-#include "registration/RegistrationTool.h"
-#include "registration/TempRegistry.h"
-#include "support/OuterObject.h"
+#include "RegistrationTool.h"
+#include "TempRegistry.h"
 #include "vuveza/VisualDicomInfo.h"
+#include "vuveza/test/OuterObject.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The Linux registry as a file: what survives its text form, how handles answer, where the
 // file is, and what it takes to lose or damage it: many registrations at once, a writer stopped
 // before it replaces the file, and files cut short or scribbled over.
-#include "registration/TempRegistry.h"
-#include "support/ScopedEnvironment.h"
+#include "TempRegistry.h"
+#include "vuveza/test/ScopedEnvironment.h"
 
 #include <signal.h>
 #include <sys/stat.h>

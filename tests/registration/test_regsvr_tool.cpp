@@ -1,6 +1,6 @@
 // vuveza-regsvr keeps regsvr32's habits: its exit codes, /u and /s, and one line that says
 // what went wrong.
-#include "registration/RegistrationTool.h"
+#include "RegistrationTool.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // their removal however deep the keys below them go, and every way a registration can fail.
 // Each test registers a class of its own (CLSID and ProgIDs from the test's name), so the tests
 // can run side by side in the one registry of a wine prefix.
+#include "TempRegistry.h"
 #include "com/Registry.h"
-#include "registration/TempRegistry.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "render/TgbNoteFactory.h"
-#include "support/GdiCanvas.h"
+#include "vuveza/test/GdiCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "gdi/GdiText.h"
 #include "overlay/TanVisualInfoScreenImpl.h"
-#include "support/RecordingDisplayList.h"
+#include "vuveza/test/RecordingDisplayList.h"
 
 #include <gtest/gtest.h>
 
