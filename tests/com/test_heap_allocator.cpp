@@ -1,9 +1,12 @@
 // Private heaps live exactly as long as their blocks; a failing heap leaves the counts alone.
 #include "memory/TanMSMemoryHeapAllocator.h"
+#include "vuveza/test/FaultWalk.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -67,27 +70,37 @@ TEST(PrivateHeap, FreeingABlockItDidNotHandOutLeavesTheCountAlone) {
     EXPECT_FALSE(Heap48::HeapExists());
 }
 
+// A heap that cannot be created raises; a block that cannot be allocated is none. Either way
+// the count is what the live objects hold, and the heap goes with the last of them.
 TEST(PrivateHeap, FailuresRaiseOrGiveNoneWithTheCountUnchanged) {
-    if (!vuveza::fault::Available)
-        GTEST_SKIP() << "the fault seam exists in the Linux platform layer only";
-    vuveza::fault::Reset();
-    vuveza::fault::FailNth(vuveza::fault::Site::HeapCreate, 1);
-    try {
-        Heap56 allocator;
-        FAIL() << "heap creation did not fail";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "bad-allocation");
-    }
-    EXPECT_EQ(Heap56::UserCount(), 0);
+    VUVEZA_NEED_FAULTS();
+    using vuveza::test::InjectedFault;
+    using vuveza::test::WalkFaults;
+    std::optional<std::string> raised;
+    WalkFaults(vuveza::fault::Site::HeapCreate,
+               {.body = [&] { raised = vuveza::test::RaisedBy([] { Heap56 allocator; }); },
+                .check =
+                    [&](const InjectedFault& fault) {
+                        EXPECT_EQ(raised.value_or("none"),
+                                  fault.reached ? "bad-allocation" : "none");
+                        EXPECT_EQ(Heap56::UserCount(), 0);
+                        EXPECT_FALSE(Heap56::HeapExists());
+                    }});
 
-    vuveza::fault::FailNth(vuveza::fault::Site::HeapAlloc, 1);
-    {
-        Heap56 allocator;
-        EXPECT_EQ(allocator.Allocate(), nullptr);
-        EXPECT_EQ(Heap56::UserCount(), 1) << "only the allocator object holds the heap";
-    }
-    EXPECT_FALSE(Heap56::HeapExists());
-    vuveza::fault::Reset();
+    std::optional<Heap56> allocator;
+    void* block = nullptr;
+    WalkFaults(vuveza::fault::Site::HeapAlloc,
+               {.prepare = [&] { allocator.emplace(); },
+                .body = [&] { block = allocator->Allocate(); },
+                .check =
+                    [&](const InjectedFault& fault) {
+                        EXPECT_EQ(block == nullptr, fault.reached);
+                        EXPECT_EQ(Heap56::UserCount(), block == nullptr ? 1 : 2)
+                            << "the allocator object and each live block hold the heap";
+                        allocator->Free(block);
+                        allocator.reset();
+                        EXPECT_FALSE(Heap56::HeapExists());
+                    }});
 }
 
 } // namespace

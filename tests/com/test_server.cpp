@@ -1,6 +1,7 @@
 // The server frame as a host sees it: activation, refusals, server lifetime, and the object's
 // identity and aggregation, all through the shipped library.
 #include "vuveza/test/ComponentFixture.h"
+#include "vuveza/test/FaultWalk.h"
 #include "vuveza/test/OuterObject.h"
 
 #include <vector>
@@ -153,22 +154,31 @@ TEST(InfoObjectAggregation, ReferencesOnCustomInterfacesLandOnTheOuterObject) {
     EXPECT_EQ(Component().CanUnloadNow(), S_OK);
 }
 
+// An Info object whose heap cannot be made or whose memory cannot be allocated is
+// E_OUTOFMEMORY with no object and nothing alive, and the next creation works.
 TEST(InfoObjectMemory, HeapFailureGivesOutOfMemoryAndLeavesNothingAlive) {
-    if (!vuveza::fault::Available)
-        GTEST_SKIP() << "the fault seam exists in the Linux platform layer only";
+    VUVEZA_NEED_FAULTS();
     ComPtr<IClassFactory> factory(NewFactory());
-    for (auto site : {vuveza::fault::Site::HeapCreate, vuveza::fault::Site::HeapAlloc}) {
-        vuveza::fault::Reset();
-        vuveza::fault::FailNth(site, 1);
-        void* object = reinterpret_cast<void*>(0x1);
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IVisualDicomInfo, &object), E_OUTOFMEMORY);
-        EXPECT_EQ(object, nullptr);
+    HRESULT created = E_FAIL;
+    void* object = nullptr;
+    const auto createInstance = [&] {
+        object = reinterpret_cast<void*>(0x1);
+        created = factory->CreateInstance(nullptr, IID_IVisualDicomInfo, &object);
+    };
+    const auto outOfMemoryAndNothingAlive = [&](const InjectedFault& fault) {
+        if (fault.reached) {
+            EXPECT_EQ(created, E_OUTOFMEMORY);
+            EXPECT_EQ(object, nullptr);
+            EXPECT_EQ(Component().CanUnloadNow(), S_OK);
+            createInstance();
+        }
+        ASSERT_EQ(created, S_OK);
+        ASSERT_NE(object, nullptr);
+        static_cast<IUnknown*>(object)->Release();
         EXPECT_EQ(Component().CanUnloadNow(), S_OK);
-        vuveza::fault::Reset();
-        // The next creation works again.
-        ComPtr<ORN_image_com::IVisualDicomInfoEx1> info(NewInfoObject());
-        EXPECT_NE(info.get(), nullptr);
-    }
+    };
+    for (auto site : {vuveza::fault::Site::HeapCreate, vuveza::fault::Site::HeapAlloc})
+        WalkFaults(site, {.body = createInstance, .check = outOfMemoryAndNothingAlive});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The configuration as a host sees it through the Info object: which sections become notes,
 // where they go, how entries merge, what the General settings do, and how failures report.
 #include "ConfigurationFixture.h"
+#include "vuveza/test/FaultWalk.h"
 #include "vuveza/test/RecordingDisplayList.h"
 #include "vuveza/test/ScratchDirectory.h"
 
@@ -352,49 +353,46 @@ TEST_F(Configuration, AttachedNotesCarryTheConfiguredColourOverBlackShadows) {
     EXPECT_TRUE(list.Entities().empty());
 }
 
-// Every failure Initialize and Attach can meet, one at a time: the status says what failed,
-// nothing leaks (the sanitizer build checks), and the object works again afterwards.
+// Every failure Initialize and Attach can meet, transient and persistent: the status says what
+// failed, no display note stays in the list (nor leaks: the sanitizer build checks), and the
+// object works again afterwards.
 TEST_F(Configuration, EachInjectedFailureIsReportedAndRecoveredFrom) {
-    if (!vuveza::fault::Available)
-        GTEST_SKIP() << "the fault seam exists in the Linux platform layer only";
+    VUVEZA_NEED_FAULTS();
     using vuveza::fault::Site;
     const std::string ini = Ini("[General]\nFontName=\"Arial\"\n"
                                 "[N]\nTag=0x00100010\nLocation=\"TLC\"\n"
                                 "[I]\nTag=0x00100020\nLocation=\"BRC\"\n");
-    for (Site site : {Site::HeapCreate, Site::HeapAlloc, Site::FontCreate, Site::TextMeasure,
-                      Site::NoteCreate}) {
-        // How many calls at this site one Initialize + Attach makes.
-        info->Uninitialize();
-        vuveza::fault::Reset();
-        RecordingDisplayList probe;
-        ASSERT_TRUE(Initialize(ini));
-        ASSERT_TRUE(info->Attach(probe.Holder()));
-        const int calls = vuveza::fault::CallCount(site);
-        EXPECT_GT(calls, 0) << "site " << static_cast<int>(site) << " is never reached";
-        info->Uninitialize();
-        for (int n = 1; n <= calls; ++n) {
-            SCOPED_TRACE(testing::Message() << "site " << static_cast<int>(site) << ", call " << n);
-            vuveza::fault::Reset();
-            vuveza::fault::FailNth(site, n);
-            RecordingDisplayList list;
-            if (info->Initialize(0, 0, 640, 480, ini.c_str(), data.Get()) == TRUE) {
-                EXPECT_STREQ(info->GetStatusText(), "");
-                const bool attached = info->Attach(list.Holder());
-                EXPECT_STREQ(info->GetStatusText(), attached ? "" : "cannot-be-attached");
-            } else {
-                EXPECT_STREQ(info->GetStatusText(), "initialization-error");
-                EXPECT_EQ(info->IsInitialized(), FALSE);
-            }
-            info->Uninitialize();
-            EXPECT_TRUE(list.Entities().empty()) << "a display note was left in the list";
+    RecordingDisplayList list;
+    bool initialized = false;
+    bool attached = false;
+    std::string initializeStatus;
+    std::string attachStatus;
+    const auto initializeAndAttach = [&] {
+        initialized = Initialize(ini);
+        initializeStatus = info->GetStatusText();
+        attached = initialized && info->Attach(list.Holder());
+        attachStatus = info->GetStatusText();
+    };
+    const auto reportedAndRecovered = [&](const InjectedFault& fault) {
+        if (initialized) {
+            EXPECT_EQ(initializeStatus, "");
+            EXPECT_EQ(attachStatus, attached ? "" : "cannot-be-attached");
+        } else {
+            EXPECT_EQ(initializeStatus, "initialization-error");
+            EXPECT_EQ(info->IsInitialized(), FALSE);
         }
-        vuveza::fault::Reset();
-        RecordingDisplayList list;
+        EXPECT_TRUE(attached || fault.reached);
+        info->Uninitialize();
+        EXPECT_TRUE(list.Entities().empty()) << "a display note was left in the list";
+
         ASSERT_TRUE(Initialize(ini));
         EXPECT_TRUE(info->Attach(list.Holder()));
         EXPECT_EQ(info->GetCountTLC(), 1);
         info->Uninitialize();
-    }
+    };
+    for (Site site :
+         {Site::HeapCreate, Site::HeapAlloc, Site::FontCreate, Site::TextMeasure, Site::NoteCreate})
+        WalkFaults(site, {.body = initializeAndAttach, .check = reportedAndRecovered});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "GdiTest.h"
 
 #include "platform/linux/gdi_diagnostics.h"
+#include "vuveza/test/FaultWalk.h"
 
 #include <cstring>
 #include <vector>
@@ -221,27 +222,43 @@ TEST(Handles, TheTableHasALimit) {
     EXPECT_NE(font, nullptr);
 }
 
-TEST(Faults, FontCreationAndMeasuringFailOnRequest) {
+// The nth font creation fails, and so does the nth measurement (GetTextExtentPoint32W or
+// DrawTextW with DT_CALCRECT); drawing is no measurement.
+TEST(Faults, FontCreationAndMeasuringFailWhereArmed) {
     using vuveza::fault::Site;
-    vuveza::fault::Reset();
-    vuveza::fault::FailNth(Site::FontCreate, 2);
-    Font first = MakeFont(-12);
-    Font second = MakeFont(-12);
-    EXPECT_NE(first, nullptr);
-    EXPECT_EQ(second, nullptr);
+    std::vector<bool> made;
+    const auto makeThreeFonts = [&] {
+        made.clear();
+        for (int i = 0; i < 3; ++i)
+            made.push_back(MakeFont(-12) != nullptr);
+    };
+    const auto madeUnlessArmed = [&](const InjectedFault& fault) {
+        for (int call = 1; call <= 3; ++call)
+            EXPECT_EQ(made[call - 1], !fault.Failed(call)) << "font " << call;
+    };
+    WalkFaults(Site::FontCreate, {.body = makeThreeFonts, .check = madeUnlessArmed});
 
-    Screen screen(first.get());
-    vuveza::fault::Reset();
-    vuveza::fault::FailFrom(Site::TextMeasure, 1);
-    SIZE size{};
-    EXPECT_FALSE(GetTextExtentPoint32W(screen.dc(), AsWide(u"x"), 1, &size));
-    RECT rect{};
-    EXPECT_EQ(DrawTextW(screen.dc(), AsWide(u"x"), 1, &rect, DT_CALCRECT), 0);
-    EXPECT_EQ(rect.right, 0);
-    // Drawing is not measuring.
-    EXPECT_EQ(DrawTextW(screen.dc(), AsWide(u"x"), 1, &rect, 0), 12);
-    EXPECT_EQ(vuveza::fault::CallCount(Site::TextMeasure), 2);
-    vuveza::fault::Reset();
+    Font font = MakeFont(-12);
+    Screen screen(font.get());
+    BOOL extent = FALSE;
+    int blockHeight = 0;
+    RECT block{};
+    int drawnHeight = 0;
+    const auto measureAndDraw = [&] {
+        SIZE size{};
+        extent = GetTextExtentPoint32W(screen.dc(), AsWide(u"x"), 1, &size);
+        block = {};
+        blockHeight = DrawTextW(screen.dc(), AsWide(u"x"), 1, &block, DT_CALCRECT);
+        RECT rect{0, 0, 20, 20};
+        drawnHeight = DrawTextW(screen.dc(), AsWide(u"x"), 1, &rect, 0);
+    };
+    const auto failedWhereArmed = [&](const InjectedFault& fault) {
+        EXPECT_EQ(extent != FALSE, !fault.Failed(1));
+        EXPECT_EQ(blockHeight, fault.Failed(2) ? 0 : 12);
+        EXPECT_EQ(block.right, fault.Failed(2) ? 0 : 6);
+        EXPECT_EQ(drawnHeight, 12);
+    };
+    WalkFaults(Site::TextMeasure, {.body = measureAndDraw, .check = failedWhereArmed});
 }
 
 } // namespace

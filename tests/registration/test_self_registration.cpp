@@ -4,15 +4,18 @@
 // can run side by side in the one registry of a wine prefix.
 #include "TempRegistry.h"
 #include "com/Registry.h"
+#include "vuveza/test/FaultWalk.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using namespace ORN_image_com_impl;
+using vuveza::test::InjectedFault;
 using vuveza::test::KeyExists;
 using vuveza::test::ReadFile;
 using vuveza::test::ReadValue;
+using vuveza::test::WalkFaults;
 
 namespace {
 
@@ -46,7 +49,6 @@ protected:
     }
     ~SelfRegistration() override {
         UnregisterServer(clsid, versionIndependentProgId.c_str(), progId.c_str());
-        vuveza::fault::Reset();
     }
 
     HRESULT Register(HMODULE module = ThisModule()) {
@@ -187,30 +189,50 @@ TEST_F(SelfRegistration, RefusesWhatItCannotDescribeAndWritesNothingThen) {
     EXPECT_EQ(ReadValue(versionIndependentProgId), "stays");
 }
 
+// A registration whose write fails fails as a whole and removes what it wrote; when the
+// removal's writes fail too, the registry stays readable and a later unregistration removes
+// everything.
 TEST_F(SelfRegistration, AnyFailedWriteFailsTheRegistrationAndLeavesNoHalfClass) {
-    if (!vuveza::fault::Available)
-        GTEST_SKIP() << "no fault seam in the Windows registry";
-    vuveza::fault::Reset();
-    ASSERT_EQ(Register(), S_OK);
-    const int writes = vuveza::fault::CallCount(vuveza::fault::Site::RegistryWrite);
-    ASSERT_GT(writes, 10);
-    for (int failing = 1; failing <= writes; ++failing) {
-        SCOPED_TRACE(testing::Message() << "write " << failing << " fails");
-        std::remove(registry.File().c_str());
-        vuveza::fault::FailNth(vuveza::fault::Site::RegistryWrite, failing);
-        EXPECT_EQ(Register(), SELFREG_E_CLASS);
+    VUVEZA_NEED_FAULTS();
+    HRESULT result = E_FAIL;
+    const auto noHalfClass = [&](const InjectedFault& fault) {
+        EXPECT_EQ(result, fault.reached ? SELFREG_E_CLASS : S_OK);
+        if (fault.reached && !fault.Persistent()) {
+            EXPECT_FALSE(AnyClassKeyLeft());
+        }
+        EXPECT_EQ(Unregister(), S_OK);
         EXPECT_FALSE(AnyClassKeyLeft());
-    }
+    };
+    WalkFaults(vuveza::fault::Site::RegistryWrite,
+               {.prepare = [&] { std::remove(registry.File().c_str()); },
+                .body = [&] { result = Register(); },
+                .check = noHalfClass});
+}
 
-    // A deletion that fails for another reason than a missing key fails the unregistration;
-    // the other two keys are still removed.
-    vuveza::fault::Reset();
-    ASSERT_EQ(Register(), S_OK);
-    vuveza::fault::FailNth(vuveza::fault::Site::RegistryWrite, 1);
-    EXPECT_EQ(Unregister(), SELFREG_E_CLASS);
-    EXPECT_TRUE(KeyExists(classKey));
-    EXPECT_FALSE(KeyExists(versionIndependentProgId));
-    EXPECT_FALSE(KeyExists(progId));
+// A deletion that fails for another reason than a missing key fails the unregistration, and
+// the other keys are still removed: one failed write leaves one of the three keys.
+TEST_F(SelfRegistration, AFailedDeletionFailsTheUnregistrationAndRemovesTheRest) {
+    VUVEZA_NEED_FAULTS();
+    HRESULT result = E_FAIL;
+    const auto registered = [&] {
+        std::remove(registry.File().c_str());
+        ASSERT_EQ(Register(), S_OK);
+    };
+    const auto theRestRemoved = [&](const InjectedFault& fault) {
+        EXPECT_EQ(result, fault.reached ? SELFREG_E_CLASS : S_OK);
+        const int left =
+            KeyExists(classKey) + KeyExists(versionIndependentProgId) + KeyExists(progId);
+        if (!fault.reached) {
+            EXPECT_EQ(left, 0);
+        } else if (!fault.Persistent()) {
+            EXPECT_EQ(left, 1);
+        }
+        EXPECT_EQ(Unregister(), S_OK);
+        EXPECT_FALSE(AnyClassKeyLeft());
+    };
+    WalkFaults(
+        vuveza::fault::Site::RegistryWrite,
+        {.prepare = registered, .body = [&] { result = Unregister(); }, .check = theRestRemoved});
 }
 
 #if !defined(_WIN32)

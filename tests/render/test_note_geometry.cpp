@@ -3,6 +3,7 @@
 #include "NoteCanvas.h"
 
 #include "render/TgbImageNote.h"
+#include "vuveza/test/FaultWalk.h"
 
 #include <functional>
 
@@ -192,30 +193,32 @@ TEST(NoteFactory, SetFontKeepsTheFontOnNoneAndCopiesTheHandle) {
     EXPECT_EQ(note->GetWidth(), width);
 }
 
-// The fault seam exists in the Linux platform layer only.
+// A note that cannot be created is none; one whose font copy fails is an empty note; one whose
+// measuring fails has its text and the size of its last measurement (0 x 0 when that failed).
 TEST(NoteFactory, FailuresAtTheSeams) {
-    if (!vuveza::fault::Available)
-        GTEST_SKIP() << "no fault seam on this platform";
-    Font font = MakeFont(-12);
+    VUVEZA_NEED_FAULTS();
     using vuveza::fault::Site;
+    Font font = MakeFont(-12);
+    const Box measured = BoxOf(*MakeNote(font.get(), u"text", 0, 0));
+    Note note;
+    const auto makeNote = [&] { note = MakeNote(font.get(), u"text", 0, 0); };
 
-    vuveza::fault::Reset();
-    vuveza::fault::FailNth(Site::NoteCreate, 1);
-    EXPECT_EQ(MakeNote(font.get(), u"text", 0, 0), nullptr);
-
-    vuveza::fault::Reset();
-    vuveza::fault::FailNth(Site::FontCreate, 1); // the note's copy of the font
-    Note fontless = MakeNote(font.get(), u"text", 0, 0);
-    ASSERT_NE(fontless, nullptr);
-    EXPECT_EQ(std::u16string(AsU16(fontless->GetText())), u"");
-
-    vuveza::fault::Reset();
-    vuveza::fault::FailFrom(Site::TextMeasure, 1);
-    Note unmeasured = MakeNote(font.get(), u"text", 0, 0);
-    ASSERT_NE(unmeasured, nullptr);
-    EXPECT_EQ(std::u16string(AsU16(unmeasured->GetText())), u"text");
-    EXPECT_EQ(unmeasured->GetWidth(), 0);
-    vuveza::fault::Reset();
+    WalkFaults(Site::NoteCreate, {.body = makeNote, .check = [&](const InjectedFault& fault) {
+                                      EXPECT_EQ(note == nullptr, fault.reached);
+                                  }});
+    WalkFaults(Site::FontCreate, {.body = makeNote, .check = [&](const InjectedFault& fault) {
+                                      ASSERT_NE(note, nullptr);
+                                      EXPECT_EQ(std::u16string(AsU16(note->GetText())),
+                                                fault.reached ? u"" : u"text");
+                                  }});
+    // The note measures twice: for its font, with no text yet, and for its text.
+    WalkFaults(Site::TextMeasure,
+               {.body = makeNote, .check = [&](const InjectedFault& fault) {
+                    ASSERT_NE(note, nullptr);
+                    EXPECT_EQ(std::u16string(AsU16(note->GetText())), u"text");
+                    EXPECT_EQ(note->GetWidth(), fault.Failed(2) ? 0 : measured.width);
+                    EXPECT_EQ(note->GetHeight(), fault.Failed(2) ? 0 : measured.height);
+                }});
 }
 
 } // namespace

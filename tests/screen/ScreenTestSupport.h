@@ -4,6 +4,7 @@
 
 #include "gdi/GdiText.h"
 #include "overlay/TanVisualInfoScreenImpl.h"
+#include "vuveza/test/FaultWalk.h"
 #include "vuveza/test/RecordingDisplayList.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,6 @@ inline bool TestFacePresent() {
 #define VUVEZA_NEED_TEST_FACE()                                                                    \
     if (!::vuveza::test::TestFacePresent())                                                        \
     GTEST_SKIP() << "needs the deterministic test face"
-#define VUVEZA_NEED_FAULTS()                                                                       \
-    if (!::vuveza::fault::Available)                                                               \
-    GTEST_SKIP() << "needs the platform's fault seam"
 
 inline std::u16string Repeat(char16_t unit, int count) {
     return std::u16string(static_cast<std::size_t>(count), unit);
@@ -94,12 +92,6 @@ protected:
 
 private:
     ORN_image::iVISUAL_INFO_SCREEN& inner_;
-};
-
-// Resets the fault seam around a test.
-struct FaultGuard {
-    FaultGuard() { vuveza::fault::Reset(); }
-    ~FaultGuard() { vuveza::fault::Reset(); }
 };
 
 } // namespace vuveza::test

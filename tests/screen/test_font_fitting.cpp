@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vuveza::test {
@@ -224,71 +226,102 @@ TEST(FontFitting, RealFacesEndOnTheLargestHeightThatFits) {
     }
 }
 
+// A font the fitting cannot create stops it silently; a copy the screen cannot make raises.
+// Either way the fitting took the steps a fitting without the fault takes, up to the fault, the
+// screen holds the last font it accepted, and the next fitting finishes the job.
 TEST(FontFitting, AFontThatCannotBeCreatedStopsFittingSilently) {
     VUVEZA_NEED_FAULTS();
     VUVEZA_NEED_TEST_FACE();
-    FaultGuard guard;
-    // Each step creates its font and the screen copies it: the third creation is the second
-    // step's font.
-    {
-        Fitting fitting(-20, 65, 3);
-        vuveza::fault::FailNth(vuveza::fault::Site::FontCreate, 3);
-        EXPECT_TRUE(FitToRect(fitting.recording, 8, 20, 0, 0, 640, 480));
-        EXPECT_EQ(fitting.recording.heights, std::vector<LONG>{-19});
-        EXPECT_EQ(fitting.Height(), -19);
-        EXPECT_FALSE(fitting.screen.IsVisible());
-    }
-    {
-        // Growing: the working copy is the first creation; without it nothing is tried.
-        Fitting fitting(-12, 65, 3);
-        vuveza::fault::FailNth(vuveza::fault::Site::FontCreate, 1);
-        EXPECT_TRUE(FitToRect(fitting.recording, 8, 20, 0, 0, 640, 480));
-        EXPECT_TRUE(fitting.recording.heights.empty());
-        EXPECT_EQ(fitting.Height(), -12);
-    }
-    {
-        // The screen's own copy fails: its error passes out, the last font stays.
-        Fitting fitting(-20, 65, 3);
-        vuveza::fault::FailNth(vuveza::fault::Site::FontCreate, 4);
-        try {
-            FitToRect(fitting.recording, 8, 20, 0, 0, 640, 480);
-            ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(),
-                         "TanVisualInfoScreenImpl<tA>::I_VInfoScreenSetFont(...) error");
-        }
-        EXPECT_EQ(fitting.Height(), -19);
+    for (LONG start : {-20L, -12L}) { // shrinking to -16, growing to it
+        SCOPED_TRACE(testing::Message() << "from " << start);
+        std::optional<Fitting> fitting;
+        const auto fresh = [&] { fitting.emplace(start, 65, 3); };
+        fresh();
+        ASSERT_TRUE(FitToRect(fitting->recording, 8, 20, 0, 0, 640, 480));
+        const std::vector<LONG> steps = fitting->recording.heights;
+
+        bool fitted = false;
+        std::optional<std::string> raised;
+        const auto fit = [&] {
+            raised =
+                RaisedBy([&] { fitted = FitToRect(fitting->recording, 8, 20, 0, 0, 640, 480); });
+        };
+        const auto stoppedWithTheLastFontAccepted = [&](const InjectedFault& fault) {
+            const std::vector<LONG>& taken = fitting->recording.heights;
+            ASSERT_LE(taken.size(), steps.size());
+            EXPECT_TRUE(std::equal(taken.begin(), taken.end(), steps.begin()));
+            ASSERT_TRUE(!raised || !taken.empty()) << "raised outside the screen: " << *raised;
+            const std::size_t accepted = taken.size() - (raised ? 1 : 0);
+            EXPECT_EQ(fitting->Height(), accepted > 0 ? taken[accepted - 1] : start);
+            if (raised) {
+                EXPECT_EQ(*raised, "TanVisualInfoScreenImpl<tA>::I_VInfoScreenSetFont(...) error");
+            } else {
+                EXPECT_TRUE(fitted);
+            }
+            if (!fault.reached) {
+                EXPECT_EQ(taken, steps);
+            }
+            EXPECT_TRUE(FitToRect(fitting->recording, 8, 20, 0, 0, 640, 480));
+            EXPECT_EQ(fitting->Height(), -16);
+            EXPECT_TRUE(fitting->screen.IsVisible());
+        };
+        WalkFaults(vuveza::fault::Site::FontCreate,
+                   {.prepare = fresh, .body = fit, .check = stoppedWithTheLastFontAccepted});
     }
 }
 
 TEST(FontFitting, ANoteFailureDuringFittingPassesOutAndLeavesAUsableScreen) {
     VUVEZA_NEED_FAULTS();
     VUVEZA_NEED_TEST_FACE();
-    FaultGuard guard;
     RecordingDisplayList list; // outlives the screen, as a host's list must
-    Fitting fitting(-20, 65, 3);
-    fitting.screen.BottomLeft->AddNote(-1).SetDescriptor(u"Zoom").SetDelimiter(u": ");
-    ASSERT_TRUE(fitting.screen.Attach(list.Holder()));
+    std::optional<Fitting> fitting;
+    const auto attachedFitting = [&] {
+        fitting.emplace(-20, 65, 3);
+        fitting->screen.BottomLeft->AddNote(-1).SetDescriptor(u"Zoom").SetDelimiter(u": ");
+        ASSERT_TRUE(fitting->screen.Attach(list.Holder()));
+    };
+    const auto usableScreen = [&] {
+        EXPECT_TRUE(FitToRect(fitting->recording, 8, 20, 0, 0, 640, 480));
+        EXPECT_EQ(fitting->Height(), -16);
+        EXPECT_TRUE(fitting->screen.IsVisible());
+        for (ORN_image::iVISUAL_NOTE_SET* set :
+             {fitting->screen.TopLeft, fitting->screen.BottomLeft, fitting->screen.BottomRight})
+            EXPECT_EQ(*set->At(0).GetFont(), fitting->screen.GetFont());
+        EXPECT_EQ(list.Entities().size(), 6u);
+    };
 
     // The list refuses during the second step: the note's error passes out of the fitting.
+    attachedFitting();
     list.RefuseFrom(6 + 3);
-    EXPECT_THROW(FitToRect(fitting.recording, 8, 20, 0, 0, 640, 480), std::runtime_error);
+    EXPECT_THROW(FitToRect(fitting->recording, 8, 20, 0, 0, 640, 480), std::runtime_error);
     list.RefuseFrom(0);
-    // The next fitting finishes the job with every note on the screen's font.
-    EXPECT_TRUE(FitToRect(fitting.recording, 8, 20, 0, 0, 640, 480));
-    EXPECT_EQ(fitting.Height(), -16);
-    EXPECT_TRUE(fitting.screen.IsVisible());
-    for (ORN_image::iVISUAL_NOTE_SET* set :
-         {fitting.screen.TopLeft, fitting.screen.BottomLeft, fitting.screen.BottomRight})
-        EXPECT_EQ(*set->At(0).GetFont(), fitting.screen.GetFont());
-    EXPECT_EQ(list.Entities().size(), 6u);
+    usableScreen();
 
-    // A measurement that fails: the same.
-    vuveza::fault::FailFrom(vuveza::fault::Site::TextMeasure, 1);
+    // A measurement that fails while a lower maximum shrinks the font: the same.
     int maxHeight = 20;
-    EXPECT_THROW(SetMaxFontHeight(fitting.recording, 8, maxHeight, 10), std::runtime_error);
-    EXPECT_EQ(maxHeight, 10);
-    vuveza::fault::Reset();
+    std::optional<std::string> raised;
+    const auto lowerTheMaximum = [&] {
+        maxHeight = 20;
+        raised = RaisedBy([&] { SetMaxFontHeight(fitting->recording, 8, maxHeight, 10); });
+    };
+    const auto passedOutAndUsable = [&](const InjectedFault& fault) {
+        EXPECT_EQ(maxHeight, 10);
+        if (raised) {
+            EXPECT_EQ(*raised, "TanVisualTextObjectNote::I_VNoteSetFont(...) error");
+        }
+        if (!fault.reached || fault.n == 1) {
+            EXPECT_EQ(raised.has_value(), fault.reached) << "the first measurement is a note's";
+        }
+        usableScreen();
+    };
+    WalkFaults(vuveza::fault::Site::TextMeasure,
+               {.prepare =
+                    [&] {
+                        attachedFitting();
+                        ASSERT_TRUE(FitToRect(fitting->recording, 8, 20, 0, 0, 640, 480));
+                    },
+                .body = lowerTheMaximum,
+                .check = passedOutAndUsable});
 }
 
 } // namespace

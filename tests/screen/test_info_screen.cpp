@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vuveza::test {
@@ -230,30 +231,56 @@ TEST(InfoScreen, OwnsOneFontAndHandsItToEveryNote) {
     EXPECT_EQ(screen->TopLeftSet().Spacing(), 7);
 }
 
+// A font change that a note's measuring interrupts passes the error out; every note still
+// holds a font that is a font, and the next complete change reaches every note and deletes
+// the fonts they held. SetAll never raises: a note's failure gives false.
 TEST(InfoScreen, AnInterruptedFontChangeLeavesNoNoteWithADeletedFont) {
     VUVEZA_NEED_FAULTS();
-    FaultGuard guard;
     OwnedFont font = TestFont(-12);
-    auto screen = MakeScreen(font);
-    for (iVISUAL_NOTE_SET* set : {screen->TopLeft, screen->TopRight, screen->BottomLeft})
-        set->AddNote(-1).SetDescriptor(u"note");
     OwnedFont larger = TestFont(-15);
-    vuveza::fault::FailNth(vuveza::fault::Site::TextMeasure, 2);
-    EXPECT_THROW(screen->SetFont(larger.Location()), std::runtime_error);
-    // The third note still has the old font, which must still be a font.
-    LOGFONTA description{};
-    const HFONT held = *screen->BottomLeft->At(0).GetFont();
-    EXPECT_NE(held, screen->GetFont());
-    EXPECT_TRUE(ORN_image_impl::ReadFont(held, description));
+    std::unique_ptr<Screen> screen;
+    const auto threeNotes = [&] {
+        screen = MakeScreen(font);
+        for (iVISUAL_NOTE_SET* set : {screen->TopLeft, screen->TopRight, screen->BottomLeft})
+            set->AddNote(-1).SetDescriptor(u"note");
+    };
+    const auto heldFonts = [&] {
+        std::vector<HFONT> held;
+        for (iVISUAL_NOTE_SET* set : {screen->TopLeft, screen->TopRight, screen->BottomLeft})
+            held.push_back(*set->At(0).GetFont());
+        return held;
+    };
+    const auto everyNoteHoldsAFont = [&] {
+        LOGFONTA description{};
+        const std::vector<HFONT> held = heldFonts();
+        for (HFONT note : held)
+            EXPECT_TRUE(ORN_image_impl::ReadFont(note, description));
+        screen->SetFont(font.Location());
+        for (HFONT note : heldFonts())
+            EXPECT_EQ(note, screen->GetFont());
+        for (HFONT note : held)
+            EXPECT_FALSE(ORN_image_impl::ReadFont(note, description)) << "a retired font stays";
+    };
 
-    // The next complete change reaches everyone; the retired font goes then.
-    screen->SetFont(font.Location());
-    EXPECT_EQ(*screen->BottomLeft->At(0).GetFont(), screen->GetFont());
-    EXPECT_FALSE(ORN_image_impl::ReadFont(held, description));
+    std::optional<std::string> raised;
+    WalkFaults(vuveza::fault::Site::TextMeasure,
+               {.prepare = threeNotes,
+                .body = [&] { raised = RaisedBy([&] { screen->SetFont(larger.Location()); }); },
+                .check =
+                    [&](const InjectedFault& fault) {
+                        EXPECT_EQ(raised.has_value(), fault.reached);
+                        everyNoteHoldsAFont();
+                    }});
 
-    // SetAll never raises; a note's failure gives false.
-    vuveza::fault::FailNth(vuveza::fault::Site::TextMeasure, 1);
-    EXPECT_FALSE(screen->SetAll(0, 3, larger.Get(), nullptr));
+    bool all = false;
+    WalkFaults(vuveza::fault::Site::TextMeasure,
+               {.prepare = threeNotes,
+                .body = [&] { all = screen->SetAll(0, 3, larger.Get(), nullptr); },
+                .check =
+                    [&](const InjectedFault& fault) {
+                        EXPECT_EQ(all, !fault.reached);
+                        everyNoteHoldsAFont();
+                    }});
 }
 
 TEST(InfoScreen, AttachStopsAtTheFirstSetThatFails) {

@@ -5,7 +5,9 @@
 #include "overlay/TanVisualTextObjectNoteSet.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vuveza::test {
@@ -205,24 +207,31 @@ TEST(NoteSet, AttachesEveryNoteAndNewNotesAtOnce) {
     EXPECT_EQ(set->GetCount(), 0);
 }
 
+// The set hands a font to its notes in order; the note whose measuring fails holds the new font
+// and raises, which passes out of the set, and the notes after it keep the old one.
 TEST(NoteSet, ANoteFailurePassesOnAndLeavesLaterNotesUnchanged) {
     VUVEZA_NEED_FAULTS();
-    FaultGuard guard;
     OwnedFont font = TestFont(-12);
     OwnedFont other = TestFont(-18);
-    auto set = MakeSet(2, 0, 0, 3, font);
-    for (const char16_t* name : {u"A", u"B", u"C"})
-        set->AddNote(-1).SetDescriptor(name);
-    vuveza::fault::FailNth(vuveza::fault::Site::TextMeasure, 2);
-    try {
-        set->SetFont(other.Location());
-        ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "TanVisualTextObjectNote::I_VNoteSetFont(...) error");
-    }
-    EXPECT_EQ(*set->At(0).GetFont(), other.Get());
-    EXPECT_EQ(*set->At(1).GetFont(), other.Get());
-    EXPECT_EQ(*set->At(2).GetFont(), font.Get());
+    std::unique_ptr<iVISUAL_NOTE_SET> set;
+    std::optional<std::string> raised;
+    const auto threeNotes = [&] {
+        set = MakeSet(2, 0, 0, 3, font);
+        for (const char16_t* name : {u"A", u"B", u"C"})
+            set->AddNote(-1).SetDescriptor(name);
+    };
+    const auto changeFont = [&] { raised = RaisedBy([&] { set->SetFont(other.Location()); }); };
+    // Each note measures once, in order: the nth measurement is note n - 1's.
+    const auto laterNotesUnchanged = [&](const InjectedFault& fault) {
+        EXPECT_STREQ(raised ? raised->c_str() : nullptr,
+                     fault.reached ? "TanVisualTextObjectNote::I_VNoteSetFont(...) error"
+                                   : nullptr);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(*set->At(i).GetFont(), i < fault.n ? other.Get() : font.Get())
+                << "note " << i;
+    };
+    WalkFaults(vuveza::fault::Site::TextMeasure,
+               {.prepare = threeNotes, .body = changeFont, .check = laterNotesUnchanged});
 }
 
 } // namespace

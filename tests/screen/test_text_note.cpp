@@ -4,8 +4,11 @@
 
 #include "overlay/TanVisualTextObjectNote.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace vuveza::test {
 namespace {
@@ -344,39 +347,89 @@ TEST(TextNote, BoolOperationsReportFailureWithoutRaising) {
     }
 }
 
-TEST(TextNote, MeasuringAndCreationFailuresRaiseFromTheSetters) {
+// A setter that changes what a note shows measures the note and makes its two display notes
+// anew. When the measurement fails, or a display note cannot be made, the setter fails: the
+// single setters raise (and call no relayout), SetEntry and SetAll give false; the note keeps
+// its last size, and the list gets only the display notes made before the failure.
+TEST(TextNote, MeasuringAndCreationFailuresFailTheSetters) {
     VUVEZA_NEED_FAULTS();
-    FaultGuard guard;
-    Relayouts relayouts;
     OwnedFont font = TestFont(-12);
     OwnedFont other = TestFont(-16);
-    RecordingDisplayList list;
-    auto note = MakeNote(relayouts, font);
-    ASSERT_TRUE(note->Attach(list.Holder()));
-    const int width = note->GetWidth();
-    list.ClearCalls();
-
-    vuveza::fault::FailNth(vuveza::fault::Site::TextMeasure, 1);
-    EXPECT_THROW(note->SetDescriptor(u"Longer descriptor"), std::runtime_error);
-    EXPECT_EQ(note->GetWidth(), width) << "a failed measurement keeps the last size";
-    EXPECT_TRUE(list.Calls().empty());
-
-    vuveza::fault::FailNth(vuveza::fault::Site::NoteCreate, 1);
-    try {
-        note->SetFont(other.Location());
-        ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "TanVisualTextObjectNote::I_VNoteSetFont(...) error");
+    const struct {
+        const char* name;
+        std::function<bool(TanVisualTextObjectNote&)> set;
+        const char* raises; // the message of a setter that raises
+    } setters[] = {
+        {"SetDescriptor",
+         [](TanVisualTextObjectNote& note) {
+             note.SetDescriptor(u"Longer descriptor");
+             return true;
+         },
+         "TanVisualTextObjectNote::I_VNoteSetDescriptor(...) error"},
+        {"SetValue",
+         [](TanVisualTextObjectNote& note) {
+             note.SetValue(u"value");
+             return true;
+         },
+         "TanVisualTextObjectNote::I_VNoteSetValue(...) error"},
+        {"SetFont",
+         [&](TanVisualTextObjectNote& note) {
+             note.SetFont(other.Location());
+             return true;
+         },
+         "TanVisualTextObjectNote::I_VNoteSetFont(...) error"},
+        {"SetEntry",
+         [](TanVisualTextObjectNote& note) { return note.SetEntry(0, u"x", u"y", true); }, nullptr},
+        {"SetAll",
+         [&](TanVisualTextObjectNote& note) {
+             return note.SetAll(kYellow, other.Location(), true, u"D", u": ", u"v");
+         },
+         nullptr},
+    };
+    for (const auto& setter : setters) {
+        SCOPED_TRACE(setter.name);
+        Relayouts relayouts;
+        std::optional<RecordingDisplayList> list; // outlives the note, as a host's list must
+        std::unique_ptr<TanVisualTextObjectNote> note;
+        int width = 0;
+        bool succeeded = false;
+        std::optional<std::string> raised;
+        const auto attachedNote = [&] {
+            note.reset();
+            list.emplace();
+            note = MakeNote(relayouts, font);
+            ASSERT_TRUE(note->Attach(list->Holder()));
+            width = note->GetWidth();
+            list->ClearCalls();
+            relayouts.calls = 0;
+        };
+        const auto set = [&] {
+            succeeded = false;
+            raised = RaisedBy([&] { succeeded = setter.set(*note); });
+            succeeded = succeeded && !raised;
+        };
+        // The note measures first (call 1); both display notes measure too, without failing it.
+        const auto failedWhereMeasured = [&](const InjectedFault& fault) {
+            EXPECT_EQ(succeeded, !fault.Failed(1));
+            EXPECT_STREQ(raised ? raised->c_str() : nullptr, succeeded ? nullptr : setter.raises);
+            EXPECT_EQ(note->GetWidth() == width, !succeeded)
+                << "a failed measurement keeps the size";
+            EXPECT_EQ(list->Calls().size(), succeeded ? 2u : 0u);
+            EXPECT_EQ(relayouts.calls, raised ? 0 : 1);
+        };
+        WalkFaults(vuveza::fault::Site::TextMeasure,
+                   {.prepare = attachedNote, .body = set, .check = failedWhereMeasured});
+        // The shadow is made first (call 1), then the text; a new one replaces its old one.
+        const auto failedWhereCreated = [&](const InjectedFault& fault) {
+            EXPECT_EQ(succeeded, !fault.reached);
+            EXPECT_STREQ(raised ? raised->c_str() : nullptr, succeeded ? nullptr : setter.raises);
+            EXPECT_EQ(list->Calls().size(), fault.Failed(1) ? 0u : fault.Failed(2) ? 1u : 2u);
+            EXPECT_EQ(list->Entities().size(), 2u);
+            EXPECT_EQ(relayouts.calls, raised ? 0 : 1);
+        };
+        WalkFaults(vuveza::fault::Site::NoteCreate,
+                   {.prepare = attachedNote, .body = set, .check = failedWhereCreated});
     }
-    EXPECT_EQ(*note->GetFont(), other.Get());
-    EXPECT_TRUE(list.Calls().empty());
-    EXPECT_EQ(relayouts.calls, 0);
-
-    // The second creation fails: the new shadow is in, the old text stays.
-    vuveza::fault::FailNth(vuveza::fault::Site::NoteCreate, 2);
-    EXPECT_FALSE(note->SetEntry(0, u"x", u"y", true));
-    EXPECT_EQ(list.Calls().size(), 1u);
-    EXPECT_EQ(list.Entities().size(), 2u);
 }
 
 } // namespace
