@@ -10,13 +10,8 @@
 
 namespace {
 
-std::string Fold(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
+using vuveza::platform::EqualsIgnoringAsciiCase;
+using vuveza::platform::FoldedAscii;
 
 void Check(bool condition) {
     if (!condition)
@@ -31,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         IniFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const IniFile::Section& section : file.Sections()) {
         const IniFile::Section* seen = file.Find(section.name);
-        Check(seen != nullptr && Fold(seen->name) == Fold(section.name));
+        Check(seen != nullptr && EqualsIgnoringAsciiCase(seen->name, section.name));
         // What a lookup must see: the last entry of each key in the section lookups see.
         std::map<std::string, const IniFile::Entry*> last;
         for (const IniFile::Entry& entry : seen->entries)
-            last[Fold(entry.key)] = &entry;
+            last[FoldedAscii(entry.key)] = &entry;
         for (const IniFile::Entry& entry : section.entries) {
             const auto value = file.Value(section.name, entry.key);
-            const auto expected = last.find(Fold(entry.key));
+            const auto expected = last.find(FoldedAscii(entry.key));
             const IniFile::Entry* wanted = expected == last.end() ? nullptr : expected->second;
             Check(value.has_value() == (wanted != nullptr));
             Check(!value || *value == wanted->value);

@@ -15,6 +15,12 @@ TEST(Text, LetterCaseIsAsciiOnly) {
     EXPECT_FALSE(EqualsIgnoringAsciiCase("Tag", "Tags"));
     EXPECT_FALSE(EqualsIgnoringAsciiCase("\xC4", "\xE4")); // Latin-1 letters are not folded
     EXPECT_FALSE(EqualsIgnoringAsciiCase("@", "`"));       // nor what sits next to A and a
+    // The registry's order: upper case, so what sits between Z and a sorts after the letters.
+    EXPECT_TRUE(LessIgnoringAsciiCase("clsid", "CLSIDs"));
+    EXPECT_FALSE(LessIgnoringAsciiCase("CLSID", "clsid"));
+    EXPECT_TRUE(LessIgnoringAsciiCase("aZ", "a_"));
+    EXPECT_TRUE(LessIgnoringAsciiCase("az", "a_"));
+    EXPECT_TRUE(LessIgnoringAsciiCase("a\x7F", "a\x80")); // bytes compare unsigned
 }
 
 TEST(Text, TrimmingTakesBlanksAndControlsAtBothEnds) {

@@ -29,6 +29,19 @@ constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            });
 }
 
+constexpr char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Orders names as the Windows registry does: by their bytes with the letters in upper case, so
+// "_" sorts after every letter.
+constexpr bool LessIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(UpperAscii(x)) <
+               static_cast<unsigned char>(UpperAscii(y));
+    });
+}
+
 // Without the bytes of code 32 or below (blanks and control characters) at both ends.
 constexpr std::string_view TrimControlsAndBlanks(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)

@@ -83,21 +83,6 @@ void SetRegistryBeforeReplaceHook(void (*hook)(const char* temporaryPath)) {
 
 namespace registry {
 
-bool NoCaseLess::operator()(std::string_view a, std::string_view b) const {
-    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < common; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
-}
-
 Key* Find(Key& root, const KeyPath& path) {
     Key* key = &root;
     for (const std::string& name : path) {

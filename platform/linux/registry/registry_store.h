@@ -2,6 +2,7 @@
 // it (read, change, replace atomically, all under the file lock).
 #pragma once
 
+#include "platform/text.h"
 #include "platform/win32.h"
 
 #include <functional>
@@ -15,7 +16,9 @@ namespace vuveza::platform::registry {
 // Registry names compare without regard to ASCII case, as on Windows.
 struct NoCaseLess {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return LessIgnoringAsciiCase(a, b);
+    }
 };
 
 struct Key {
