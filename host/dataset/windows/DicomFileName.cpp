@@ -1,16 +1,13 @@
 #include "DicomFileName.h"
 
-#include <windows.h>
+#include "platform/text.h"
 
 namespace vuveza::host {
 
 OFFilename DicomFileName(const std::string& path) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(),
-                        length);
-    return OFFilename(wide.c_str());
+    const std::u16string wide =
+        vuveza::platform::MultiByteToUtf16(CP_UTF8, path).value_or(std::u16string());
+    return OFFilename(AsWide(wide.c_str()));
 }
 
 } // namespace vuveza::host

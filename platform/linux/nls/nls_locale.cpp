@@ -1,5 +1,6 @@
 // GetDateFormatW, GetTimeFormatW and GetLocaleInfoW over the POSIX locales named by the
 // environment (or by one of a few explicit LCIDs).
+#include "platform/text.h"
 #include "platform/win32.h"
 
 #include <langinfo.h>
@@ -85,15 +86,7 @@ std::u16string ToUtf16(const std::string& text, locale_t locale) {
     // Locales we generate are UTF-8; an 8-bit locale of another name falls back to Latin 1.
     const UINT codePage =
         (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0)) ? CP_UTF8 : 28591;
-    if (text.empty())
-        return {};
-    const int count =
-        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::u16string wide(static_cast<std::size_t>(count > 0 ? count : 0), u'\0');
-    if (count > 0)
-        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()),
-                            AsWide(wide.data()), count);
-    return wide;
+    return vuveza::platform::MultiByteToUtf16(codePage, text).value_or(std::u16string());
 }
 
 // Copies text + NUL to the caller's buffer the Windows way: size 0 asks for the length.

@@ -2,18 +2,17 @@
 // child's standard output and error redirected to inheritable file handles.
 #include "RunTool.h"
 
+#include "platform/text.h"
+
 #include <windows.h>
 
 namespace vuveza::test {
 namespace {
 
 std::wstring Wide(const std::string& text) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                        length);
-    return wide;
+    const std::u16string wide =
+        vuveza::platform::MultiByteToUtf16(CP_UTF8, text).value_or(std::u16string());
+    return std::wstring(AsWide(wide.c_str()), wide.size());
 }
 
 // Backslashes are literal unless they precede a quote; then they double, and the quote is
