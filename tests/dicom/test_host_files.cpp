@@ -20,36 +20,12 @@
 
 using namespace ORN_dicom;
 using vuveza::host::LoadHostDataSet;
+using vuveza::platform::Utf16ToUtf8;
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kPydicomData = VUVEZA_PYDICOM_DATA;
-
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 std::string TrimEnd(std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
@@ -137,7 +113,7 @@ void CompareWithOracle(const nlohmann::json& file) {
                     text.pop_back();
                 return text;
             };
-            EXPECT_EQ(comparable(Utf8(ours)), comparable(item["decoded"]));
+            EXPECT_EQ(comparable(Utf16ToUtf8(ours)), comparable(item["decoded"]));
         }
         if (item.contains("numbers")) {
             const auto& numbers = item["numbers"];
@@ -208,8 +184,8 @@ TEST(HostFiles, CharsetFilesShowTheExpectedNames) {
         const TanDicomElement* name = FindElement(elements, 0x00100010);
         ASSERT_NE(name, nullptr) << c.file;
         const std::string charsetName = charset != nullptr ? ValueToText(*charset) : "ISO_IR 6";
-        EXPECT_EQ(Utf8(ORN_image_impl::DecodeText(*name, charsetName,
-                                                  ORN_string_utils::TextDelimiters::PersonName)),
+        EXPECT_EQ(Utf16ToUtf8(ORN_image_impl::DecodeText(
+                      *name, charsetName, ORN_string_utils::TextDelimiters::PersonName)),
                   c.name)
             << c.file;
     }
@@ -285,8 +261,9 @@ TEST(HostFiles, LargeValuesStayInTheFileAndAreMappedPieceByPiece) {
         const TanDicomElement* pixels = FindElement(elements, 0x7FE00010);
         ASSERT_NE(pixels, nullptr);
         EXPECT_EQ(ValueToText(*pixels).substr(0, 19), "0000|0001|0002|0003");
-        EXPECT_EQ(Utf8(ORN_image_impl::FormatElement(*FindElement(elements, 0x00100010), "")),
-                  "DOE JOHN");
+        EXPECT_EQ(
+            Utf16ToUtf8(ORN_image_impl::FormatElement(*FindElement(elements, 0x00100010), "")),
+            "DOE JOHN");
     }
     fs::remove_all(directory);
 }
