@@ -2,6 +2,7 @@
 // a viewer loads it, and drawing whatever a display list holds into a 24-bit canvas.
 #pragma once
 
+#include "platform/com_ref.h"
 #include "platform/component_library.h"
 #include "platform/win32.h"
 #include "vuveza/VisualDicomInfo.h"
@@ -33,23 +34,6 @@ inline IClassFactory& Factory() {
     }();
     return *factory;
 }
-
-// Releases the Info object at scope end.
-class InfoRef {
-public:
-    explicit InfoRef(Info* info) : info_(info) {}
-    ~InfoRef() {
-        if (info_ != nullptr)
-            info_->Release();
-    }
-    InfoRef(const InfoRef&) = delete;
-    InfoRef& operator=(const InfoRef&) = delete;
-    Info* operator->() const { return info_; }
-    Info* get() const { return info_; }
-
-private:
-    Info* info_;
-};
 
 // A new Info object (one reference), or null when the factory makes none.
 inline Info* NewInfo() {

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     vuveza::test::RecordingDisplayList list;
     {
-        vuveza::fuzz::InfoRef info(vuveza::fuzz::NewInfo());
+        vuveza::platform::ComRef<vuveza::fuzz::Info> info(vuveza::fuzz::NewInfo());
         if (!info.get() ||
             !info->Initialize(0, 0, 320, 240, VUVEZA_SOURCE_DIR "/config/default.ini",
                               dataSet->InitializeArgument()))

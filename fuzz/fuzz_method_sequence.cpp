@@ -312,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The lists outlive the object: its notes take their display notes back out as they go.
     vuveza::test::RecordingDisplayList lists[2];
     ORN_image::iDISPLAY_LIST* current = &lists[0];
-    vuveza::fuzz::InfoRef info(vuveza::fuzz::NewInfo());
+    vuveza::platform::ComRef<vuveza::fuzz::Info> info(vuveza::fuzz::NewInfo());
     if (info.get() != nullptr)
         Run(*info.get(), in, lists, current);
     return 0;

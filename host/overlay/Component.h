@@ -2,6 +2,7 @@
 // factory kept, and one lock that makes every call into the component and GDI one at a time.
 #pragma once
 
+#include "platform/com_ref.h"
 #include "platform/component_library.h"
 #include "vuveza/VisualDicomInfo.h"
 
@@ -12,32 +13,7 @@
 
 namespace vuveza::overlay {
 
-// Releases a COM reference at scope end.
-template <typename T> class ComRef {
-public:
-    ComRef() = default;
-    explicit ComRef(T* object) : object_(object) {}
-    ~ComRef() {
-        if (object_)
-            object_->Release();
-    }
-    ComRef(ComRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
-    ComRef& operator=(ComRef&& other) noexcept {
-        if (this != &other) {
-            if (object_)
-                object_->Release();
-            object_ = other.object_;
-            other.object_ = nullptr;
-        }
-        return *this;
-    }
-    T* operator->() const { return object_; }
-    T* get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-
-private:
-    T* object_ = nullptr;
-};
+using platform::ComRef;
 
 class Component {
 public:

@@ -12,7 +12,7 @@ namespace {
 
 class UninitialisedInfoObject : public testing::Test {
 protected:
-    ComPtr<IVisualDicomInfoEx1> info{NewInfoObject()};
+    ComRef<IVisualDicomInfoEx1> info{NewInfoObject()};
     std::string Status() { return info->GetStatusText(); }
 };
 

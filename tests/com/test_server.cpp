@@ -49,7 +49,7 @@ TEST(DllGetClassObject, AnswersEachRequestAsCOMExpects) {
 }
 
 TEST(ClassFactory, RefusesWhatCOMForbidsAndCreatesNothingThen) {
-    ComPtr<IClassFactory> factory(NewFactory());
+    ComRef<IClassFactory> factory(NewFactory());
     ASSERT_TRUE(factory.get());
     struct Case {
         const char* name;
@@ -86,7 +86,7 @@ TEST(DllCanUnloadNow, FollowsLiveObjectsAndServerLocks) {
     EXPECT_EQ(Component().CanUnloadNow(), S_OK);
 
     // Factories alone do not keep the server loaded; locks do, until balanced.
-    ComPtr<IClassFactory> factory(NewFactory());
+    ComRef<IClassFactory> factory(NewFactory());
     EXPECT_EQ(Component().CanUnloadNow(), S_OK);
     EXPECT_EQ(factory->LockServer(TRUE), S_OK);
     EXPECT_EQ(factory->LockServer(TRUE), S_OK);
@@ -97,11 +97,11 @@ TEST(DllCanUnloadNow, FollowsLiveObjectsAndServerLocks) {
 }
 
 TEST(InfoObjectIdentity, CustomInterfacesShareOnePointerAndCountOnIt) {
-    ComPtr<IUnknown> object;
+    ComRef<IUnknown> object;
     {
-        ComPtr<IClassFactory> factory(NewFactory());
+        ComRef<IClassFactory> factory(NewFactory());
         ASSERT_EQ(
-            factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object.p)),
+            factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(object.put())),
             S_OK);
     }
     std::vector<void*> pointers;
@@ -126,7 +126,7 @@ TEST(InfoObjectIdentity, CustomInterfacesShareOnePointerAndCountOnIt) {
 
 TEST(InfoObjectAggregation, ReferencesOnCustomInterfacesLandOnTheOuterObject) {
     OuterObject outer;
-    ComPtr<IClassFactory> factory(NewFactory());
+    ComRef<IClassFactory> factory(NewFactory());
     ASSERT_EQ(factory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)),
               S_OK);
     ASSERT_NE(outer.inner, static_cast<IUnknown*>(nullptr));
@@ -158,7 +158,7 @@ TEST(InfoObjectAggregation, ReferencesOnCustomInterfacesLandOnTheOuterObject) {
 // E_OUTOFMEMORY with no object and nothing alive, and the next creation works.
 TEST(InfoObjectMemory, HeapFailureGivesOutOfMemoryAndLeavesNothingAlive) {
     VUVEZA_NEED_FAULTS();
-    ComPtr<IClassFactory> factory(NewFactory());
+    ComRef<IClassFactory> factory(NewFactory());
     HRESULT created = E_FAIL;
     void* object = nullptr;
     const auto createInstance = [&] {

@@ -62,7 +62,7 @@ protected:
     }
 
     TestDataSet data;
-    ComPtr<ORN_image_com::IVisualDicomInfoEx1> info{NewInfoObject()};
+    ComRef<ORN_image_com::IVisualDicomInfoEx1> info{NewInfoObject()};
     std::filesystem::path dir_;
     int files_ = 0;
 };

@@ -257,7 +257,7 @@ TEST(ConfigurationCache, ConcurrentInitialisationsShareTheCache) {
         threads.emplace_back([&, t] {
             TestDataSet data;
             data.Set(0x00100010, "PN", "DOE^JOHN");
-            ComPtr<IVisualDicomInfoEx1> info(NewInfoObject());
+            ComRef<IVisualDicomInfoEx1> info(NewInfoObject());
             for (int round = 0; round < 20; ++round) {
                 const int i = (t + round) % 4;
                 if (info->Initialize(0, 0, 640, 480, names[i].c_str(), data.Get()) != TRUE ||

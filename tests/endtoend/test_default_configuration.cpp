@@ -62,7 +62,7 @@ protected:
         return overlay;
     }
 
-    ComPtr<IVisualDicomInfoEx1> info{NewInfoObject()};
+    ComRef<IVisualDicomInfoEx1> info{NewInfoObject()};
 };
 
 TEST_F(DefaultConfiguration, CTShowsPatientStudyAndTechnique) {

@@ -103,7 +103,7 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
         TestDataSet data;
         if (!modality.empty())
             data.Set(kModalityTag, "CS", modality);
-        ComPtr<Info> info{NewInfoObject()};
+        ComRef<Info> info{NewInfoObject()};
         ASSERT_EQ(info->Initialize(0, 0, 4000, 4000, path.c_str(), data.Get()), TRUE);
 
         EXPECT_EQ(info->GetMinFontHeight(), lint.plan.general.minFontHeight);

@@ -13,7 +13,7 @@
 namespace vuveza::overlay {
 namespace {
 
-using wic::Released;
+using platform::ComRef;
 
 WICPngFilterOption Filter(const std::string& name) {
     if (name == "none")
@@ -38,22 +38,22 @@ struct Option {
 // The encoded file in *bytes; on failure the HRESULT and, in *step, what failed.
 HRESULT Encode(const ViewImage& image, REFGUID container, const Option& option,
                std::vector<std::uint8_t>* bytes, const char** step) {
-    Released<IWICImagingFactory> factory;
+    ComRef<IWICImagingFactory> factory;
     *step = "the imaging component";
     HRESULT result = wic::CreateImagingFactory(factory);
-    Released<IStream> stream;
+    ComRef<IStream> stream;
     if (SUCCEEDED(result))
-        result = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
-    Released<IWICBitmapEncoder> encoder;
+        result = CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    ComRef<IWICBitmapEncoder> encoder;
     *step = "the encoder";
     if (SUCCEEDED(result))
-        result = factory->CreateEncoder(container, nullptr, &encoder);
+        result = factory->CreateEncoder(container, nullptr, encoder.put());
     if (SUCCEEDED(result))
         result = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache);
-    Released<IWICBitmapFrameEncode> frame;
-    Released<IPropertyBag2> options;
+    ComRef<IWICBitmapFrameEncode> frame;
+    ComRef<IPropertyBag2> options;
     if (SUCCEEDED(result))
-        result = encoder->CreateNewFrame(&frame, &options);
+        result = encoder->CreateNewFrame(frame.put(), options.put());
     if (SUCCEEDED(result)) {
         PROPBAG2 name{};
         name.pstrName = const_cast<LPOLESTR>(option.name);

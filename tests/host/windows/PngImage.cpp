@@ -11,30 +11,30 @@
 namespace vuveza::test {
 namespace {
 
-using vuveza::overlay::wic::Released;
+using vuveza::platform::ComRef;
 
 // An empty image unless the file is of that container format.
 RgbImage Decode(const std::string& path, REFGUID wanted) {
     RgbImage image;
     const std::u16string wide = vuveza::platform::Utf8ToUtf16(path);
-    Released<IWICImagingFactory> factory;
-    Released<IWICBitmapDecoder> decoder;
-    Released<IWICBitmapFrameDecode> frame;
-    Released<IWICFormatConverter> converter;
+    ComRef<IWICImagingFactory> factory;
+    ComRef<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapFrameDecode> frame;
+    ComRef<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
     HRESULT result = vuveza::overlay::wic::CreateImagingFactory(factory);
     if (SUCCEEDED(result))
         result = factory->CreateDecoderFromFilename(AsWide(wide.c_str()), nullptr, GENERIC_READ,
-                                                    WICDecodeMetadataCacheOnDemand, &decoder);
+                                                    WICDecodeMetadataCacheOnDemand, decoder.put());
     GUID container{};
     if (SUCCEEDED(result))
         result = decoder->GetContainerFormat(&container);
     if (SUCCEEDED(result) && container != wanted)
         result = E_FAIL;
     if (SUCCEEDED(result))
-        result = decoder->GetFrame(0, &frame);
+        result = decoder->GetFrame(0, frame.put());
     if (SUCCEEDED(result))
-        result = factory->CreateFormatConverter(&converter);
+        result = factory->CreateFormatConverter(converter.put());
     if (SUCCEEDED(result))
         result =
             converter->Initialize(frame.get(), GUID_WICPixelFormat24bppRGB, WICBitmapDitherTypeNone,

@@ -2,6 +2,7 @@
 // objects through its class factory.
 #pragma once
 
+#include "platform/com_ref.h"
 #include "platform/component_library.h"
 #include "vuveza/VisualDicomInfo.h"
 
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace vuveza::test {
+
+using platform::ComRef;
 
 inline vuveza::platform::ComponentLibrary& Component() {
     static std::unique_ptr<vuveza::platform::ComponentLibrary> library = [] {
@@ -45,20 +48,5 @@ inline ORN_image_com::IVisualDicomInfoEx1* NewInfoObject() {
     factory->Release();
     return info;
 }
-
-// Releases a COM reference at scope end.
-template <typename T> struct ComPtr {
-    T* p = nullptr;
-    ComPtr() = default;
-    explicit ComPtr(T* object) : p(object) {}
-    ~ComPtr() {
-        if (p)
-            p->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-};
 
 } // namespace vuveza::test
