@@ -1,8 +1,8 @@
 // What a viewer pays per image while the user scrolls a series: Initialize from the cached
 // configuration and the image's data set, Attach, and draw every display note into a 512 x 512
-// DIB. Against it, two floors: a plain FreeType + HarfBuzz loop that measures the same lines at
-// three heights and draws them with shadows from a warm glyph cache, and the fair floor
-// (FairFloor.h), which does only what the overlay must. The fair comparison runs over 1,000 data
+// DIB. Against it, two floors of FreeType + HarfBuzz (FairFloor.h): a plain one that measures the
+// same lines at three heights and draws them with shadows from warm caches, and the fair one,
+// which does only what the overlay must. The fair comparison runs over 1,000 data
 // sets with different texts (VariedSeries.h), so neither side sees one data set repeated.
 #include "host/dataset/HostDataSetBuilder.h"
 #include "platform/component_library.h"
@@ -14,17 +14,11 @@
 #include "vuveza/test/RecordingDisplayList.h"
 
 #include <benchmark/benchmark.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SIZES_H
-#include <hb-ft.h>
-#include <hb.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -59,33 +53,40 @@ struct Series {
     bool Initialize() {
         return info->Initialize(0, 0, 512, 512, kIni.c_str(), dataSet->InitializeArgument());
     }
-
-    // The texts the overlay shows, for the floor to draw the same.
-    std::vector<std::u16string> Lines() {
-        Initialize();
-        std::vector<std::u16string> lines;
-        auto add = [&](const WCHAR* text) {
-            if (text != nullptr)
-                lines.emplace_back(AsU16(text));
-        };
-        for (int i = 0; i < info->GetCountTLC(); ++i)
-            add(info->GetNoteTextTLC(i));
-        for (int i = 0; i < info->GetCountTRC(); ++i)
-            add(info->GetNoteTextTRC(i));
-        for (int i = 0; i < info->GetCountBRC(); ++i)
-            add(info->GetNoteTextBRC(i));
-        for (int i = 0; i < info->GetCountBLC(); ++i)
-            add(info->GetNoteTextBLC(i));
-        for (const char16_t* viewer :
-             {u"Zoom: 400%", u"PS: ", u"VOI: ", u"WC: 136.00", u"WW: 2064.00"})
-            lines.emplace_back(viewer);
-        return lines;
-    }
 };
 
 Series& TheSeries() {
     static Series series;
     return series;
+}
+
+// What the component shows for one data set: every line with its corner, the five viewer lines
+// (without values, as the benchmark sets none) and the height the fitting ended at.
+struct Shown {
+    std::vector<vuveza::bench::OverlayLine> lines;
+    int height = 0;
+};
+
+Shown ShownFor(ORN_image_com::IVisualDicomInfoEx1& info, void* dataSet) {
+    using vuveza::bench::Corner;
+    Shown shown;
+    info.Initialize(0, 0, 512, 512, kIni.c_str(), dataSet);
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HGDIOBJ>(info.GetFont()), sizeof font, &font);
+    shown.height = std::abs(static_cast<int>(font.lfHeight));
+    using Info = ORN_image_com::IVisualDicomInfoEx1;
+    const auto corner = [&](int count, const WCHAR* (Info::*text)(int), Corner where) {
+        for (int i = 0; i < count; ++i)
+            if (const WCHAR* line = (info.*text)(i))
+                shown.lines.push_back({AsU16(line), where});
+    };
+    corner(info.GetCountTLC(), &Info::GetNoteTextTLC, Corner::TopLeft);
+    corner(info.GetCountTRC(), &Info::GetNoteTextTRC, Corner::TopRight);
+    corner(info.GetCountBRC(), &Info::GetNoteTextBRC, Corner::BottomRight);
+    corner(info.GetCountBLC(), &Info::GetNoteTextBLC, Corner::BottomLeft);
+    for (const char16_t* viewer : {u"Zoom: ", u"PS: ", u"VOI: ", u"WC: ", u"WW: "})
+        shown.lines.push_back({viewer, Corner::BottomLeft});
+    return shown;
 }
 
 void BM_ReinitialiseAttachFitDraw(benchmark::State& state) {
@@ -105,133 +106,24 @@ void BM_ReinitialiseAttachFitDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ReinitialiseAttachFitDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The floor: FreeType + HarfBuzz with a warm glyph cache, no component, no GDI.
-class Floor {
-public:
-    Floor() {
-        FT_Init_FreeType(&library_);
-        face_ = vuveza::bench::OpenMatchedFace(library_, "Arial");
-        buffer_ = hb_buffer_create();
-        pixels_.resize(512 * 512 * 3);
-    }
-    ~Floor() {
-        hb_buffer_destroy(buffer_);
-        for (auto& [height, font] : fonts_)
-            hb_font_destroy(font);
-        FT_Done_Face(face_);
-        FT_Done_FreeType(library_);
-    }
-
-    // Shapes a line at a pixel height and returns its advance width.
-    int Measure(const std::u16string& line, int height) {
-        Shape(line, height);
-        unsigned count = 0;
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
-        int width = 0;
-        for (unsigned i = 0; i < count; ++i)
-            width += positions[i].x_advance;
-        return width / 64;
-    }
-
-    void Draw(const std::u16string& line, int height, int x, int y, std::uint8_t grey) {
-        Shape(line, height);
-        unsigned count = 0;
-        const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer_, &count);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
-        int penX = x * 64;
-        for (unsigned i = 0; i < count; ++i) {
-            const Glyph& glyph = GlyphOf(glyphs[i].codepoint, height);
-            Blend(glyph, (penX + positions[i].x_offset) / 64 + glyph.left, y + height - glyph.top,
-                  grey);
-            penX += positions[i].x_advance;
-        }
-    }
-
-private:
-    struct Glyph {
-        int left = 0, top = 0, width = 0, rows = 0;
-        std::vector<std::uint8_t> coverage;
-    };
-
-    void Shape(const std::u16string& line, int height) {
-        hb_buffer_clear_contents(buffer_);
-        hb_buffer_add_utf16(buffer_, reinterpret_cast<const uint16_t*>(line.data()),
-                            static_cast<int>(line.size()), 0, static_cast<int>(line.size()));
-        hb_buffer_guess_segment_properties(buffer_);
-        hb_shape(FontOf(height), buffer_, nullptr, 0);
-    }
-    // One FreeType size object per height, so switching heights costs no size computation.
-    hb_font_t* FontOf(int height) {
-        auto found = fonts_.find(height);
-        if (found != fonts_.end()) {
-            FT_Activate_Size(sizes_[height]);
-            return found->second;
-        }
-        FT_Size size = nullptr;
-        FT_New_Size(face_, &size);
-        FT_Activate_Size(size);
-        FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(height));
-        sizes_[height] = size;
-        return fonts_[height] = hb_ft_font_create_referenced(face_);
-    }
-    const Glyph& GlyphOf(unsigned index, int height) {
-        Glyph& glyph = glyphs_[{index, height}];
-        if (glyph.coverage.empty() && glyph.width == 0) {
-            FT_Activate_Size(sizes_[height]);
-            FT_Load_Glyph(face_, index, FT_LOAD_RENDER);
-            const FT_Bitmap& bitmap = face_->glyph->bitmap;
-            glyph.left = face_->glyph->bitmap_left;
-            glyph.top = face_->glyph->bitmap_top;
-            glyph.width = static_cast<int>(bitmap.width);
-            glyph.rows = static_cast<int>(bitmap.rows);
-            for (unsigned row = 0; row < bitmap.rows; ++row)
-                glyph.coverage.insert(glyph.coverage.end(), bitmap.buffer + row * bitmap.pitch,
-                                      bitmap.buffer + row * bitmap.pitch + bitmap.width);
-        }
-        return glyph;
-    }
-    void Blend(const Glyph& glyph, int x, int y, std::uint8_t grey) {
-        for (int row = 0; row < glyph.rows; ++row) {
-            if (y + row < 0 || y + row >= 512)
-                continue;
-            for (int column = 0; column < glyph.width; ++column) {
-                if (x + column < 0 || x + column >= 512)
-                    continue;
-                const unsigned a = glyph.coverage[row * glyph.width + column];
-                std::uint8_t* p = &pixels_[((y + row) * 512 + x + column) * 3];
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<std::uint8_t>((p[c] * (255 - a) + grey * a) / 255);
-            }
-        }
-    }
-
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
-    hb_buffer_t* buffer_ = nullptr;
-    std::map<int, hb_font_t*> fonts_;
-    std::map<int, FT_Size> sizes_;
-    std::map<std::pair<unsigned, int>, Glyph> glyphs_;
-    std::vector<std::uint8_t> pixels_;
-};
-
+// The plain floor: every line measured at three heights as a fitting tries them, shaped afresh
+// each time, then drawn with its shadow from warm caches.
 void BM_FreeTypeHarfBuzzFloor(benchmark::State& state) {
-    const std::vector<std::u16string> lines = TheSeries().Lines();
-    Floor floor;
+    Series& series = TheSeries();
+    const Shown shown = ShownFor(*series.info, series.dataSet->InitializeArgument());
+    vuveza::bench::FairFloor floor("Arial", vuveza::bench::ShadowStyle::Drop);
+    std::vector<std::uint8_t> pixels(512 * 512 * 3);
+    const vuveza::bench::Picture picture{pixels.data(), 512, 512, 512 * 3};
     auto pass = [&] {
-        for (int height : {20, 19, 18})
-            for (const auto& line : lines)
-                benchmark::DoNotOptimize(floor.Measure(line, height));
-        int y = 0;
-        for (const auto& line : lines) {
-            floor.Draw(line, 18, 1, y + 1, 0);
-            floor.Draw(line, 18, 0, y, 255);
-            y = (y + 20) % 490;
-        }
+        for (int height : {shown.height + 2, shown.height + 1, shown.height})
+            for (const vuveza::bench::OverlayLine& line : shown.lines)
+                benchmark::DoNotOptimize(floor.Measure(line.text, height));
+        floor.Draw(shown.lines, shown.height, picture);
     };
     pass(); // warm the glyph cache
     for (auto _ : state)
         pass();
-    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["lines"] = static_cast<double>(shown.lines.size());
 }
 BENCHMARK(BM_FreeTypeHarfBuzzFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -264,35 +156,6 @@ void BM_ReinitialiseAttachFitDraw_1000Texts(benchmark::State& state) {
     state.counters["data_sets"] = static_cast<double>(varied.size());
 }
 BENCHMARK(BM_ReinitialiseAttachFitDraw_1000Texts)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-
-// What the component shows for one data set: every line with its corner, the five viewer lines
-// (without values, as the benchmark sets none) and the height the fitting ended at.
-struct Shown {
-    std::vector<vuveza::bench::OverlayLine> lines;
-    int height = 0;
-};
-
-Shown ShownFor(ORN_image_com::IVisualDicomInfoEx1& info, void* dataSet) {
-    using vuveza::bench::Corner;
-    Shown shown;
-    info.Initialize(0, 0, 512, 512, kIni.c_str(), dataSet);
-    LOGFONTA font{};
-    GetObjectA(reinterpret_cast<HGDIOBJ>(info.GetFont()), sizeof font, &font);
-    shown.height = std::abs(static_cast<int>(font.lfHeight));
-    using Info = ORN_image_com::IVisualDicomInfoEx1;
-    const auto corner = [&](int count, const WCHAR* (Info::*text)(int), Corner where) {
-        for (int i = 0; i < count; ++i)
-            if (const WCHAR* line = (info.*text)(i))
-                shown.lines.push_back({AsU16(line), where});
-    };
-    corner(info.GetCountTLC(), &Info::GetNoteTextTLC, Corner::TopLeft);
-    corner(info.GetCountTRC(), &Info::GetNoteTextTRC, Corner::TopRight);
-    corner(info.GetCountBRC(), &Info::GetNoteTextBRC, Corner::BottomRight);
-    corner(info.GetCountBLC(), &Info::GetNoteTextBLC, Corner::BottomLeft);
-    for (const char16_t* viewer : {u"Zoom: ", u"PS: ", u"VOI: ", u"WC: ", u"WW: "})
-        shown.lines.push_back({viewer, Corner::BottomLeft});
-    return shown;
-}
 
 // The shadow default.ini asks for, so that the floor draws what the component draws.
 vuveza::bench::ShadowStyle ConfiguredShadow() {

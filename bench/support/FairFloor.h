@@ -2,12 +2,14 @@
 // FreeType + HarfBuzz with no component and no GDI, every line shaped once at the height the
 // component ends at and kept across images, every glyph rendered once, and a blend that skips the
 // pixels a glyph does not cover. Each line is drawn twice, its black shadow one pixel down and
-// right, then the text in white, stacked in its corner as the component stacks it.
+// right, then the text in white, stacked in its corner as the component stacks it. Measure
+// shapes a line afresh, as a fitting that keeps no shapes would at each height it tries.
 #pragma once
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -79,6 +81,17 @@ public:
     FairFloor(const FairFloor&) = delete;
     FairFloor& operator=(const FairFloor&) = delete;
 
+    // The line's advance width at a pixel height, shaped afresh.
+    int Measure(const std::u16string& text, int height) {
+        Shape(text, height);
+        unsigned count = 0;
+        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
+        int pen = 0;
+        for (unsigned i = 0; i < count; ++i)
+            pen += positions[i].x_advance;
+        return pen / 64;
+    }
+
     void Draw(const std::vector<OverlayLine>& lines, int height, const Picture& picture) {
         int stacked[4] = {};
         const int pitch = height + kGap;
@@ -112,16 +125,20 @@ private:
         int ascent = 0;
     };
 
-    const Shaped& ShapeOnce(const std::u16string& text, int height) {
-        auto& shapes = shapes_[height];
-        if (auto found = shapes.find(text); found != shapes.end())
-            return found->second;
+    void Shape(const std::u16string& text, int height) {
         hb_font_t* font = FontOf(height);
         hb_buffer_clear_contents(buffer_);
         hb_buffer_add_utf16(buffer_, reinterpret_cast<const uint16_t*>(text.data()),
                             static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
         hb_buffer_guess_segment_properties(buffer_);
         hb_shape(font, buffer_, nullptr, 0);
+    }
+
+    const Shaped& ShapeOnce(const std::u16string& text, int height) {
+        auto& shapes = shapes_[height];
+        if (auto found = shapes.find(text); found != shapes.end())
+            return found->second;
+        Shape(text, height);
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
@@ -137,19 +154,25 @@ private:
         return shapes.emplace(text, std::move(shaped)).first->second;
     }
 
+    // One FreeType size object per height, so switching heights computes no size.
     hb_font_t* FontOf(int height) {
+        if (auto found = fonts_.find(height); found != fonts_.end()) {
+            FT_Activate_Size(sizes_[height]);
+            return found->second;
+        }
+        FT_Size size = nullptr;
+        FT_New_Size(face_, &size);
+        FT_Activate_Size(size);
         FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(height));
-        auto& font = fonts_[height];
-        if (font == nullptr)
-            font = hb_ft_font_create_referenced(face_);
-        hb_ft_font_changed(font);
-        return font;
+        sizes_[height] = size;
+        return fonts_[height] = hb_ft_font_create_referenced(face_);
     }
 
     const Glyph& GlyphOf(unsigned index, int height) {
         auto [at, made] = glyphs_.try_emplace({index, height});
         Glyph& glyph = at->second;
         if (made) {
+            FT_Activate_Size(sizes_[height]);
             FT_Load_Glyph(face_, index, FT_LOAD_RENDER);
             const FT_Bitmap& bitmap = face_->glyph->bitmap;
             glyph.left = face_->glyph->bitmap_left;
@@ -194,6 +217,7 @@ private:
     FT_Face face_ = nullptr;
     hb_buffer_t* buffer_ = nullptr;
     std::map<int, hb_font_t*> fonts_;
+    std::map<int, FT_Size> sizes_;
     std::map<int, std::unordered_map<std::u16string, Shaped>> shapes_;
     std::map<std::pair<unsigned, int>, Glyph> glyphs_;
 };
