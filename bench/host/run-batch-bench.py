@@ -4,7 +4,7 @@ like on a busy machine (absolute times vary with the load; the ratios much less)
 
 - per image at -j 1: 500 copies of CT_small.dcm as 512 x 512 PNGs with their overlay, against the
   batch floor (bench_batch_floor: the same work in one plain loop) and, with --baseline, against
-  another build of the tool (for example today's main);
+  another build of the tool (for example main);
 - speed-ups at -j 1, 2, 4, 8 and all cores, beside the machine's own: N copies of the batch
   floor started at once, each on its share of the files, show how much more CPU an image N
   independent single-threaded processes need when their cores share caches, memory and clock;

@@ -255,9 +255,10 @@ TEST_F(Configuration, GermanUserReadsDecimalsWithADecimalComma) {
     EXPECT_EQ(Corner("BRC"), Texts{u"5,0\\-0,3 mm"});
 }
 
-// An INI without the new keys gives today's notes byte for byte; this is the configuration of
-// every other test of this program too, which pin those notes.
-TEST_F(Configuration, WithoutTheKeysTheNotesStayAsTheyWere) {
+// Without HideWhenEmpty, Decimals and Suffix a number shows as written (its sign and zeros kept),
+// a descriptor keeps its blanks, and an entry without a value shows its descriptor; the other
+// tests of this program hold the rest of such notes.
+TEST_F(Configuration, WithoutTheKeysValuesShowAsWrittenAndEmptyEntriesShow) {
     data.Set(0x00180050, "DS", " +5.000000 ").Set(0x00201041, "DS", "-0.0");
     ASSERT_TRUE(Initialize(Ini("[A]\nTag=0x00180050\nDescriptor=\"ST: \"\nLocation=\"BRC\"\n"
                                "[B]\nTag=0x00201041\nDescriptor=\"  SL: \"\nLocation=\"BRC\"\n"

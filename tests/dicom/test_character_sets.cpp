@@ -110,7 +110,7 @@ TEST(CharacterSets, JapaneseKoreanAndChineseExamples) {
 }
 
 // Japanese equipment writes Shift_JIS under IR 13: the full code page 932, which holds the
-// JIS X 0201 katakana that decoded before. The replacements are the decoder's own, so the rows
+// JIS X 0201 half-width katakana too. The replacements are the decoder's own, so the rows
 // hold on every platform.
 TEST(CharacterSets, ShiftJisUnderIr13) {
     const DecodeCase cases[] = {
@@ -118,7 +118,7 @@ TEST(CharacterSets, ShiftJisUnderIr13) {
          u"Test-ДΘﾈ"},
         {"a name as a Japanese modality writes it", "ISO_IR 13",
          "\x8E\x52\x93\x63^\x91\xBE\x98\x59", u"山田^太郎"},
-        {"half-width katakana as before", "ISO_IR 13", "\xB1\xDD\xC4\xDE\xB3", u"ｱﾝﾄﾞｳ"},
+        {"half-width katakana of JIS X 0201", "ISO_IR 13", "\xB1\xDD\xC4\xDE\xB3", u"ｱﾝﾄﾞｳ"},
         {"backslash and tilde stay", "ISO_IR 13", "A\\B~C", u"A\\B~C"},
         {"a second byte 0x5C stays in its character", "ISO_IR 13", "\x83\x5C\\\x95\x5C", u"ソ\\表"},
         {"no delimiter inside a pair under code extensions", "ISO 2022 IR 13\\ISO 2022 IR 87",

@@ -53,7 +53,8 @@ def make_ct(ct_small, out, variant):
         b"".join(row[c * step:(c + 1) * step] for c in reversed(range(columns))) for row in rows)
     ds.NumberOfFrames = 2
     ds.PixelData = frame + mirrored
-    # Per frame now; the kV stays at the top level, where it wins over the shared value.
+    # The slice thickness is per frame (below); the kV stays at the top level, where it wins over
+    # the shared value.
     del ds.SliceThickness
     ds.KVP = "120"
     shared = group(CTXRayDetailsSequence={"KVP": "140"},
