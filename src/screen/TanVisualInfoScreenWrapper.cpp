@@ -3,7 +3,6 @@
 // close the bottom-left corner, and the font is fitted last, once every note has its final text.
 #include "screen/TanVisualInfoScreenWrapper.h"
 
-#include "config/IniFileCache.h"
 #include "dicom/DataSetView.h"
 #include "dicom/DecimalRounding.h"
 #include "dicom/ValueDisplayFormatting.h"
@@ -12,6 +11,7 @@
 #include "gdi/GdiText.h"
 #include "overlay/FontFitting.h"
 #include "platform/text.h"
+#include "screen/IniFileCache.h"
 #include "vuveza/ConfigurationPlan.h"
 
 #include <cstring>
@@ -64,7 +64,8 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
                                                        const char* iniFileName,
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
     : TanVisualInfoScreenWrapper(left, top, width, height,
-                                 IniFileCache::Instance().OpenPlan(iniFileName), dataSet) {}
+                                 vuveza::screen::IniFileCache::Instance().OpenPlan(iniFileName),
+                                 dataSet) {}
 
 TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
                                                        const vuveza::IniFile& file,

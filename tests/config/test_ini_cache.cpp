@@ -1,6 +1,6 @@
 // The INI cache reads each name once, swaps between files, survives a file that cannot be read
 // (keeping the files read before it) and stays consistent when many threads initialise at once.
-#include "config/IniFileCache.h"
+#include "screen/IniFileCache.h"
 #include "vuveza/test/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using ORN_image_impl::IniFileCache;
+using vuveza::screen::IniFileCache;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The INI cache keeps the file used last as "current" and the others in a list; asking for a
 // listed file swaps it with the current one, so a viewer alternating between two
 // configurations finds each in one or two comparisons.
-#include "config/IniFileCache.h"
+#include "screen/IniFileCache.h"
 
 #include "platform/path_kind.h"
 
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace ORN_image_impl {
+namespace vuveza::screen {
 
 vuveza::IniFile ReadIniFile(const std::string& name) {
     const auto kind = vuveza::platform::KindOfPath(name);
@@ -64,4 +64,4 @@ IniFileCache& IniFileCache::Instance() {
     return cache;
 }
 
-} // namespace ORN_image_impl
+} // namespace vuveza::screen

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace ORN_image_impl {
+namespace vuveza::screen {
 
 class IniFileCache {
 public:
@@ -49,4 +49,4 @@ private:
 // but cannot be read.
 vuveza::IniFile ReadIniFile(const std::string& name);
 
-} // namespace ORN_image_impl
+} // namespace vuveza::screen
