@@ -33,7 +33,7 @@ vuveza::host::HostDataSet& RealDataSet() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const vuveza::IniFile file = vuveza::IniFile::Parse(text);
+    const vuveza::config::IniFile file = vuveza::config::IniFile::Parse(text);
     vuveza::test::RecordingDisplayList list;
     // The last byte says from which call on the list refuses (0: never).
     list.RefuseFrom(size > 0 && data[size - 1] < 8 ? data[size - 1] : 0);

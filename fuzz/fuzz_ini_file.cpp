@@ -21,7 +21,7 @@ void Check(bool condition) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using vuveza::IniFile;
+    using vuveza::config::IniFile;
     const IniFile file =
         IniFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const IniFile::Section& section : file.Sections()) {

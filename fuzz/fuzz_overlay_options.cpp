@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> modalities;
     if (!parsed.options.files.empty() && parsed.options.files.front() != "*")
         modalities = parsed.options.files;
-    const auto report =
-        vuveza::overlay::LintConfiguration(vuveza::IniFile::Parse(ini), "fuzz.ini", modalities);
+    const auto report = vuveza::overlay::LintConfiguration(vuveza::config::IniFile::Parse(ini),
+                                                           "fuzz.ini", modalities);
     (void)report;
     return 0;
 }

@@ -162,8 +162,9 @@ vuveza::bench::ShadowStyle ConfiguredShadow() {
     std::ifstream file(kIni, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    const auto ini = vuveza::IniFile::Parse(text.str());
-    return vuveza::IniFile::Unquote(ini.ReadString("General", "ShadowStyle", "drop")) == "outline"
+    const auto ini = vuveza::config::IniFile::Parse(text.str());
+    return vuveza::config::IniFile::Unquote(ini.ReadString("General", "ShadowStyle", "drop")) ==
+                   "outline"
                ? vuveza::bench::ShadowStyle::Outline
                : vuveza::bench::ShadowStyle::Drop;
 }

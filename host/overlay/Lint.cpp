@@ -11,6 +11,9 @@
 #include <set>
 
 namespace vuveza::overlay {
+
+using namespace vuveza::config;
+
 namespace {
 
 // A text of the configuration in quotes: the component reads it in the ANSI code page (a

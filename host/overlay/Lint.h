@@ -22,19 +22,19 @@ struct StackLine {
 
 struct ModalityStacks {
     std::string modality;
-    std::array<std::vector<StackLine>, kCorners.size()> corners; // in the order of kCorners
+    std::array<std::vector<StackLine>, config::kCorners.size()> corners; // in kCorners' order
 };
 
 struct LintReport {
     std::string text; // for standard output
     int problems = 0; // lines that say something reads differently from how it looks
-    ConfigurationPlan plan;
+    config::ConfigurationPlan plan;
     std::vector<ModalityStacks> stacks; // what the text shows under "Modality ...:"
 };
 
 // modalities: the Modality values of the files given (in first-seen order), or empty for an
 // explanation that covers every Modality (the corner stacks of each one the file names).
-LintReport LintConfiguration(const IniFile& ini, const std::string& path,
+LintReport LintConfiguration(const config::IniFile& ini, const std::string& path,
                              const std::vector<std::string>& modalities);
 
 } // namespace vuveza::overlay

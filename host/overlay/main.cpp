@@ -184,7 +184,8 @@ LintOutcome Lint(const Options& options, const std::string& ini) {
                 modalities.push_back(report.modality);
             }
         });
-    const auto report = LintConfiguration(vuveza::IniFile::Parse(text.str()), ini, modalities);
+    const auto report =
+        LintConfiguration(vuveza::config::IniFile::Parse(text.str()), ini, modalities);
     std::fputs(report.text.c_str(), stdout);
     return {failed, report.problems};
 }

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vuveza {
+namespace vuveza::config {
 
 // How the black shadow sets the text off the image: "ShadowStyle", "drop" (the default) or
 // "outline" in quotes; anything else keeps the drop shadow.
@@ -123,4 +123,4 @@ bool IsPlannedKey(std::string_view key, bool inGeneral);
 // lookups compare): "Tag0", "tag12"; nothing for "Tag", "Tag01", "Tag-1" or "Tags".
 std::optional<std::int32_t> TagKeyIndex(std::string_view key);
 
-} // namespace vuveza
+} // namespace vuveza::config

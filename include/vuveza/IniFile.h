@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vuveza {
+namespace vuveza::config {
 
 class IniFile {
 public:
@@ -68,4 +68,4 @@ private:
     std::unordered_map<std::string, Index> index_; // folded section name -> lookup data
 };
 
-} // namespace vuveza
+} // namespace vuveza::config

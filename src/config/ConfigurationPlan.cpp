@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace vuveza {
+namespace vuveza::config {
 namespace {
 
 constexpr std::string_view kGeneral = "General";
@@ -176,4 +176,4 @@ std::optional<std::int32_t> TagKeyIndex(std::string_view key) {
     return static_cast<std::int32_t>(index);
 }
 
-} // namespace vuveza
+} // namespace vuveza::config

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace vuveza {
+namespace vuveza::config {
 namespace {
 
 using platform::FoldedAscii;
@@ -140,4 +140,4 @@ std::string IniFile::Unquote(std::string_view text) {
     return std::string(text.substr(1, text.size() - 2));
 }
 
-} // namespace vuveza
+} // namespace vuveza::config

@@ -8,7 +8,7 @@
 
 namespace ORN_image_impl {
 
-using vuveza::kMostDecimals;
+using vuveza::config::kMostDecimals;
 
 // Each backslash-separated value of `text` that is one decimal number (blanks around it, a sign,
 // digits with at most one decimal point written as "." or as `separator`, an exponent after "E"

@@ -11,7 +11,7 @@
 
 namespace vuveza::screen {
 
-vuveza::IniFile ReadIniFile(const std::string& name) {
+config::IniFile ReadIniFile(const std::string& name) {
     const auto kind = vuveza::platform::KindOfPath(name);
     if (kind == vuveza::platform::PathKind::Missing)
         return {}; // a missing configuration is no error: every setting takes its default
@@ -21,7 +21,7 @@ vuveza::IniFile ReadIniFile(const std::string& name) {
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad())
         throw std::runtime_error("configuration file cannot be read");
-    return vuveza::IniFile::Parse(text);
+    return config::IniFile::Parse(text);
 }
 
 const IniFileCache::ParsedFile& IniFileCache::Open(const std::string& name) {
@@ -49,7 +49,7 @@ const IniFileCache::ParsedFile& IniFileCache::Open(const std::string& name) {
 const IniFileCache::ParsedFile& IniFileCache::Parse(const std::string& name) {
     ++filesRead_;
     auto parsed = std::make_unique<ParsedFile>(ParsedFile{name, ReadIniFile(name), {}});
-    parsed->plan = vuveza::PlanConfiguration(parsed->content);
+    parsed->plan = config::PlanConfiguration(parsed->content);
     current_ = std::move(parsed);
     return *current_;
 }

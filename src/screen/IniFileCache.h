@@ -18,16 +18,16 @@ class IniFileCache {
 public:
     struct ParsedFile {
         std::string name; // exactly as asked for: letter case matters
-        vuveza::IniFile content;
-        vuveza::ConfigurationPlan plan; // of content
+        config::IniFile content;
+        config::ConfigurationPlan plan; // of content
     };
 
     // The parsed file of that name, parsing it on first use. A missing file parses as a file
     // without sections; a file that exists but cannot be read raises runtime_error. The file
     // stays valid until the component is unloaded.
-    const vuveza::IniFile& OpenIniFile(const std::string& name) { return Open(name).content; }
+    const config::IniFile& OpenIniFile(const std::string& name) { return Open(name).content; }
     // The same file's plan.
-    const vuveza::ConfigurationPlan& OpenPlan(const std::string& name) { return Open(name).plan; }
+    const config::ConfigurationPlan& OpenPlan(const std::string& name) { return Open(name).plan; }
 
     // For tests: how many files were read from disk so far.
     int FilesRead() const;
@@ -47,6 +47,6 @@ private:
 
 // Reads a configuration file: nothing for a missing file, runtime_error for one that exists
 // but cannot be read.
-vuveza::IniFile ReadIniFile(const std::string& name);
+config::IniFile ReadIniFile(const std::string& name);
 
 } // namespace vuveza::screen

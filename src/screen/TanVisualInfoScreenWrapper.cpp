@@ -18,15 +18,20 @@
 #include <optional>
 
 namespace ORN_image_impl {
-namespace {
 
-using vuveza::ConfigurationPlan;
+using vuveza::config::ConfigurationPlan;
+using vuveza::config::GeneralSettings;
+using vuveza::config::IniFile;
+using vuveza::config::Placement;
+using vuveza::config::SectionVisit;
+
+namespace {
 
 std::string TrimmedText(const ORN_dicom::TanDicomElement& element) {
     return std::string(vuveza::platform::TrimControlsAndBlanks(ORN_dicom::ValueToText(element)));
 }
 
-OwnedFont CreateConfiguredFont(const vuveza::GeneralSettings& general) {
+OwnedFont CreateConfiguredFont(const GeneralSettings& general) {
     if (!general.fontFace)
         return {};
     LOGFONTA description;
@@ -39,14 +44,14 @@ OwnedFont CreateConfiguredFont(const vuveza::GeneralSettings& general) {
     return OwnedFont(CreateFontIndirectA(&description));
 }
 
-ShadowStyle ShadowOf(vuveza::ShadowStyle configured) {
-    return configured == vuveza::ShadowStyle::Outline ? ShadowStyle::Outline : ShadowStyle::Drop;
+ShadowStyle ShadowOf(vuveza::config::ShadowStyle configured) {
+    return configured == vuveza::config::ShadowStyle::Outline ? ShadowStyle::Outline
+                                                              : ShadowStyle::Drop;
 }
 
 // What an entry shows as its value: the display text from the data set rounded to its decimals
 // and followed by its suffix, else its default value; nothing when it hides.
-std::optional<std::u16string> ShownValue(const vuveza::SectionVisit& visit,
-                                         std::u16string fromDataSet,
+std::optional<std::u16string> ShownValue(const SectionVisit& visit, std::u16string fromDataSet,
                                          const std::u16string& decimalSeparator) {
     if (fromDataSet.empty()) {
         if (visit.defaultValue.empty() && visit.hideWhenEmpty)
@@ -68,9 +73,9 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
                                  dataSet) {}
 
 TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
-                                                       const vuveza::IniFile& file,
+                                                       const IniFile& file,
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
-    : TanVisualInfoScreenWrapper(left, top, width, height, vuveza::PlanConfiguration(file),
+    : TanVisualInfoScreenWrapper(left, top, width, height, vuveza::config::PlanConfiguration(file),
                                  dataSet) {}
 
 TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
@@ -108,14 +113,14 @@ void TanVisualInfoScreenWrapper::LoadConfiguration(const ConfigurationPlan& plan
                                 : "ISO_IR 6";
     }
     CornerLines lines;
-    for (const vuveza::Placement& placement : plan.PlacementsFor(modality))
+    for (const Placement& placement : plan.PlacementsFor(modality))
         AddEntryNote(placement, EntryValue(*placement.visit, dataSet), lines);
 }
 
 // The display text of the first tag whose element qualifies (present, with a value whose text
 // is not blank), even when that display text is empty; empty when none does.
 std::u16string
-TanVisualInfoScreenWrapper::EntryValue(const vuveza::SectionVisit& visit,
+TanVisualInfoScreenWrapper::EntryValue(const SectionVisit& visit,
                                        const ORN_dicom::TanDicomDataSet& dataSet) const {
     for (const std::uint32_t tag : visit.tags) {
         const auto* element = ORN_dicom::FindElement(dataSet.elements, tag);
@@ -126,9 +131,9 @@ TanVisualInfoScreenWrapper::EntryValue(const vuveza::SectionVisit& visit,
     return {};
 }
 
-void TanVisualInfoScreenWrapper::AddEntryNote(const vuveza::Placement& placement,
+void TanVisualInfoScreenWrapper::AddEntryNote(const Placement& placement,
                                               std::u16string fromDataSet, CornerLines& lines) {
-    const vuveza::SectionVisit& visit = *placement.visit;
+    const SectionVisit& visit = *placement.visit;
     if (lines.decimalSeparator.empty() && visit.decimals)
         lines.decimalSeparator = vuveza::platform::UserDecimalSeparator();
     const std::optional<std::u16string> shown =
@@ -167,8 +172,8 @@ void TanVisualInfoScreenWrapper::AddEntryNote(const vuveza::Placement& placement
 }
 
 void TanVisualInfoScreenWrapper::AddViewerNotes() {
-    const std::u16string delimiter = AnsiToUtf16(std::string(vuveza::kViewerNoteDelimiter));
-    for (const std::string_view name : vuveza::kViewerNotes)
+    const std::u16string delimiter = AnsiToUtf16(std::string(vuveza::config::kViewerNoteDelimiter));
+    for (const std::string_view name : vuveza::config::kViewerNotes)
         screen_.BottomLeft->AddNote(-1)
             .SetDescriptor(AnsiToUtf16(std::string(name)).c_str())
             .SetDelimiter(delimiter.c_str());

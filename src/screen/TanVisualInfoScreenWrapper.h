@@ -9,12 +9,12 @@
 #include <array>
 #include <string>
 
-namespace vuveza {
+namespace vuveza::config {
 class IniFile;
 struct ConfigurationPlan;
 struct Placement;
 struct SectionVisit;
-} // namespace vuveza
+} // namespace vuveza::config
 namespace ORN_dicom {
 struct TanDicomDataSet;
 }
@@ -29,10 +29,10 @@ public:
                                const ORN_dicom::TanDicomDataSet& dataSet);
     // The same from a parsed file or its plan, bypassing the process-wide cache.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
-                               const vuveza::IniFile& file,
+                               const vuveza::config::IniFile& file,
                                const ORN_dicom::TanDicomDataSet& dataSet);
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
-                               const vuveza::ConfigurationPlan& plan,
+                               const vuveza::config::ConfigurationPlan& plan,
                                const ORN_dicom::TanDicomDataSet& dataSet);
     TanVisualInfoScreenWrapper(const TanVisualInfoScreenWrapper&) = delete;
     TanVisualInfoScreenWrapper& operator=(const TanVisualInfoScreenWrapper&) = delete;
@@ -55,12 +55,13 @@ public:
 private:
     // The configured font lives only while the wrapper is built: the info screen copies it.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
-                               const vuveza::ConfigurationPlan& plan, OwnedFont&& configuredFont,
+                               const vuveza::config::ConfigurationPlan& plan,
+                               OwnedFont&& configuredFont,
                                const ORN_dicom::TanDicomDataSet& dataSet);
 
-    void LoadConfiguration(const vuveza::ConfigurationPlan& plan,
+    void LoadConfiguration(const vuveza::config::ConfigurationPlan& plan,
                            const ORN_dicom::TanDicomDataSet& dataSet);
-    std::u16string EntryValue(const vuveza::SectionVisit& visit,
+    std::u16string EntryValue(const vuveza::config::SectionVisit& visit,
                               const ORN_dicom::TanDicomDataSet& dataSet) const;
     // While the entries are read: per corner, whether its current line began with an entry that
     // HideWhenEmpty hid (so the line has no note yet); the user's decimal separator, read once.
@@ -68,7 +69,7 @@ private:
         std::array<bool, 4> beganHidden{};
         std::u16string decimalSeparator;
     };
-    void AddEntryNote(const vuveza::Placement& placement, std::u16string fromDataSet,
+    void AddEntryNote(const vuveza::config::Placement& placement, std::u16string fromDataSet,
                       CornerLines& lines);
     void AddViewerNotes();
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-using vuveza::PlanConfiguration;
-using vuveza::TagKeyIndex;
+using vuveza::config::PlanConfiguration;
+using vuveza::config::TagKeyIndex;
 
 TEST(ConfigurationPlan, TagKeysAreTagAndADecimalIndexAsLookupsSpellIt) {
     const struct {
@@ -46,7 +46,7 @@ TEST(ConfigurationPlan, TagListsHoldThePresentKeysBelowTheCountInIndexOrder) {
     };
     for (const auto& c : cases) {
         const auto plan =
-            PlanConfiguration(vuveza::IniFile::Parse(std::string("[E]\n") + c.section));
+            PlanConfiguration(vuveza::config::IniFile::Parse(std::string("[E]\n") + c.section));
         ASSERT_EQ(plan.visits.size(), 1u);
         EXPECT_EQ(plan.visits[0].tags, c.tags) << c.section;
     }

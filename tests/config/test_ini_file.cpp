@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using vuveza::IniFile;
+using vuveza::config::IniFile;
 
 namespace {
 

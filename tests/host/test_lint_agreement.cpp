@@ -18,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using namespace vuveza;
+using namespace vuveza::config;
 using namespace vuveza::test;
 
 namespace {

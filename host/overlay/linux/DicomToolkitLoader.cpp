@@ -81,7 +81,7 @@ std::optional<Window> ChooseWindow(const DicomInput& input, int frame,
     return Loaded().chooseWindow(input, frame, request);
 }
 
-LintReport LintConfiguration(const IniFile& ini, const std::string& path,
+LintReport LintConfiguration(const config::IniFile& ini, const std::string& path,
                              const std::vector<std::string>& modalities) {
     if (const DicomToolkitFunctions* toolkit = Opened().functions)
         return toolkit->lintConfiguration(ini, path, modalities);
