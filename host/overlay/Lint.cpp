@@ -110,25 +110,25 @@ public:
     }
 
     void Entry(const SectionVisit& visit) {
-        if (const auto* entry = Find("Modality"); entry && !entry->value.empty()) {
-            QuotedText("Modality");
-            CheckModality(entry->line, visit.modality.value_or(""));
+        if (const auto* entry = Find(key::kModality); entry && !entry->value.empty()) {
+            QuotedText(key::kModality);
+            CheckModality(entry->line, visit);
         }
-        const auto* single = Find("Tag");
+        const auto* single = Find(key::kTag);
         switch (visit.kind) {
         case SectionVisit::Kind::NoTag:
-            if (Find("Location") || Find("Descriptor") || Find("DefaultValue"))
+            if (Find(key::kLocation) || Find(key::kDescriptor) || Find(key::kDefaultValue))
                 Problem(section_.line, "[" + section_.name +
                                            "] looks like an entry but has no Tag or "
                                            "NumberOfTags: it yields no note");
             return;
         case SectionVisit::Kind::TagList: {
             const std::int32_t n = visit.numberOfTags;
-            Number("NumberOfTags", 0);
+            Number(key::kNumberOfTags, 0);
             if (single)
                 Problem(single->line, "Tag is not read: NumberOfTags is present");
             if (n <= 0)
-                Problem(Find("NumberOfTags")->line,
+                Problem(Find(key::kNumberOfTags)->line,
                         "NumberOfTags " + std::to_string(n) +
                             " tries no tag: the note always shows its DefaultValue");
             std::set<std::int32_t> present;
@@ -149,34 +149,34 @@ public:
             break;
         }
         case SectionVisit::Kind::SingleTag:
-            Number("Tag", 0);
+            Number(key::kTag, 0);
             if (visit.tags.empty())
                 Problem(single->line, "Tag 0 is no tag: the note always shows its DefaultValue");
             BinaryTag(*single);
             break;
         }
-        QuotedText("Descriptor");
-        QuotedText("DefaultValue");
-        QuotedText("Location");
-        if (const auto* location = Find("Location"); location && !visit.corner)
+        QuotedText(key::kDescriptor);
+        QuotedText(key::kDefaultValue);
+        QuotedText(key::kLocation);
+        if (const auto* location = Find(key::kLocation); location && !visit.corner)
             Problem(location->line, "the entry is dropped: " + NoCorner(visit));
-        Number("SamePosition", 0);
-        Number("MPR", 0);
+        Number(key::kSamePosition, 0);
+        Number(key::kMPR, 0);
         Readability(visit);
     }
 
     // HideWhenEmpty, Decimals and Suffix: values that are ignored, and keys that cannot act.
     void Readability(const SectionVisit& visit) {
-        Number("HideWhenEmpty", 0);
-        QuotedText("Suffix");
-        const auto* decimals = Find("Decimals");
+        Number(key::kHideWhenEmpty, 0);
+        QuotedText(key::kSuffix);
+        const auto* decimals = Find(key::kDecimals);
         if (decimals && !visit.decimals)
             Problem(decimals->line, "Decimals=" + decimals->value + " is not a number from 0 to " +
                                         std::to_string(kMostDecimals) + ": the key is ignored");
-        const auto* suffix = Find("Suffix");
+        const auto* suffix = Find(key::kSuffix);
         if (suffix && visit.suffix.empty())
             Problem(suffix->line, "Suffix reads as empty: nothing follows the value");
-        if (const auto* hide = Find("HideWhenEmpty");
+        if (const auto* hide = Find(key::kHideWhenEmpty);
             hide && visit.hideWhenEmpty && !visit.defaultValue.empty())
             Problem(hide->line, "HideWhenEmpty never hides this entry: its DefaultValue " +
                                     Quoted(visit.defaultValue) + " shows when no tag has a value");
@@ -189,38 +189,39 @@ public:
                 tags += (tags.empty() ? "" : ", ") + TagText(tag) + " (" + known.getVRName() + ")";
             }
             Problem((decimals && visit.decimals ? decimals : suffix)->line,
-                    std::string(visit.decimals ? "Decimals" : "Suffix") +
+                    std::string(visit.decimals ? key::kDecimals : key::kSuffix) +
                         " on tags that never hold a number: " + tags);
         }
     }
 
     void General(const GeneralSettings& general) {
         const GeneralSettings defaults;
-        Number("MinFontHeight", defaults.minFontHeight);
-        Number("MaxFontHeight", defaults.maxFontHeight);
-        Number("FontWeight", defaults.fontWeight);
-        QuotedText("FontName");
-        QuotedText("ShadowStyle");
-        if (const auto* style = Find("ShadowStyle"); style) {
+        Number(key::kMinFontHeight, defaults.minFontHeight);
+        Number(key::kMaxFontHeight, defaults.maxFontHeight);
+        Number(key::kFontWeight, defaults.fontWeight);
+        QuotedText(key::kFontName);
+        QuotedText(key::kShadowStyle);
+        if (const auto* style = Find(key::kShadowStyle); style) {
             const std::string read = IniFile::Unquote(style->value);
-            if (read != "drop" && read != "outline")
-                Problem(style->line, "ShadowStyle " + Quoted(read) +
-                                         " is neither \"drop\" nor \"outline\": the drop "
-                                         "shadow is used");
+            if (!ShadowStyleNamed(read))
+                Problem(style->line, "ShadowStyle " + Quoted(read) + " is neither " +
+                                         Quoted(ShadowStyleName(ShadowStyle::Drop)) + " nor " +
+                                         Quoted(ShadowStyleName(ShadowStyle::Outline)) +
+                                         ": the drop shadow is used");
         }
-        Number("FontColor", static_cast<std::int32_t>(defaults.fontColor));
-        Number("SpaceBetweenRows", defaults.spaceBetweenRows);
-        Number("SpaceBetweenColumns", defaults.spaceBetweenColumns);
-        Number("SpaceBetweenNotes", defaults.spaceBetweenNotes);
+        Number(key::kFontColor, static_cast<std::int32_t>(defaults.fontColor));
+        Number(key::kSpaceBetweenRows, defaults.spaceBetweenRows);
+        Number(key::kSpaceBetweenColumns, defaults.spaceBetweenColumns);
+        Number(key::kSpaceBetweenNotes, defaults.spaceBetweenNotes);
         if (general.minFontHeight > general.maxFontHeight)
             Problem(section_.line, "MinFontHeight is above MaxFontHeight");
     }
 
     // Why an entry has no corner.
     std::string NoCorner(const SectionVisit& visit) const {
-        return Find("Location") ? "Location " + Quoted(visit.location) +
-                                      " names no corner: TLC, TRC, BLC or BRC, in capitals"
-                                : "no Location";
+        return Find(key::kLocation) ? "Location " + Quoted(visit.location) +
+                                          " names no corner: TLC, TRC, BLC or BRC, in capitals"
+                                    : "no Location";
     }
 
 private:
@@ -236,14 +237,14 @@ private:
         std::size_t named = 0;
         for (std::int32_t i = 0; i < count && named < kNamed; ++i)
             if (!present.count(i))
-                names += (named++ ? ", Tag" : "Tag") + std::to_string(i);
+                names += (named++ ? ", " : "") + std::string(key::kTag) + std::to_string(i);
         if (missing > static_cast<std::int64_t>(named))
             names += " and " + std::to_string(missing - static_cast<std::int64_t>(named)) + " more";
-        Problem(Find("NumberOfTags")->line, "NumberOfTags is " + std::to_string(count) + " but " +
-                                                names + (missing == 1 ? " is" : " are") +
-                                                " missing: the note tries only the " +
-                                                std::to_string(present.size()) + " tag" +
-                                                (present.size() == 1 ? "" : "s") + " present");
+        Problem(Find(key::kNumberOfTags)->line,
+                "NumberOfTags is " + std::to_string(count) + " but " + names +
+                    (missing == 1 ? " is" : " are") + " missing: the note tries only the " +
+                    std::to_string(present.size()) + " tag" + (present.size() == 1 ? "" : "s") +
+                    " present");
     }
 
     // Pixel data, overlay planes and other OB/OW/UN values are bytes, not text: a note would
@@ -267,13 +268,14 @@ private:
                                     "): the note would show its bytes as a hex dump");
     }
 
-    // A data set's Modality is compared after trimming, letter case as stored; Modality is a
-    // code string, upper case, at most 16 characters.
-    void CheckModality(int line, const std::string& modality) {
+    // The plan compares a data set's Modality trimmed; a valid one is a code string of at most
+    // 16 characters without lower-case letters.
+    void CheckModality(int line, const SectionVisit& visit) {
+        const std::string modality = visit.modality.value_or("");
         if (modality.empty())
             Problem(line, "Modality reads as empty: the entry applies only to images without a "
                           "Modality");
-        else if (modality.front() == ' ' || modality.back() == ' ')
+        else if (!visit.AppliesTo(modality))
             Problem(line, "Modality " + Quoted(modality) +
                               " can never match: the image's Modality is compared trimmed");
         else if (std::any_of(modality.begin(), modality.end(),
@@ -332,7 +334,7 @@ void DescribeGeneral(const IniFile& ini, const GeneralSettings& general, std::st
         std::to_string(general.spaceBetweenColumns) + "% of the width, " +
         std::to_string(general.spaceBetweenNotes) + " px between notes, " +
         (general.shadowStyle == ShadowStyle::Outline ? "outlined" : "drop shadow") + "\n";
-    const IniFile::Section* section = ini.Find("General");
+    const IniFile::Section* section = ini.Find(kGeneralSection);
     if (!section) {
         out += "[General] missing: " + settings;
         return;
@@ -394,7 +396,7 @@ LintReport LintConfiguration(const IniFile& ini, const std::string& path,
         const IniFile::Section& written = sections[i];
         const IniFile::Section& visible = sections[visit.section];
         const bool isLast = &visible == &written;
-        const bool general = ini.Find("General") == &visible;
+        const bool general = ini.Find(kGeneralSection) == &visible;
         // A hidden section's visit reads its visible twin, whose problems are told there.
         std::string body;
         int hiddenProblems = 0;
@@ -405,8 +407,9 @@ LintReport LintConfiguration(const IniFile& ini, const std::string& path,
         }
         // With files given, entries for other modalities are left out unless they have problems.
         const bool otherModality =
-            !modalities.empty() && visit.modality &&
-            std::find(modalities.begin(), modalities.end(), *visit.modality) == modalities.end();
+            !modalities.empty() &&
+            std::none_of(modalities.begin(), modalities.end(),
+                         [&](const std::string& modality) { return visit.AppliesTo(modality); });
         const bool generalOnly = general && !visit.IsTagEntry();
         if (!generalOnly && (!otherModality || !body.empty() || !isLast))
             out += "[" + visit.name + "] line " + std::to_string(written.line) + ": " +

@@ -10,6 +10,7 @@
 // first and last character (IniFile::Unquote).
 #pragma once
 
+#include "vuveza/ConfigurationKeys.h"
 #include "vuveza/IniFile.h"
 
 #include <array>
@@ -24,6 +25,10 @@ namespace vuveza::config {
 // How the black shadow sets the text off the image: "ShadowStyle", "drop" (the default) or
 // "outline" in quotes; anything else keeps the drop shadow.
 enum class ShadowStyle { Drop, Outline };
+// The text that names a style in "ShadowStyle", without its quotes.
+std::string_view ShadowStyleName(ShadowStyle style);
+// The style an unquoted "ShadowStyle" text names (letter case counts), or nothing.
+std::optional<ShadowStyle> ShadowStyleNamed(std::string_view text);
 
 struct GeneralSettings {
     std::int32_t minFontHeight = 8;
@@ -38,6 +43,8 @@ struct GeneralSettings {
     std::int32_t spaceBetweenNotes = 3;    // pixels
     std::string description;               // a double quote at either end removed, ANSI text
     ShadowStyle shadowStyle = ShadowStyle::Drop;
+
+    bool operator==(const GeneralSettings&) const = default;
 };
 
 // "Decimals" counts from 0 to this.
@@ -82,9 +89,11 @@ struct SectionVisit {
     std::optional<std::int32_t> decimals;
     std::string suffix; // "Suffix", ANSI text after a value from the data set; empty: none
 
+    bool operator==(const SectionVisit&) const = default;
     bool IsTagEntry() const { return kind != Kind::NoTag; }
-    // Whether the entry applies to a data set whose trimmed Modality text is `dataSetModality`:
-    // same length, same bytes, letter case included.
+    // Whether the entry applies to a data set whose Modality reads as `dataSetModality` (the
+    // value's text, empty without one): that text without the bytes up to 32 at both ends has
+    // the same length and bytes as the entry's Modality, letter case included.
     bool AppliesTo(std::string_view dataSetModality) const;
 };
 

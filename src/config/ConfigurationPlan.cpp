@@ -10,43 +10,37 @@
 namespace vuveza::config {
 namespace {
 
-constexpr std::string_view kGeneral = "General";
-
-// Every key the plan reads, so that --lint knows a key that is read from one that is not.
-constexpr std::string_view kSettingKeys[] = {
-    "MinFontHeight",    "MaxFontHeight",       "FontWeight",        "FontName",    "FontColor",
-    "SpaceBetweenRows", "SpaceBetweenColumns", "SpaceBetweenNotes", "Description", "ShadowStyle"};
-constexpr std::string_view kEntryKeys[] = {
-    "Modality",     "NumberOfTags", "Tag",           "Descriptor", "DefaultValue", "Location",
-    "SamePosition", "MPR",          "HideWhenEmpty", "Decimals",   "Suffix"};
-
 using platform::EqualsIgnoringAsciiCase;
 
 GeneralSettings ReadGeneral(const IniFile& file) {
     const GeneralSettings defaults;
     GeneralSettings general;
-    general.minFontHeight = file.ReadInteger(kGeneral, "MinFontHeight", defaults.minFontHeight);
-    general.maxFontHeight = file.ReadInteger(kGeneral, "MaxFontHeight", defaults.maxFontHeight);
-    general.fontWeight = file.ReadInteger(kGeneral, "FontWeight", defaults.fontWeight);
-    if (const std::string face = file.ReadString(kGeneral, "FontName", ""); !face.empty())
+    general.minFontHeight =
+        file.ReadInteger(kGeneralSection, key::kMinFontHeight, defaults.minFontHeight);
+    general.maxFontHeight =
+        file.ReadInteger(kGeneralSection, key::kMaxFontHeight, defaults.maxFontHeight);
+    general.fontWeight = file.ReadInteger(kGeneralSection, key::kFontWeight, defaults.fontWeight);
+    if (const std::string face = file.ReadString(kGeneralSection, key::kFontName, "");
+        !face.empty())
         general.fontFace = IniFile::Unquote(face);
-    general.fontColor = static_cast<std::uint32_t>(
-        file.ReadInteger(kGeneral, "FontColor", static_cast<std::int32_t>(defaults.fontColor)));
+    general.fontColor = static_cast<std::uint32_t>(file.ReadInteger(
+        kGeneralSection, key::kFontColor, static_cast<std::int32_t>(defaults.fontColor)));
     general.spaceBetweenRows =
-        file.ReadInteger(kGeneral, "SpaceBetweenRows", defaults.spaceBetweenRows);
+        file.ReadInteger(kGeneralSection, key::kSpaceBetweenRows, defaults.spaceBetweenRows);
     general.spaceBetweenColumns =
-        file.ReadInteger(kGeneral, "SpaceBetweenColumns", defaults.spaceBetweenColumns);
+        file.ReadInteger(kGeneralSection, key::kSpaceBetweenColumns, defaults.spaceBetweenColumns);
     general.spaceBetweenNotes =
-        file.ReadInteger(kGeneral, "SpaceBetweenNotes", defaults.spaceBetweenNotes);
+        file.ReadInteger(kGeneralSection, key::kSpaceBetweenNotes, defaults.spaceBetweenNotes);
     // Unlike the quoted keys, a double quote goes only where it stands at either end.
-    std::string description = file.ReadString(kGeneral, "Description", "");
+    std::string description = file.ReadString(kGeneralSection, key::kDescription, "");
     if (!description.empty() && description.front() == '"')
         description.erase(0, 1);
     if (!description.empty() && description.back() == '"')
         description.pop_back();
     general.description = std::move(description);
-    if (IniFile::Unquote(file.ReadString(kGeneral, "ShadowStyle", "")) == "outline")
-        general.shadowStyle = ShadowStyle::Outline;
+    general.shadowStyle =
+        ShadowStyleNamed(IniFile::Unquote(file.ReadString(kGeneralSection, key::kShadowStyle, "")))
+            .value_or(defaults.shadowStyle);
     return general;
 }
 
@@ -62,7 +56,8 @@ std::vector<std::uint32_t> ListedTags(const IniFile& file, const IniFile::Sectio
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     std::vector<std::uint32_t> tags;
     for (const std::int32_t index : indices)
-        if (const auto tag = file.ReadInteger(section.name, "Tag" + std::to_string(index), 0))
+        if (const auto tag =
+                file.ReadInteger(section.name, std::string(key::kTag) + std::to_string(index), 0))
             tags.push_back(static_cast<std::uint32_t>(tag));
     return tags;
 }
@@ -73,31 +68,31 @@ SectionVisit Visit(const IniFile& file, const IniFile::Section& written) {
     SectionVisit visit;
     visit.name = written.name;
     visit.section = static_cast<std::size_t>(&section - file.Sections().data());
-    const std::string modality = file.ReadString(name, "Modality", "");
+    const std::string modality = file.ReadString(name, key::kModality, "");
     if (const std::string_view wanted = platform::TrimControlsAndBlanks(modality); !wanted.empty())
         visit.modality = IniFile::Unquote(wanted);
-    if (file.HasKey(name, "NumberOfTags")) {
+    if (file.HasKey(name, key::kNumberOfTags)) {
         visit.kind = SectionVisit::Kind::TagList;
-        visit.numberOfTags = file.ReadInteger(name, "NumberOfTags", 0);
+        visit.numberOfTags = file.ReadInteger(name, key::kNumberOfTags, 0);
         visit.tags = ListedTags(file, section, visit.numberOfTags);
-    } else if (file.HasKey(name, "Tag")) {
+    } else if (file.HasKey(name, key::kTag)) {
         visit.kind = SectionVisit::Kind::SingleTag;
-        if (const auto tag = file.ReadInteger(name, "Tag", 0))
+        if (const auto tag = file.ReadInteger(name, key::kTag, 0))
             visit.tags.push_back(static_cast<std::uint32_t>(tag));
     }
-    visit.descriptor = IniFile::Unquote(file.ReadString(name, "Descriptor", ""));
-    visit.defaultValue = IniFile::Unquote(file.ReadString(name, "DefaultValue", ""));
-    visit.location = IniFile::Unquote(file.ReadString(name, "Location", ""));
+    visit.descriptor = IniFile::Unquote(file.ReadString(name, key::kDescriptor, ""));
+    visit.defaultValue = IniFile::Unquote(file.ReadString(name, key::kDefaultValue, ""));
+    visit.location = IniFile::Unquote(file.ReadString(name, key::kLocation, ""));
     for (const Corner corner : kCorners)
         if (visit.location.find(CornerName(corner)) != std::string::npos) {
             visit.corner = corner;
             break;
         }
-    visit.samePosition = file.ReadInteger(name, "SamePosition", 0) != 0;
-    visit.mpr = file.ReadInteger(name, "MPR", 0) != 0;
-    visit.hideWhenEmpty = file.ReadInteger(name, "HideWhenEmpty", 0) != 0;
-    visit.decimals = DecimalsOf(file.ReadString(name, "Decimals", ""));
-    visit.suffix = IniFile::Unquote(file.ReadString(name, "Suffix", ""));
+    visit.samePosition = file.ReadInteger(name, key::kSamePosition, 0) != 0;
+    visit.mpr = file.ReadInteger(name, key::kMPR, 0) != 0;
+    visit.hideWhenEmpty = file.ReadInteger(name, key::kHideWhenEmpty, 0) != 0;
+    visit.decimals = DecimalsOf(file.ReadString(name, key::kDecimals, ""));
+    visit.suffix = IniFile::Unquote(file.ReadString(name, key::kSuffix, ""));
     return visit;
 }
 
@@ -117,8 +112,25 @@ std::string_view CornerName(Corner corner) {
     return {};
 }
 
+std::string_view ShadowStyleName(ShadowStyle style) {
+    switch (style) {
+    case ShadowStyle::Drop:
+        return "drop";
+    case ShadowStyle::Outline:
+        return "outline";
+    }
+    return {};
+}
+
+std::optional<ShadowStyle> ShadowStyleNamed(std::string_view text) {
+    for (const ShadowStyle style : {ShadowStyle::Drop, ShadowStyle::Outline})
+        if (text == ShadowStyleName(style))
+            return style;
+    return std::nullopt;
+}
+
 bool SectionVisit::AppliesTo(std::string_view dataSetModality) const {
-    return !modality || *modality == dataSetModality;
+    return !modality || *modality == platform::TrimControlsAndBlanks(dataSetModality);
 }
 
 std::vector<Placement> ConfigurationPlan::PlacementsFor(std::string_view dataSetModality) const {
@@ -160,9 +172,10 @@ bool IsPlannedKey(std::string_view key, bool inGeneral) {
 }
 
 std::optional<std::int32_t> TagKeyIndex(std::string_view key) {
-    if (key.size() < 4 || !EqualsIgnoringAsciiCase(key.substr(0, 3), "tag"))
+    if (key.size() <= key::kTag.size() ||
+        !EqualsIgnoringAsciiCase(key.substr(0, key::kTag.size()), key::kTag))
         return std::nullopt;
-    const std::string_view digits = key.substr(3);
+    const std::string_view digits = key.substr(key::kTag.size());
     if (digits.size() > 1 && digits.front() == '0')
         return std::nullopt; // "Tag" + a decimal index never has a leading zero
     std::int64_t index = 0;

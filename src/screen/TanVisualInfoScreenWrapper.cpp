@@ -104,7 +104,8 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
 void TanVisualInfoScreenWrapper::LoadConfiguration(const ConfigurationPlan& plan,
                                                    const ORN_dicom::TanDicomDataSet& dataSet) {
     const auto* modalityElement = ORN_dicom::FindElement(dataSet.elements, ORN_dicom::kTagModality);
-    const std::string modality = modalityElement != nullptr ? TrimmedText(*modalityElement) : "";
+    const std::string modality =
+        modalityElement != nullptr ? ORN_dicom::ValueToText(*modalityElement) : "";
     if (!plan.visits.empty()) {
         const auto* charset =
             ORN_dicom::FindElement(dataSet.elements, ORN_dicom::kTagSpecificCharacterSet);

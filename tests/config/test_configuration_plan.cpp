@@ -1,12 +1,13 @@
-// The plan on its own: which keys count as Tag<i>, and that a tag list follows the keys the
-// section has, whatever count it names (the component's results for the same files are in
-// test_configuration and test_lint_agreement).
+// The plan on its own: which keys count as Tag<i>, that a tag list follows the keys the section
+// has, whatever count it names, and that every key it lists as read is read (the component's
+// results for the same files are in test_configuration and test_lint_agreement).
 #include "vuveza/ConfigurationPlan.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using vuveza::config::IniFile;
 using vuveza::config::PlanConfiguration;
 using vuveza::config::TagKeyIndex;
 
@@ -45,11 +46,31 @@ TEST(ConfigurationPlan, TagListsHoldThePresentKeysBelowTheCountInIndexOrder) {
         {"Tag=0\n", {}},
     };
     for (const auto& c : cases) {
-        const auto plan =
-            PlanConfiguration(vuveza::config::IniFile::Parse(std::string("[E]\n") + c.section));
+        const auto plan = PlanConfiguration(IniFile::Parse(std::string("[E]\n") + c.section));
         ASSERT_EQ(plan.visits.size(), 1u);
         EXPECT_EQ(plan.visits[0].tags, c.tags) << c.section;
     }
+}
+
+// A key listed as read that no reader reads would pass lint's "not one the component reads"
+// check and still do nothing. Each listed key is given a value that differs from its default as
+// a number and one that differs as quoted text; one of them must change the plan.
+bool ChangesThePlan(const std::string& section, std::string_view key) {
+    const auto before = PlanConfiguration(IniFile::Parse(section));
+    for (const char* value : {"1", "\"outline\""}) {
+        const auto after =
+            PlanConfiguration(IniFile::Parse(section + std::string(key) + "=" + value + "\n"));
+        if (!(after.general == before.general && after.visits == before.visits))
+            return true;
+    }
+    return false;
+}
+
+TEST(ConfigurationPlan, EveryKeyItListsAsReadChangesThePlan) {
+    for (const std::string_view key : vuveza::config::kSettingKeys)
+        EXPECT_TRUE(ChangesThePlan("[General]\n", key)) << key;
+    for (const std::string_view key : vuveza::config::kEntryKeys)
+        EXPECT_TRUE(ChangesThePlan("[E]\nTag=0x00100010\nLocation=\"TLC\"\n", key)) << key;
 }
 
 } // namespace

@@ -185,11 +185,35 @@ TEST_F(LintAgreement, OverTheConfigurationTable) {
         "[E]\nTag=0x00100010\nDescriptor=\"E:\"\nLocation=\"BRC\"\nHideWhenEmpty=1\n"
         "[F]\nTag=0x00100010\nDescriptor=\"F:\"\nLocation=\"BRC\"\nHideWhenEmpty=1\n"
         "SamePosition=1\n",
+        // A data set's Modality is compared trimmed: " CT" and "\tCT" in the file match none.
+        "[A]\nModality=\" CT\"\nTag=0x00100010\nDefaultValue=\"a\"\nLocation=\"TLC\"\n"
+        "[B]\nModality=\"\tCT\"\nTag=0x00100010\nDefaultValue=\"b\"\nLocation=\"TRC\"\n"
+        "[C]\nModality=\"CT\"\nTag=0x00100010\nDefaultValue=\"c\"\nLocation=\"BRC\"\n",
     };
     for (const char* text : configurations) {
         SCOPED_TRACE(text);
         ExpectAgreement(Write(text), text);
     }
+}
+
+// Lint tells a key the plan reads from one it does not by the plan's own lists: the settings in
+// "General" only, the entry keys and Tag<i> in every section.
+TEST(LintKeys, AKeyIsUnreadExactlyWhenThePlanDoesNotListIt) {
+    const auto unread = [](const std::string& section, std::string_view key) {
+        const std::string text = "[" + section + "]\n" + std::string(key) + "=1\n";
+        return overlay::LintConfiguration(IniFile::Parse(text), "keys.ini", {})
+                   .text.find("is not one the component reads") != std::string::npos;
+    };
+    for (const std::string_view key : kSettingKeys) {
+        EXPECT_FALSE(unread("General", key)) << key;
+        EXPECT_TRUE(unread("E", key)) << key;
+    }
+    for (const std::string_view key : kEntryKeys) {
+        EXPECT_FALSE(unread("General", key)) << key;
+        EXPECT_FALSE(unread("E", key)) << key;
+    }
+    EXPECT_FALSE(unread("E", "tag7"));
+    EXPECT_TRUE(unread("E", "Tags"));
 }
 
 TEST_F(LintAgreement, OverTheShippedConfiguration) {
