@@ -8,7 +8,7 @@
 #include "platform/component_library.h"
 #include "support/FairFloor.h"
 #include "support/VariedSeries.h"
-#include "vuveza/IniFile.h"
+#include "vuveza/ConfigurationPlan.h"
 #include "vuveza/VisualDicomInfo.h"
 #include "vuveza/test/GdiCanvas.h"
 #include "vuveza/test/RecordingDisplayList.h"
@@ -162,11 +162,10 @@ vuveza::bench::ShadowStyle ConfiguredShadow() {
     std::ifstream file(kIni, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    const auto ini = vuveza::config::IniFile::Parse(text.str());
-    return vuveza::config::IniFile::Unquote(ini.ReadString("General", "ShadowStyle", "drop")) ==
-                   "outline"
-               ? vuveza::bench::ShadowStyle::Outline
-               : vuveza::bench::ShadowStyle::Drop;
+    using vuveza::config::ShadowStyle;
+    const auto plan = vuveza::config::PlanConfiguration(vuveza::config::IniFile::Parse(text.str()));
+    return plan.general.shadowStyle == ShadowStyle::Outline ? vuveza::bench::ShadowStyle::Outline
+                                                            : vuveza::bench::ShadowStyle::Drop;
 }
 
 void BM_FairFloor_1000Texts(benchmark::State& state) {

@@ -12,6 +12,7 @@
 
 #include "vuveza/ConfigurationKeys.h"
 #include "vuveza/IniFile.h"
+#include "vuveza/ShadowStyle.h"
 
 #include <array>
 #include <cstdint>
@@ -21,14 +22,6 @@
 #include <vector>
 
 namespace vuveza::config {
-
-// How the black shadow sets the text off the image: "ShadowStyle", "drop" (the default) or
-// "outline" in quotes; anything else keeps the drop shadow.
-enum class ShadowStyle { Drop, Outline };
-// The text that names a style in "ShadowStyle", without its quotes.
-std::string_view ShadowStyleName(ShadowStyle style);
-// The style an unquoted "ShadowStyle" text names (letter case counts), or nothing.
-std::optional<ShadowStyle> ShadowStyleNamed(std::string_view text);
 
 struct GeneralSettings {
     std::int32_t minFontHeight = 8;
@@ -42,6 +35,7 @@ struct GeneralSettings {
     std::int32_t spaceBetweenColumns = 10; // percent of the width
     std::int32_t spaceBetweenNotes = 3;    // pixels
     std::string description;               // a double quote at either end removed, ANSI text
+    // "ShadowStyle", "drop" or "outline" in quotes; anything else keeps the drop shadow.
     ShadowStyle shadowStyle = ShadowStyle::Drop;
 
     bool operator==(const GeneralSettings&) const = default;

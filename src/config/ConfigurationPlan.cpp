@@ -112,23 +112,6 @@ std::string_view CornerName(Corner corner) {
     return {};
 }
 
-std::string_view ShadowStyleName(ShadowStyle style) {
-    switch (style) {
-    case ShadowStyle::Drop:
-        return "drop";
-    case ShadowStyle::Outline:
-        return "outline";
-    }
-    return {};
-}
-
-std::optional<ShadowStyle> ShadowStyleNamed(std::string_view text) {
-    for (const ShadowStyle style : {ShadowStyle::Drop, ShadowStyle::Outline})
-        if (text == ShadowStyleName(style))
-            return style;
-    return std::nullopt;
-}
-
 bool SectionVisit::AppliesTo(std::string_view dataSetModality) const {
     return !modality || *modality == platform::TrimControlsAndBlanks(dataSetModality);
 }

@@ -4,19 +4,16 @@
 #pragma once
 
 #include "overlay/VisualNote.h"
+#include "vuveza/ShadowStyle.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ORN_image_impl {
 
-// How the black shadow entity sets the text off the image. An outlined note is one pixel larger
-// on each side than its text, so layout and fitting leave room for the halo.
-enum class ShadowStyle : std::uint8_t {
-    Drop,    // the text one pixel right and below
-    Outline, // the text at the eight one-pixel offsets around it
-};
+// The configured style of the black shadow entity. An outlined note is one pixel larger on each
+// side than its text, so layout and fitting leave room for the halo.
+using vuveza::config::ShadowStyle;
 
 // The note's link back to its set: the set's relayout, called after every change of size.
 class vton_callback_interface {

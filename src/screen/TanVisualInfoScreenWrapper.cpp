@@ -44,11 +44,6 @@ OwnedFont CreateConfiguredFont(const GeneralSettings& general) {
     return OwnedFont(CreateFontIndirectA(&description));
 }
 
-ShadowStyle ShadowOf(vuveza::config::ShadowStyle configured) {
-    return configured == vuveza::config::ShadowStyle::Outline ? ShadowStyle::Outline
-                                                              : ShadowStyle::Drop;
-}
-
 // What an entry shows as its value: the display text from the data set rounded to its decimals
 // and followed by its suffix, else its default value; nothing when it hides.
 std::optional<std::u16string> ShownValue(const SectionVisit& visit, std::u16string fromDataSet,
@@ -93,7 +88,7 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
       screen_(left, top, width, height, plan.general.spaceBetweenNotes,
               plan.general.spaceBetweenColumns, plan.general.spaceBetweenRows, true,
               static_cast<COLORREF>(plan.general.fontColor), configuredFont.Location(), nullptr,
-              ShadowOf(plan.general.shadowStyle)) {
+              plan.general.shadowStyle) {
     description_ = AnsiToUtf16(plan.general.description);
     configuredFont.Reset();
     LoadConfiguration(plan, dataSet);

@@ -1,0 +1,23 @@
+// The names of the shadow styles; see include/vuveza/ShadowStyle.h.
+#include "vuveza/ShadowStyle.h"
+
+namespace vuveza::config {
+
+std::string_view ShadowStyleName(ShadowStyle style) {
+    switch (style) {
+    case ShadowStyle::Drop:
+        return "drop";
+    case ShadowStyle::Outline:
+        return "outline";
+    }
+    return {};
+}
+
+std::optional<ShadowStyle> ShadowStyleNamed(std::string_view text) {
+    for (const ShadowStyle style : {ShadowStyle::Drop, ShadowStyle::Outline})
+        if (text == ShadowStyleName(style))
+            return style;
+    return std::nullopt;
+}
+
+} // namespace vuveza::config
