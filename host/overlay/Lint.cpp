@@ -346,7 +346,7 @@ void DescribeGeneral(const IniFile& ini, const GeneralSettings& general, std::st
 ModalityStacks Stack(const ConfigurationPlan& plan, const std::string& modality) {
     ModalityStacks stacks{modality, {}};
     for (const Placement& placement : plan.PlacementsFor(modality)) {
-        auto& lines = stacks.corners[static_cast<std::size_t>(placement.corner)];
+        auto& lines = stacks.corners[CornerIndex(placement.corner)];
         const auto visit = static_cast<std::size_t>(placement.visit - plan.visits.data());
         if (placement.joinsLastNote)
             lines.back().visits.push_back(visit);
@@ -354,7 +354,7 @@ ModalityStacks Stack(const ConfigurationPlan& plan, const std::string& modality)
             lines.push_back({{visit}, {}});
     }
     for (const std::string_view viewer : kViewerNotes)
-        stacks.corners[static_cast<std::size_t>(Corner::BottomLeft)].push_back({{}, viewer});
+        stacks.corners[CornerIndex(Corner::BottomLeft)].push_back({{}, viewer});
     return stacks;
 }
 
@@ -362,7 +362,7 @@ std::string DescribeStacks(const ConfigurationPlan& plan, const ModalityStacks& 
     std::string out = "Modality " + Quoted(stacks.modality) + ":\n";
     for (const Corner corner : kCorners) {
         out += "  " + std::string(CornerName(corner)) + ":";
-        const auto& lines = stacks.corners[static_cast<std::size_t>(corner)];
+        const auto& lines = stacks.corners[CornerIndex(corner)];
         if (lines.empty())
             out += " nothing";
         for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -11,10 +11,10 @@
 #pragma once
 
 #include "vuveza/ConfigurationKeys.h"
+#include "vuveza/Corner.h"
 #include "vuveza/IniFile.h"
 #include "vuveza/ShadowStyle.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,12 +43,6 @@ struct GeneralSettings {
 
 // "Decimals" counts from 0 to this.
 inline constexpr std::int32_t kMostDecimals = 6;
-
-enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
-inline constexpr std::array<Corner, 4> kCorners = {Corner::TopLeft, Corner::TopRight,
-                                                   Corner::BottomLeft, Corner::BottomRight};
-// "TLC", "TRC", "BLC", "BRC": the texts a Location names corners by.
-std::string_view CornerName(Corner corner);
 
 // One visit of a section by the walk.
 struct SectionVisit {

@@ -6,6 +6,7 @@
 
 #include "com/ViewerNumberFormat.h"
 #include "memory/TanMSMemoryHeapAllocator.h"
+#include "overlay/VisualInfoScreen.h"
 #include "platform/text.h"
 #include "screen/TanVisualInfoScreenWrapper.h"
 #include "vuveza/HostDataSet.h"
@@ -273,18 +274,7 @@ const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetVOI(const WCHAR* 
 iVISUAL_NOTE_SET* TanCOMVisualDICOMInfoObject::CornerSet(Corner corner) {
     if (wrapper_ == nullptr)
         return nullptr;
-    auto& screen = wrapper_->Screen();
-    switch (corner) {
-    case Corner::TopLeft:
-        return screen.TopLeft;
-    case Corner::TopRight:
-        return screen.TopRight;
-    case Corner::BottomRight:
-        return screen.BottomRight;
-    case Corner::BottomLeft:
-        return screen.BottomLeft;
-    }
-    return nullptr;
+    return &vuveza::overlay::CornerSet(wrapper_->Screen(), corner);
 }
 
 // The configured notes of a corner; the bottom-left one leaves out the viewer notes.

@@ -4,6 +4,7 @@
 
 #include "com/RefCount.h"
 #include "com/StatusText.h"
+#include "vuveza/Corner.h"
 #include "vuveza/VisualDicomInfo.h"
 
 #include <string>
@@ -112,7 +113,7 @@ private:
     bool WriteViewerText(int fromBack, const char16_t* text);
     const WCHAR* ReadViewerText(int fromBack);
 
-    enum class Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+    using Corner = vuveza::config::Corner;
     ORN_image::iVISUAL_NOTE_SET* CornerSet(Corner corner);
     int ConfiguredCount(Corner corner);
     ORN_image::iVISUAL_NOTE* ConfiguredNote(Corner corner, int index);

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace vuveza::config {
@@ -98,20 +99,6 @@ SectionVisit Visit(const IniFile& file, const IniFile::Section& written) {
 
 } // namespace
 
-std::string_view CornerName(Corner corner) {
-    switch (corner) {
-    case Corner::TopLeft:
-        return "TLC";
-    case Corner::TopRight:
-        return "TRC";
-    case Corner::BottomLeft:
-        return "BLC";
-    case Corner::BottomRight:
-        return "BRC";
-    }
-    return {};
-}
-
 bool SectionVisit::AppliesTo(std::string_view dataSetModality) const {
     return !modality || *modality == platform::TrimControlsAndBlanks(dataSetModality);
 }
@@ -122,7 +109,7 @@ std::vector<Placement> ConfigurationPlan::PlacementsFor(std::string_view dataSet
     for (const SectionVisit& visit : visits) {
         if (!visit.IsTagEntry() || !visit.corner || !visit.AppliesTo(dataSetModality))
             continue;
-        bool& hasNote = cornerHasNote[static_cast<std::size_t>(*visit.corner)];
+        bool& hasNote = cornerHasNote[CornerIndex(*visit.corner)];
         placements.push_back({&visit, *visit.corner, visit.samePosition && hasNote});
         hasNote = true;
     }

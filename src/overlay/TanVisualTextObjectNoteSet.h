@@ -1,10 +1,12 @@
 // The corner note sets: the notes of one corner, stacked one per line from a corner point with
-// a fixed gap, downward from a top corner and upward to a bottom corner.
+// a fixed gap, downward from a top corner and upward to a bottom corner. One class serves the
+// four corners; its corner chooses the class of its notes and the direction of the stack.
 #pragma once
 
 #include "gdi/Coordinates.h"
 #include "overlay/TanVisualTextObjectNote.h"
 #include "overlay/VisualNoteSet.h"
+#include "vuveza/Corner.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,20 +17,30 @@
 
 namespace ORN_image_impl {
 
-// Corner codes and the note class each corner creates.
-template <int tCorner> struct CornerNote;
-template <> struct CornerNote<2> { using type = TanVisualTextObjectNoteTLC; };
-template <> struct CornerNote<3> { using type = TanVisualTextObjectNoteTRC; };
-template <> struct CornerNote<4> { using type = TanVisualTextObjectNoteBLC; };
-template <> struct CornerNote<5> { using type = TanVisualTextObjectNoteBRC; };
+using vuveza::config::Corner;
+
+// The note class each corner creates: it anchors its text by that corner.
+template <Corner tCorner> struct CornerNote;
+template <> struct CornerNote<Corner::TopLeft> { using type = TanVisualTextObjectNoteTLC; };
+template <> struct CornerNote<Corner::TopRight> { using type = TanVisualTextObjectNoteTRC; };
+template <> struct CornerNote<Corner::BottomLeft> { using type = TanVisualTextObjectNoteBLC; };
+template <> struct CornerNote<Corner::BottomRight> { using type = TanVisualTextObjectNoteBRC; };
+
+// How the notes of a corner stack from its corner point: a top corner's downward in list order,
+// a bottom corner's upward from the last note, so the first note is always the top line.
+enum class Stacking { Down, Up };
+constexpr Stacking StackingOf(Corner corner) {
+    return corner == Corner::TopLeft || corner == Corner::TopRight ? Stacking::Down : Stacking::Up;
+}
 
 // tA is the allocator family of the note container (rebound to what the container holds).
 // Indices outside the documented ranges are handled safely: AddNote appends, RemoveNote does
 // nothing, Front and Back on an empty set raise std::out_of_range("deque") like At.
-template <int tCorner, class tA>
-class TanVisualTextObjectNoteSetBasis : public ORN_image::iVISUAL_NOTE_SET {
+template <Corner tCorner, class tA>
+class TanVisualTextObjectNoteSetBasis final : public ORN_image::iVISUAL_NOTE_SET {
 public:
     using Note = typename CornerNote<tCorner>::type;
+    static constexpr Stacking kStacking = StackingOf(tCorner);
 
     TanVisualTextObjectNoteSetBasis(int x, int y, int spacing, bool visible, COLORREF color,
                                     const HFONT* font, const char16_t* delimiter, int count,
@@ -38,14 +50,20 @@ public:
           shadowStyle_(shadowStyle) {
         for (int i = 0; i < count; ++i)
             notes_.push_back(NewNote());
+        Relayout();
     }
     TanVisualTextObjectNoteSetBasis(const TanVisualTextObjectNoteSetBasis&) = delete;
     TanVisualTextObjectNoteSetBasis& operator=(const TanVisualTextObjectNoteSetBasis&) = delete;
     ~TanVisualTextObjectNoteSetBasis() override = default;
 
     // Puts every note where the corner wants it; called back by the notes after every change
-    // of their size.
-    virtual void Relayout() = 0;
+    // of their size. Hidden and empty notes keep their line.
+    void Relayout() {
+        if constexpr (kStacking == Stacking::Down)
+            StackDown();
+        else
+            StackUp();
+    }
 
     // For tests and owners that need the concrete note.
     Note& NoteAt(int index) { return *notes_.at(CheckedIndex(index)); }
@@ -194,8 +212,7 @@ protected:
     }
     void I_VNoteSetClear() override { notes_.clear(); }
 
-    // Stacks the notes from the corner point: top corners in list order, bottom corners from
-    // the last note up. Hidden and empty notes keep their line.
+private:
     void StackDown() {
         std::int64_t offset = 0;
         for (auto& note : notes_) {
@@ -211,15 +228,13 @@ protected:
         }
     }
 
-private:
     using NotePtr = std::unique_ptr<Note>;
     using Container =
         std::deque<NotePtr, typename std::allocator_traits<tA>::template rebind_alloc<NotePtr>>;
 
     NotePtr NewNote() {
-        return std::make_unique<Note>(static_cast<TanVisualTextObjectNoteSetBasis*>(this),
-                                      &TanVisualTextObjectNoteSetBasis::Relayout, color_, &font_,
-                                      visible_, nullptr, delimiter_.c_str(), shadowStyle_);
+        return std::make_unique<Note>(this, &TanVisualTextObjectNoteSetBasis::Relayout, color_,
+                                      &font_, visible_, nullptr, delimiter_.c_str(), shadowStyle_);
     }
     typename Container::size_type CheckedIndex(int index) const {
         if (index < 0 || index >= I_VNoteSetGetCount())
@@ -239,56 +254,14 @@ private:
     ShadowStyle shadowStyle_;
 };
 
+// The four corner sets by the names the info screen gives them.
 template <class tA>
-class TanVisualTextObjectSetTLCImpl final : public TanVisualTextObjectNoteSetBasis<2, tA> {
-public:
-    TanVisualTextObjectSetTLCImpl(int x, int y, int spacing, bool visible, COLORREF color,
-                                  const HFONT* font, const char16_t* delimiter, int count,
-                                  ShadowStyle shadowStyle = ShadowStyle::Drop)
-        : TanVisualTextObjectNoteSetBasis<2, tA>(x, y, spacing, visible, color, font, delimiter,
-                                                 count, shadowStyle) {
-        Relayout();
-    }
-    void Relayout() override { this->StackDown(); }
-};
-
+using TanVisualTextObjectSetTLCImpl = TanVisualTextObjectNoteSetBasis<Corner::TopLeft, tA>;
 template <class tA>
-class TanVisualTextObjectSetTRCImpl final : public TanVisualTextObjectNoteSetBasis<3, tA> {
-public:
-    TanVisualTextObjectSetTRCImpl(int x, int y, int spacing, bool visible, COLORREF color,
-                                  const HFONT* font, const char16_t* delimiter, int count,
-                                  ShadowStyle shadowStyle = ShadowStyle::Drop)
-        : TanVisualTextObjectNoteSetBasis<3, tA>(x, y, spacing, visible, color, font, delimiter,
-                                                 count, shadowStyle) {
-        Relayout();
-    }
-    void Relayout() override { this->StackDown(); }
-};
-
+using TanVisualTextObjectSetTRCImpl = TanVisualTextObjectNoteSetBasis<Corner::TopRight, tA>;
 template <class tA>
-class TanVisualTextObjectSetBLCImpl final : public TanVisualTextObjectNoteSetBasis<4, tA> {
-public:
-    TanVisualTextObjectSetBLCImpl(int x, int y, int spacing, bool visible, COLORREF color,
-                                  const HFONT* font, const char16_t* delimiter, int count,
-                                  ShadowStyle shadowStyle = ShadowStyle::Drop)
-        : TanVisualTextObjectNoteSetBasis<4, tA>(x, y, spacing, visible, color, font, delimiter,
-                                                 count, shadowStyle) {
-        Relayout();
-    }
-    void Relayout() override { this->StackUp(); }
-};
-
+using TanVisualTextObjectSetBLCImpl = TanVisualTextObjectNoteSetBasis<Corner::BottomLeft, tA>;
 template <class tA>
-class TanVisualTextObjectSetBRCImpl final : public TanVisualTextObjectNoteSetBasis<5, tA> {
-public:
-    TanVisualTextObjectSetBRCImpl(int x, int y, int spacing, bool visible, COLORREF color,
-                                  const HFONT* font, const char16_t* delimiter, int count,
-                                  ShadowStyle shadowStyle = ShadowStyle::Drop)
-        : TanVisualTextObjectNoteSetBasis<5, tA>(x, y, spacing, visible, color, font, delimiter,
-                                                 count, shadowStyle) {
-        Relayout();
-    }
-    void Relayout() override { this->StackUp(); }
-};
+using TanVisualTextObjectSetBRCImpl = TanVisualTextObjectNoteSetBasis<Corner::BottomRight, tA>;
 
 } // namespace ORN_image_impl

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "overlay/VisualNoteSet.h"
+#include "vuveza/Corner.h"
 
 namespace ORN_image_impl {
 
@@ -73,3 +74,23 @@ protected:
 };
 
 } // namespace ORN_image
+
+namespace vuveza::overlay {
+
+// The set of a corner, reached through the screen's references.
+inline ORN_image::iVISUAL_NOTE_SET& CornerSet(ORN_image::iVISUAL_INFO_SCREEN& screen,
+                                              config::Corner corner) {
+    switch (corner) {
+    case config::Corner::TopLeft:
+        return *screen.TopLeft;
+    case config::Corner::TopRight:
+        return *screen.TopRight;
+    case config::Corner::BottomLeft:
+        return *screen.BottomLeft;
+    case config::Corner::BottomRight:
+        break;
+    }
+    return *screen.BottomRight;
+}
+
+} // namespace vuveza::overlay

@@ -137,28 +137,26 @@ void TanVisualInfoScreenWrapper::AddEntryNote(const Placement& placement,
     const int mpr = visit.mpr ? 1 : 0;
     std::u16string descriptorText = AnsiToUtf16(visit.descriptor);
 
-    const auto corner = static_cast<std::size_t>(placement.corner);
-    ORN_image::iVISUAL_NOTE_SET* const sets[] = {screen_.TopLeft, screen_.TopRight,
-                                                 screen_.BottomLeft, screen_.BottomRight};
-    ORN_image::iVISUAL_NOTE_SET* set = sets[corner];
+    ORN_image::iVISUAL_NOTE_SET& set = vuveza::overlay::CornerSet(screen_, placement.corner);
+    bool& beganHidden = lines.beganHidden[vuveza::config::CornerIndex(placement.corner)];
     if (!shown) {
         // A hidden entry takes no line; as a part of a line it adds nothing to it.
         if (!placement.joinsLastNote)
-            lines.beganHidden[corner] = true;
+            beganHidden = true;
         return;
     }
     const std::u16string& valueText = *shown;
-    if (!placement.joinsLastNote || lines.beganHidden[corner]) {
+    if (!placement.joinsLastNote || beganHidden) {
         // After a hidden first part this part begins the line, without the blanks that would
         // have set it off from that part.
         if (placement.joinsLastNote)
             descriptorText.erase(0, descriptorText.find_first_not_of(u' '));
-        lines.beganHidden[corner] = false;
-        set->AddNote(-1).SetEntry(mpr, descriptorText.c_str(), valueText.c_str(), true);
+        beganHidden = false;
+        set.AddNote(-1).SetEntry(mpr, descriptorText.c_str(), valueText.c_str(), true);
         return;
     }
     // The two entries share one line: the earlier value becomes part of the descriptor.
-    ORN_image::iVISUAL_NOTE& last = set->Back();
+    ORN_image::iVISUAL_NOTE& last = set.Back();
     std::u16string merged = last.GetDescriptor();
     if (!merged.empty())
         merged += last.GetDelimiter();

@@ -5,6 +5,7 @@
 
 #include "gdi/GdiText.h"
 #include "overlay/TanVisualInfoScreenImpl.h"
+#include "vuveza/Corner.h"
 
 #include <array>
 #include <string>
@@ -66,7 +67,7 @@ private:
     // While the entries are read: per corner, whether its current line began with an entry that
     // HideWhenEmpty hid (so the line has no note yet); the user's decimal separator, read once.
     struct CornerLines {
-        std::array<bool, 4> beganHidden{};
+        std::array<bool, vuveza::config::kCorners.size()> beganHidden{};
         std::u16string decimalSeparator;
     };
     void AddEntryNote(const vuveza::config::Placement& placement, std::u16string fromDataSet,

@@ -114,7 +114,7 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
 
         for (const Corner corner : kCorners) {
             SCOPED_TRACE(std::string(CornerName(corner)));
-            auto lines = stacks.corners[static_cast<std::size_t>(corner)];
+            auto lines = stacks.corners[CornerIndex(corner)];
             if (corner == Corner::BottomLeft) {
                 // The viewer notes close the corner; the Info object does not count them.
                 ASSERT_GE(lines.size(), kViewerNotes.size());
