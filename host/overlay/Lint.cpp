@@ -2,6 +2,7 @@
 
 #include "DataDictionary.h"
 #include "platform/text.h"
+#include "vuveza/ViewerNotes.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctag.h>
@@ -353,8 +354,8 @@ ModalityStacks Stack(const ConfigurationPlan& plan, const std::string& modality)
         else
             lines.push_back({{visit}, {}});
     }
-    for (const std::string_view viewer : kViewerNotes)
-        stacks.corners[CornerIndex(Corner::BottomLeft)].push_back({{}, viewer});
+    for (const ViewerNoteLine& viewer : kViewerNotes)
+        stacks.corners[CornerIndex(Corner::BottomLeft)].push_back({{}, viewer.name});
     return stacks;
 }
 

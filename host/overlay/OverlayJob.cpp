@@ -9,6 +9,7 @@
 #include "ViewGeometry.h"
 
 #include "platform/text.h"
+#include "vuveza/ViewerNotes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,12 +31,6 @@ std::string Dump(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-// WC and WW as the component draws them: two decimals in the user's decimal separator.
-std::string TwoDecimals(double value) {
-    using namespace vuveza::platform;
-    return Utf16ToUtf8(FormatTwoDecimals(value, UserDecimalSeparator()));
-}
-
 std::string Text(const WCHAR* text) {
     return text ? vuveza::platform::Utf16ToUtf8(AsU16(text)) : std::string();
 }
@@ -55,6 +50,30 @@ void SetViewerNotes(Info& info, const ViewerValues& values) {
         info.SetWC(*values.center);
     if (values.width)
         info.SetWW(*values.width);
+}
+
+// The number notes have no text read-back: their texts follow from the numbers read back,
+// written in the notes' own patterns. A number the viewer did not set is no text.
+std::string ViewerNoteText(Info& info, const ViewerValues& values, config::ViewerNote note) {
+    using config::ViewerNote;
+    const auto number = [note](const std::optional<double>& set, double readBack) {
+        using namespace vuveza::platform;
+        return set ? Utf16ToUtf8(config::ViewerNumberText(note, readBack, UserDecimalSeparator()))
+                   : std::string();
+    };
+    switch (note) {
+    case ViewerNote::Zoom:
+        return number(values.zoom, info.GetZoom());
+    case ViewerNote::PS:
+        return Text(info.GetPS());
+    case ViewerNote::VOI:
+        return Text(info.GetVOI());
+    case ViewerNote::WC:
+        return number(values.center, info.GetWC());
+    case ViewerNote::WW:
+        return number(values.width, info.GetWW());
+    }
+    return {};
 }
 
 int FontHeight(Info& info) {
@@ -93,15 +112,9 @@ std::string NotesJson(Info& info, const std::string& file, const ViewerValues& v
     json["corners"]["TRC"] = Corner(info.GetCountTRC(), &Info::GetNoteTextTRC, info);
     json["corners"]["BLC"] = Corner(info.GetCountBLC(), &Info::GetNoteTextBLC, info);
     json["corners"]["BRC"] = Corner(info.GetCountBRC(), &Info::GetNoteTextBRC, info);
-    // The viewer notes have no text read-back; their texts follow from the values read back,
-    // formatted as the notes format them ("#" and "%" for the zoom, "0.00" for WC and WW).
-    const double zoom = info.GetZoom();
     Json& viewer = json["viewer"];
-    viewer["Zoom"] = values.zoom && zoom != 0 ? std::to_string(std::lround(zoom * 100)) + "%" : "";
-    viewer["PS"] = Text(info.GetPS());
-    viewer["VOI"] = Text(info.GetVOI());
-    viewer["WC"] = values.center ? TwoDecimals(info.GetWC()) : "";
-    viewer["WW"] = values.width ? TwoDecimals(info.GetWW()) : "";
+    for (const config::ViewerNoteLine& line : config::kViewerNotes)
+        viewer[std::string(line.name)] = ViewerNoteText(info, values, line.note);
     return Dump(json);
 }
 

@@ -92,10 +92,6 @@ struct Placement {
     bool joinsLastNote; // SamePosition with an earlier note in the corner: one line with it
 };
 
-// The five notes the viewer fills, appended to the bottom-left corner after every entry.
-inline constexpr std::array<std::string_view, 5> kViewerNotes = {"Zoom", "PS", "VOI", "WC", "WW"};
-inline constexpr std::string_view kViewerNoteDelimiter = ": ";
-
 struct ConfigurationPlan {
     GeneralSettings general;
     std::vector<SectionVisit> visits; // every section visit in file order

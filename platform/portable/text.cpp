@@ -1,9 +1,6 @@
 // The shared text helpers; see platform/text.h.
 #include "platform/text.h"
 
-#include <cmath>
-#include <cstdio>
-
 namespace vuveza::platform {
 namespace {
 
@@ -51,13 +48,6 @@ template <class Sink> void ForEachCodePoint(std::u16string_view text, Sink sink)
         sink(c);
     }
 }
-
-std::u16string Widen(std::string_view ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
-// Beyond this magnitude a double has no fractional digits left to round.
-constexpr double kExactLimit = 1e15;
 
 } // namespace
 
@@ -128,27 +118,6 @@ std::u16string UserDecimalSeparator() {
     if (length <= 1)
         return u".";
     return std::u16string(AsU16(buffer), static_cast<std::size_t>(length - 1));
-}
-
-std::u16string FormatTwoDecimals(double value, std::u16string_view separator) {
-    if (!std::isfinite(value))
-        return {};
-    char digits[400];
-    if (std::fabs(value) >= kExactLimit) {
-        std::snprintf(digits, sizeof digits, "%.0f.00", value);
-    } else {
-        // Round half away from zero on the hundredths, then print the integer parts exactly.
-        const long long hundredths = std::llround(value * 100.0);
-        const unsigned long long magnitude =
-            static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
-        std::snprintf(digits, sizeof digits, "%s%llu.%02llu", hundredths < 0 ? "-" : "",
-                      magnitude / 100, magnitude % 100);
-    }
-    std::u16string result = Widen(digits);
-    const std::size_t point = result.find(u'.');
-    if (point != std::u16string::npos)
-        result.replace(point, 1, separator);
-    return result;
 }
 
 } // namespace vuveza::platform

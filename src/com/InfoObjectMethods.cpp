@@ -4,12 +4,12 @@
 // status text; no exception leaves it.
 #include "com/TanCOMVisualDICOMInfoObject.h"
 
-#include "com/ViewerNumberFormat.h"
 #include "memory/TanMSMemoryHeapAllocator.h"
 #include "overlay/VisualInfoScreen.h"
 #include "platform/text.h"
 #include "screen/TanVisualInfoScreenWrapper.h"
 #include "vuveza/HostDataSet.h"
+#include "vuveza/ViewerNotes.h"
 
 namespace ORN_image_com_impl {
 
@@ -17,12 +17,13 @@ using ORN_image::iDISPLAY_LIST;
 using ORN_image::iVISUAL_NOTE;
 using ORN_image::iVISUAL_NOTE_SET;
 using ORN_image_impl::TanVisualInfoScreenWrapper;
+using vuveza::config::kViewerNotes;
+using vuveza::config::ViewerNote;
+using vuveza::platform::UserDecimalSeparator;
 
 namespace {
 
-// The viewer notes are the last five notes of the bottom-left set, addressed from its back.
-enum class ViewerNote { Zoom = 5, PS = 4, VOI = 3, WC = 2, WW = 1 };
-constexpr int kViewerNoteCount = 5;
+constexpr int kViewerNoteCount = static_cast<int>(kViewerNotes.size());
 
 const WCHAR* TextOrNull(const char16_t* text) {
     return text != nullptr && *text != u'\0' ? AsWide(text) : nullptr;
@@ -175,31 +176,25 @@ void STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::Refresh() {
 
 // Viewer notes ------------------------------------------------------------------------------
 
-iVISUAL_NOTE* TanCOMVisualDICOMInfoObject::ViewerNote(int fromBack) {
+iVISUAL_NOTE* TanCOMVisualDICOMInfoObject::ViewerNoteOf(ViewerNote viewerNote) {
     if (wrapper_ == nullptr)
         return nullptr;
     iVISUAL_NOTE_SET& set = *wrapper_->Screen().BottomLeft;
     const int count = set.GetCount();
     if (count < kViewerNoteCount)
         return nullptr;
-    return &set.At(count - fromBack);
+    return &set.At(count - vuveza::config::PositionFromBack(viewerNote));
 }
 
-double TanCOMVisualDICOMInfoObject::ReadViewerNumber(int fromBack, bool percent) {
-    iVISUAL_NOTE* note = ViewerNote(fromBack);
+double TanCOMVisualDICOMInfoObject::ReadViewerNumber(ViewerNote viewerNote) {
+    iVISUAL_NOTE* note = ViewerNoteOf(viewerNote);
     if (note == nullptr)
         return Fail(Status::NotInitialized, 0.0);
-    std::u16string_view text = note->GetValue();
-    if (text.empty())
-        return 0.0;
-    if (percent)
-        text.remove_suffix(1);
-    const double value = ReadDecimalNumber(text, vuveza::platform::UserDecimalSeparator());
-    return percent ? value * 0.01 : value;
+    return vuveza::config::ViewerNumberOf(viewerNote, note->GetValue(), UserDecimalSeparator());
 }
 
-bool TanCOMVisualDICOMInfoObject::WriteViewerText(int fromBack, const char16_t* text) {
-    iVISUAL_NOTE* note = ViewerNote(fromBack);
+bool TanCOMVisualDICOMInfoObject::WriteViewerText(ViewerNote viewerNote, const char16_t* text) {
+    iVISUAL_NOTE* note = ViewerNoteOf(viewerNote);
     if (note == nullptr) {
         SetStatus(Status::NotInitialized);
         return false;
@@ -213,58 +208,56 @@ bool TanCOMVisualDICOMInfoObject::WriteViewerText(int fromBack, const char16_t* 
     }
 }
 
-const WCHAR* TanCOMVisualDICOMInfoObject::ReadViewerText(int fromBack) {
-    iVISUAL_NOTE* note = ViewerNote(fromBack);
+bool TanCOMVisualDICOMInfoObject::WriteViewerNumber(ViewerNote viewerNote, double number) {
+    const std::u16string text =
+        vuveza::config::ViewerNumberText(viewerNote, number, UserDecimalSeparator());
+    return WriteViewerText(viewerNote, text.c_str());
+}
+
+const WCHAR* TanCOMVisualDICOMInfoObject::ReadViewerText(ViewerNote viewerNote) {
+    iVISUAL_NOTE* note = ViewerNoteOf(viewerNote);
     if (note == nullptr)
         return Fail(Status::NotInitialized, static_cast<const WCHAR*>(nullptr));
     return TextOrNull(note->GetValue());
 }
 
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetZoom() {
-    return ReadViewerNumber(static_cast<int>(ViewerNote::Zoom), true);
+    return ReadViewerNumber(ViewerNote::Zoom);
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetZoom(double zoom) {
-    const std::u16string percent = FormatWholeNumber(zoom * 100.0);
-    const std::u16string text = percent.empty() ? percent : percent + u"%";
-    if (!WriteViewerText(static_cast<int>(ViewerNote::Zoom), text.c_str()))
+    if (!WriteViewerNumber(ViewerNote::Zoom, zoom))
         return 0.0;
-    return text.empty() ? 0.0 : GetZoom();
+    return GetZoom();
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWC() {
-    return ReadViewerNumber(static_cast<int>(ViewerNote::WC), false);
+    return ReadViewerNumber(ViewerNote::WC);
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWC(double center) {
-    if (!WriteViewerText(
-            static_cast<int>(ViewerNote::WC),
-            vuveza::platform::FormatTwoDecimals(center, vuveza::platform::UserDecimalSeparator())
-                .c_str()))
+    if (!WriteViewerNumber(ViewerNote::WC, center))
         return 0.0;
     return GetWC();
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetWW() {
-    return ReadViewerNumber(static_cast<int>(ViewerNote::WW), false);
+    return ReadViewerNumber(ViewerNote::WW);
 }
 double STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetWW(double width) {
-    if (!WriteViewerText(
-            static_cast<int>(ViewerNote::WW),
-            vuveza::platform::FormatTwoDecimals(width, vuveza::platform::UserDecimalSeparator())
-                .c_str()))
+    if (!WriteViewerNumber(ViewerNote::WW, width))
         return 0.0;
     return GetWW();
 }
 const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetPS() {
-    return ReadViewerText(static_cast<int>(ViewerNote::PS));
+    return ReadViewerText(ViewerNote::PS);
 }
 const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetPS(const WCHAR* text) {
-    if (!WriteViewerText(static_cast<int>(ViewerNote::PS), AsU16(text)))
+    if (!WriteViewerText(ViewerNote::PS, AsU16(text)))
         return nullptr;
     return GetPS();
 }
 const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::GetVOI() {
-    return ReadViewerText(static_cast<int>(ViewerNote::VOI));
+    return ReadViewerText(ViewerNote::VOI);
 }
 const WCHAR* STDMETHODCALLTYPE TanCOMVisualDICOMInfoObject::SetVOI(const WCHAR* text) {
-    if (!WriteViewerText(static_cast<int>(ViewerNote::VOI), AsU16(text)))
+    if (!WriteViewerText(ViewerNote::VOI, AsU16(text)))
         return nullptr;
     return GetVOI();
 }

@@ -5,6 +5,7 @@
 #include "com/RefCount.h"
 #include "com/StatusText.h"
 #include "vuveza/Corner.h"
+#include "vuveza/ViewerNotes.h"
 #include "vuveza/VisualDicomInfo.h"
 
 #include <string>
@@ -108,10 +109,13 @@ private:
     template <typename T, typename Operation> T Change(T neutral, Operation operation);
     void DestroyWrapper();
 
-    ORN_image::iVISUAL_NOTE* ViewerNote(int fromBack);
-    double ReadViewerNumber(int fromBack, bool percent);
-    bool WriteViewerText(int fromBack, const char16_t* text);
-    const WCHAR* ReadViewerText(int fromBack);
+    // The viewer notes, at the back of the bottom-left set.
+    using ViewerNote = vuveza::config::ViewerNote;
+    ORN_image::iVISUAL_NOTE* ViewerNoteOf(ViewerNote viewerNote);
+    double ReadViewerNumber(ViewerNote viewerNote);
+    bool WriteViewerNumber(ViewerNote viewerNote, double number);
+    bool WriteViewerText(ViewerNote viewerNote, const char16_t* text);
+    const WCHAR* ReadViewerText(ViewerNote viewerNote);
 
     using Corner = vuveza::config::Corner;
     ORN_image::iVISUAL_NOTE_SET* CornerSet(Corner corner);

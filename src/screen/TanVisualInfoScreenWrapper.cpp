@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "screen/IniFileCache.h"
 #include "vuveza/ConfigurationPlan.h"
+#include "vuveza/ViewerNotes.h"
 
 #include <cstring>
 #include <optional>
@@ -167,9 +168,9 @@ void TanVisualInfoScreenWrapper::AddEntryNote(const Placement& placement,
 
 void TanVisualInfoScreenWrapper::AddViewerNotes() {
     const std::u16string delimiter = AnsiToUtf16(std::string(vuveza::config::kViewerNoteDelimiter));
-    for (const std::string_view name : vuveza::config::kViewerNotes)
+    for (const vuveza::config::ViewerNoteLine& line : vuveza::config::kViewerNotes)
         screen_.BottomLeft->AddNote(-1)
-            .SetDescriptor(AnsiToUtf16(std::string(name)).c_str())
+            .SetDescriptor(AnsiToUtf16(std::string(line.name)).c_str())
             .SetDelimiter(delimiter.c_str());
 }
 

@@ -4,6 +4,7 @@
 // settings it reports are the ones the Info object reads back.
 #include "Lint.h"
 
+#include "vuveza/ViewerNotes.h"
 #include "vuveza/test/ComponentFixture.h"
 #include "vuveza/test/ScratchDirectory.h"
 #include "vuveza/test/TestDataSet.h"
@@ -120,7 +121,7 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
                 ASSERT_GE(lines.size(), kViewerNotes.size());
                 for (std::size_t i = 0; i < kViewerNotes.size(); ++i)
                     EXPECT_EQ(lines[lines.size() - kViewerNotes.size() + i].viewerNote,
-                              kViewerNotes[i]);
+                              kViewerNotes[i].name);
                 lines.resize(lines.size() - kViewerNotes.size());
             }
             std::vector<std::u16string> expected;

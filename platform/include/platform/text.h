@@ -1,7 +1,7 @@
 // The small text helpers every layer shares: ASCII letter case, trimming, UTF-8 / UTF-16 /
-// UTF-32, the two-call MultiByteToWideChar conversion, and numbers in the user's decimal
-// separator. Case folding is ASCII only, never the C library's locale: configuration names and
-// face names compare the same whatever locale a host has set.
+// UTF-32, the two-call MultiByteToWideChar conversion, and the user's decimal separator. Case
+// folding is ASCII only, never the C library's locale: configuration names and face names compare
+// the same whatever locale a host has set.
 #pragma once
 
 #include "platform/win32.h"
@@ -65,9 +65,5 @@ VUVEZA_PLATFORM_API std::optional<std::u16string> MultiByteToUtf16(UINT codePage
 // The decimal separator of the user's regional settings, read at each call (they may change
 // while a viewer runs); "." when the settings give none.
 VUVEZA_PLATFORM_API std::u16string UserDecimalSeparator();
-
-// At least one digit before the separator and exactly two after it, rounded half away from
-// zero on the hundredths; empty when the value is not finite.
-VUVEZA_PLATFORM_API std::u16string FormatTwoDecimals(double value, std::u16string_view separator);
 
 } // namespace vuveza::platform
