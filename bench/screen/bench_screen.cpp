@@ -12,7 +12,7 @@
 
 namespace {
 
-using ORN_image_impl::OwnedFont;
+using vuveza::gdi::OwnedFont;
 using Screen = ORN_image_impl::TanVisualInfoScreenImpl<>;
 
 OwnedFont TestFont(LONG height) {
@@ -57,10 +57,10 @@ void FitFrom(benchmark::State& state, LONG start, int maxHeight) {
         overlay.screen.SetFont(startFont.Location());
         overlay.list.ClearCalls();
         state.ResumeTiming();
-        ORN_image_impl::FitToRect(overlay.screen, 8, maxHeight, 0, 0, 640, 480);
+        vuveza::overlay::FitToRect(overlay.screen, 8, maxHeight, 0, 0, 640, 480);
     }
     LOGFONTA description{};
-    ORN_image_impl::ReadFont(overlay.screen.GetFont(), description);
+    vuveza::gdi::ReadFont(overlay.screen.GetFont(), description);
     state.counters["height"] = description.lfHeight;
     state.counters["replacements"] = static_cast<double>(overlay.list.Calls().size());
 }

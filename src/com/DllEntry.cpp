@@ -6,16 +6,16 @@
 
 #include <new>
 
-namespace ORN_image_com_impl {
+namespace vuveza::com {
 
 ServerState& Server() {
     static ServerState state;
     return state;
 }
 
-} // namespace ORN_image_com_impl
+} // namespace vuveza::com
 
-using ORN_image_com_impl::Server;
+using vuveza::com::Server;
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH)

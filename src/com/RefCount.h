@@ -3,7 +3,7 @@
 
 #include "platform/win32.h"
 
-namespace ORN_image_com_impl {
+namespace vuveza::com {
 
 class RefCount {
 public:
@@ -14,4 +14,4 @@ private:
     LONG count_ = 1;
 };
 
-} // namespace ORN_image_com_impl
+} // namespace vuveza::com

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace ORN_image_com_impl {
+namespace vuveza::com {
 namespace {
 
 constexpr const char* kFriendlyName = "VUVEZA - Visual DICOM Info Object";
@@ -198,15 +198,15 @@ HRESULT UnregisterServer(REFCLSID clsid, const char* versionIndependentProgId, c
     return failed ? SELFREG_E_CLASS : S_OK;
 }
 
-} // namespace ORN_image_com_impl
+} // namespace vuveza::com
 
-using ORN_image_com_impl::Server;
+using vuveza::com::Server;
 
 // Registration tools call these two; nothing inside the component does.
 STDAPI VUVEZA_EXPORT DllRegisterServer() {
     try {
-        return ORN_image_com_impl::RegisterServer(
-            Server().module, CLSID_VisualDicomInfoObject, ORN_image_com_impl::kFriendlyName,
+        return vuveza::com::RegisterServer(
+            Server().module, CLSID_VisualDicomInfoObject, vuveza::com::kFriendlyName,
             kVisualDicomInfoVersionIndependentProgID, kVisualDicomInfoProgID);
     } catch (...) {
         return SELFREG_E_CLASS;
@@ -215,9 +215,9 @@ STDAPI VUVEZA_EXPORT DllRegisterServer() {
 
 STDAPI VUVEZA_EXPORT DllUnregisterServer() {
     try {
-        return ORN_image_com_impl::UnregisterServer(CLSID_VisualDicomInfoObject,
-                                                    kVisualDicomInfoVersionIndependentProgID,
-                                                    kVisualDicomInfoProgID);
+        return vuveza::com::UnregisterServer(CLSID_VisualDicomInfoObject,
+                                             kVisualDicomInfoVersionIndependentProgID,
+                                             kVisualDicomInfoProgID);
     } catch (...) {
         return SELFREG_E_CLASS;
     }

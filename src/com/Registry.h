@@ -5,7 +5,7 @@
 
 #include "platform/win32.h"
 
-namespace ORN_image_com_impl {
+namespace vuveza::com {
 
 // Writes every entry of the class under HKEY_CLASSES_ROOT, the server path taken from the
 // module. S_OK, or SELFREG_E_CLASS when the path, the CLSID text or a ProgID is missing, or any
@@ -34,4 +34,4 @@ LONG DeleteKeyTree(HKEY parent, const char* name);
 // buffer when it has room for the NUL) when size is below 39.
 BOOL ClsidToText(REFCLSID clsid, char* buffer, int size);
 
-} // namespace ORN_image_com_impl
+} // namespace vuveza::com

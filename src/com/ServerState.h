@@ -4,7 +4,7 @@
 
 #include "platform/win32.h"
 
-namespace ORN_image_com_impl {
+namespace vuveza::com {
 
 struct ServerState {
     HINSTANCE module = nullptr;
@@ -14,4 +14,4 @@ struct ServerState {
 
 ServerState& Server();
 
-} // namespace ORN_image_com_impl
+} // namespace vuveza::com

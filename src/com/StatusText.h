@@ -1,7 +1,7 @@
 // The Info object's status texts: the last failure of a method, or empty after a success.
 #pragma once
 
-namespace ORN_image_com_impl {
+namespace vuveza::com {
 
 #define VUVEZA_STATUS_TEXTS(X)                                                                     \
     X(None, "")                                                                                    \
@@ -28,4 +28,4 @@ constexpr const char* StatusMessage(Status status) {
     return "";
 }
 
-} // namespace ORN_image_com_impl
+} // namespace vuveza::com

@@ -7,6 +7,8 @@
 
 namespace ORN_image_com_impl {
 
+using vuveza::com::Server;
+
 TanCOMVisualDICOMInfoObject::TanCOMVisualDICOMInfoObject(IUnknown* outer)
     : outer_(outer != nullptr ? outer : &innerUnknown_) {
     InterlockedIncrement(&Server().objectCount);

@@ -97,11 +97,12 @@ public:
 
 private:
     // Status-text protocol: report a failure and hand back the method's neutral result.
+    using Status = vuveza::com::Status;
     template <typename T> T Fail(Status status, T neutral) {
         SetStatus(status);
         return neutral;
     }
-    void SetStatus(Status status) { statusText_ = StatusMessage(status); }
+    void SetStatus(Status status) { statusText_ = vuveza::com::StatusMessage(status); }
     void ClearStatus() { statusText_.clear(); }
 
     // Runs a wrapper operation under the protocol: "not-initialized" without a wrapper,
@@ -142,7 +143,7 @@ private:
     ORN_image_impl::TanVisualInfoScreenWrapper* wrapper_ = nullptr;
     InnerUnknownTable innerUnknown_{*this};
     IUnknown* outer_; // not reference-counted
-    RefCount references_;
+    vuveza::com::RefCount references_;
     std::string statusText_;
     bool attached_ = false;
     std::u16string returnedText_;

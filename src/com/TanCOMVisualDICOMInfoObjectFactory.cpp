@@ -7,6 +7,8 @@
 
 namespace ORN_image_com_impl {
 
+using vuveza::com::Server;
+
 HRESULT STDMETHODCALLTYPE TanCOMVisualDICOMInfoObjectFactory::QueryInterface(REFIID iid,
                                                                              void** object) {
     if (object == nullptr)

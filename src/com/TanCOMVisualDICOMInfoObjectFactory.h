@@ -17,7 +17,7 @@ public:
     ~TanCOMVisualDICOMInfoObjectFactory() = default;
 
 private:
-    RefCount references_;
+    vuveza::com::RefCount references_;
 };
 
 } // namespace ORN_image_com_impl

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace ORN_image_impl {
+namespace vuveza::gdi {
 
 bool ReadFont(HFONT font, LOGFONTA& description) {
     if (font == nullptr)
@@ -53,4 +53,4 @@ bool MeasureLine(HFONT font, const char16_t* text, int length, SIZE& size) {
     return measuredOk;
 }
 
-} // namespace ORN_image_impl
+} // namespace vuveza::gdi

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace ORN_image_impl {
+namespace vuveza::gdi {
 
 // Reads the font's description; false for a handle GDI does not recognise.
 bool ReadFont(HFONT font, LOGFONTA& description);
@@ -56,4 +56,4 @@ private:
     HFONT font_ = nullptr;
 };
 
-} // namespace ORN_image_impl
+} // namespace vuveza::gdi

@@ -8,8 +8,11 @@
 #include <limits>
 #include <optional>
 
-namespace ORN_image_impl {
+namespace vuveza::overlay {
 
+using gdi::CreateFontWithHeight;
+using gdi::OwnedFont;
+using gdi::ReadFont;
 using ORN_image::iVISUAL_INFO_SCREEN;
 using ORN_image::iVISUAL_NOTE_SET;
 
@@ -282,4 +285,4 @@ void SetMaxFontHeight(iVISUAL_INFO_SCREEN& screen, int minHeight, int& maxHeight
         ShrinkFont(screen, minHeight);
 }
 
-} // namespace ORN_image_impl
+} // namespace vuveza::overlay

@@ -34,7 +34,7 @@
 
 #include "overlay/VisualInfoScreen.h"
 
-namespace ORN_image_impl {
+namespace vuveza::overlay {
 
 // Gives the screen the rectangle; if that succeeds, grows the font while the notes are shown,
 // else shrinks it. Returns the rectangle's result: false without fitting when it failed.
@@ -57,4 +57,4 @@ void SetMinFontHeight(ORN_image::iVISUAL_INFO_SCREEN& screen, int& minHeight, in
 // is below its magnitude.
 void SetMaxFontHeight(ORN_image::iVISUAL_INFO_SCREEN& screen, int minHeight, int& maxHeight, int m);
 
-} // namespace ORN_image_impl
+} // namespace vuveza::overlay

@@ -91,7 +91,7 @@ protected:
     void I_VInfoScreenSetFont(const HFONT* font) override {
         if (font == nullptr || *font == nullptr)
             return;
-        HFONT copy = CopyFont(*font);
+        HFONT copy = vuveza::gdi::CopyFont(*font);
         if (copy == nullptr)
             throw std::runtime_error(
                 "TanVisualInfoScreenImpl<tA>::I_VInfoScreenSetFont(...) error");
@@ -134,7 +134,7 @@ protected:
                              const char16_t* delimiter) override {
         HFONT previous = nullptr;
         if (font != nullptr) {
-            if (HFONT copy = CopyFont(font)) {
+            if (HFONT copy = vuveza::gdi::CopyFont(font)) {
                 previous = font_;
                 font_ = copy;
             }
@@ -168,7 +168,7 @@ protected:
 private:
     static HFONT InitialFont(const HFONT* font) {
         if (font != nullptr && *font != nullptr)
-            return CopyFont(*font);
+            return vuveza::gdi::CopyFont(*font);
         LOGFONTA system{};
         system.lfWeight = FW_NORMAL;
         system.lfCharSet = DEFAULT_CHARSET;

@@ -11,6 +11,8 @@ namespace ORN_image_impl {
 
 using ORN_image::iDISPLAY_LIST;
 using ORN_image::iNOTE;
+using vuveza::gdi::MeasureLine;
+using vuveza::gdi::SameFont;
 
 namespace {
 

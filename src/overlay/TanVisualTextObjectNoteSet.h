@@ -15,16 +15,24 @@
 #include <stdexcept>
 #include <string>
 
-namespace ORN_image_impl {
+namespace vuveza::overlay {
 
-using vuveza::config::Corner;
+using config::Corner;
 
 // The note class each corner creates: it anchors its text by that corner.
 template <Corner tCorner> struct CornerNote;
-template <> struct CornerNote<Corner::TopLeft> { using type = TanVisualTextObjectNoteTLC; };
-template <> struct CornerNote<Corner::TopRight> { using type = TanVisualTextObjectNoteTRC; };
-template <> struct CornerNote<Corner::BottomLeft> { using type = TanVisualTextObjectNoteBLC; };
-template <> struct CornerNote<Corner::BottomRight> { using type = TanVisualTextObjectNoteBRC; };
+template <> struct CornerNote<Corner::TopLeft> {
+    using type = ORN_image_impl::TanVisualTextObjectNoteTLC;
+};
+template <> struct CornerNote<Corner::TopRight> {
+    using type = ORN_image_impl::TanVisualTextObjectNoteTRC;
+};
+template <> struct CornerNote<Corner::BottomLeft> {
+    using type = ORN_image_impl::TanVisualTextObjectNoteBLC;
+};
+template <> struct CornerNote<Corner::BottomRight> {
+    using type = ORN_image_impl::TanVisualTextObjectNoteBRC;
+};
 
 // How the notes of a corner stack from its corner point: a top corner's downward in list order,
 // a bottom corner's upward from the last note, so the first note is always the top line.
@@ -33,14 +41,20 @@ constexpr Stacking StackingOf(Corner corner) {
     return corner == Corner::TopLeft || corner == Corner::TopRight ? Stacking::Down : Stacking::Up;
 }
 
+} // namespace vuveza::overlay
+
+namespace ORN_image_impl {
+
+using vuveza::config::Corner;
+
 // tA is the allocator family of the note container (rebound to what the container holds).
 // Indices outside the documented ranges are handled safely: AddNote appends, RemoveNote does
 // nothing, Front and Back on an empty set raise std::out_of_range("deque") like At.
 template <Corner tCorner, class tA>
 class TanVisualTextObjectNoteSetBasis final : public ORN_image::iVISUAL_NOTE_SET {
 public:
-    using Note = typename CornerNote<tCorner>::type;
-    static constexpr Stacking kStacking = StackingOf(tCorner);
+    using Note = typename vuveza::overlay::CornerNote<tCorner>::type;
+    static constexpr vuveza::overlay::Stacking kStacking = vuveza::overlay::StackingOf(tCorner);
 
     TanVisualTextObjectNoteSetBasis(int x, int y, int spacing, bool visible, COLORREF color,
                                     const HFONT* font, const char16_t* delimiter, int count,
@@ -59,7 +73,7 @@ public:
     // Puts every note where the corner wants it; called back by the notes after every change
     // of their size. Hidden and empty notes keep their line.
     void Relayout() {
-        if constexpr (kStacking == Stacking::Down)
+        if constexpr (kStacking == vuveza::overlay::Stacking::Down)
             StackDown();
         else
             StackUp();

@@ -25,6 +25,7 @@ using vuveza::config::GeneralSettings;
 using vuveza::config::IniFile;
 using vuveza::config::Placement;
 using vuveza::config::SectionVisit;
+using vuveza::gdi::OwnedFont;
 
 namespace {
 
@@ -175,8 +176,8 @@ void TanVisualInfoScreenWrapper::AddViewerNotes() {
 }
 
 bool TanVisualInfoScreenWrapper::FitToRect(int left, int top, int width, int height) {
-    return ORN_image_impl::FitToRect(screen_, minFontHeight_, maxFontHeight_, left, top, width,
-                                     height);
+    return vuveza::overlay::FitToRect(screen_, minFontHeight_, maxFontHeight_, left, top, width,
+                                      height);
 }
 
 void TanVisualInfoScreenWrapper::ReapplyRect() {
@@ -189,11 +190,11 @@ void TanVisualInfoScreenWrapper::ReapplyRect() {
 }
 
 void TanVisualInfoScreenWrapper::SetMinFontHeight(int height) {
-    ORN_image_impl::SetMinFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
+    vuveza::overlay::SetMinFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
 }
 
 void TanVisualInfoScreenWrapper::SetMaxFontHeight(int height) {
-    ORN_image_impl::SetMaxFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
+    vuveza::overlay::SetMaxFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
 }
 
 // Intended: the weight is stored and GetFontWeight reports it, but the font in use is not

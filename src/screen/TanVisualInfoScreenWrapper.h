@@ -57,7 +57,7 @@ private:
     // The configured font lives only while the wrapper is built: the info screen copies it.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
                                const vuveza::config::ConfigurationPlan& plan,
-                               OwnedFont&& configuredFont,
+                               vuveza::gdi::OwnedFont&& configuredFont,
                                const ORN_dicom::TanDicomDataSet& dataSet);
 
     void LoadConfiguration(const vuveza::config::ConfigurationPlan& plan,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace ORN_image_com_impl;
+using namespace vuveza::com;
 using vuveza::test::InjectedFault;
 using vuveza::test::KeyExists;
 using vuveza::test::ReadFile;

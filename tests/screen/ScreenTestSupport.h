@@ -16,7 +16,7 @@
 namespace vuveza::test {
 
 using Screen = ORN_image_impl::TanVisualInfoScreenImpl<>;
-using ORN_image_impl::OwnedFont;
+using vuveza::gdi::OwnedFont;
 
 // At height -h or +h each UTF-16 unit advances (h + 1) / 2 and the cell is h high.
 inline constexpr const char* kTestFace = "VUVEZA Test Box";
@@ -35,7 +35,7 @@ inline OwnedFont TestFont(LONG height) {
 
 inline LONG HeightOf(HFONT font) {
     LOGFONTA description{};
-    return ORN_image_impl::ReadFont(font, description) ? description.lfHeight : 0x7fffffff;
+    return vuveza::gdi::ReadFont(font, description) ? description.lfHeight : 0x7fffffff;
 }
 
 // Whether the test face measures as documented (the Linux platform has it, Windows does not).
@@ -43,7 +43,7 @@ inline bool TestFacePresent() {
     static const bool present = [] {
         OwnedFont font = TestFont(-10);
         SIZE size{};
-        return ORN_image_impl::MeasureLine(font.Get(), u"abc", 3, size) && size.cx == 15 &&
+        return vuveza::gdi::MeasureLine(font.Get(), u"abc", 3, size) && size.cx == 15 &&
                size.cy == 10;
     }();
     return present;

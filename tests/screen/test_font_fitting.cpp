@@ -15,9 +15,9 @@
 namespace vuveza::test {
 namespace {
 
-using ORN_image_impl::FitToRect;
-using ORN_image_impl::SetMaxFontHeight;
-using ORN_image_impl::SetMinFontHeight;
+using vuveza::overlay::FitToRect;
+using vuveza::overlay::SetMaxFontHeight;
+using vuveza::overlay::SetMinFontHeight;
 
 enum class Action { Fit, SetMin, SetMax };
 

@@ -204,7 +204,7 @@ TEST(InfoScreen, OwnsOneFontAndHandsItToEveryNote) {
         for (int i = 0; i < set->GetCount(); ++i)
             EXPECT_EQ(*set->At(i).GetFont(), copied);
     LOGFONTA description{};
-    EXPECT_TRUE(ORN_image_impl::ReadFont(*screen->TopLeft->At(0).GetFont(), description));
+    EXPECT_TRUE(vuveza::gdi::ReadFont(*screen->TopLeft->At(0).GetFont(), description));
 
     // A none handle is ignored; a handle that cannot be copied raises and keeps the font.
     HFONT none = nullptr;
@@ -254,12 +254,12 @@ TEST(InfoScreen, AnInterruptedFontChangeLeavesNoNoteWithADeletedFont) {
         LOGFONTA description{};
         const std::vector<HFONT> held = heldFonts();
         for (HFONT note : held)
-            EXPECT_TRUE(ORN_image_impl::ReadFont(note, description));
+            EXPECT_TRUE(vuveza::gdi::ReadFont(note, description));
         screen->SetFont(font.Location());
         for (HFONT note : heldFonts())
             EXPECT_EQ(note, screen->GetFont());
         for (HFONT note : held)
-            EXPECT_FALSE(ORN_image_impl::ReadFont(note, description)) << "a retired font stays";
+            EXPECT_FALSE(vuveza::gdi::ReadFont(note, description)) << "a retired font stays";
     };
 
     std::optional<std::string> raised;
