@@ -6,9 +6,11 @@
 // sets with different texts (VariedSeries.h), so neither side sees one data set repeated.
 #include "host/dataset/HostDataSetBuilder.h"
 #include "platform/component_library.h"
+#include "platform/text.h"
 #include "support/FairFloor.h"
 #include "support/VariedSeries.h"
 #include "vuveza/ConfigurationPlan.h"
+#include "vuveza/ViewerNotes.h"
 #include "vuveza/VisualDicomInfo.h"
 #include "vuveza/test/GdiCanvas.h"
 #include "vuveza/test/RecordingDisplayList.h"
@@ -84,8 +86,12 @@ Shown ShownFor(ORN_image_com::IVisualDicomInfoEx1& info, void* dataSet) {
     corner(info.GetCountTRC(), &Info::GetNoteTextTRC, Corner::TopRight);
     corner(info.GetCountBRC(), &Info::GetNoteTextBRC, Corner::BottomRight);
     corner(info.GetCountBLC(), &Info::GetNoteTextBLC, Corner::BottomLeft);
-    for (const char16_t* viewer : {u"Zoom: ", u"PS: ", u"VOI: ", u"WC: ", u"WW: "})
-        shown.lines.push_back({viewer, Corner::BottomLeft});
+    // The viewer notes without values, as the series leaves them.
+    for (const vuveza::config::ViewerNoteLine& viewer : vuveza::config::kViewerNotes) {
+        const std::string line =
+            std::string(viewer.name) + std::string(vuveza::config::kViewerNoteDelimiter);
+        shown.lines.push_back({vuveza::platform::Utf8ToUtf16(line), Corner::BottomLeft});
+    }
     return shown;
 }
 
@@ -162,10 +168,8 @@ vuveza::bench::ShadowStyle ConfiguredShadow() {
     std::ifstream file(kIni, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    using vuveza::config::ShadowStyle;
-    const auto plan = vuveza::config::PlanConfiguration(vuveza::config::IniFile::Parse(text.str()));
-    return plan.general.shadowStyle == ShadowStyle::Outline ? vuveza::bench::ShadowStyle::Outline
-                                                            : vuveza::bench::ShadowStyle::Drop;
+    return vuveza::config::PlanConfiguration(vuveza::config::IniFile::Parse(text.str()))
+        .general.shadowStyle;
 }
 
 void BM_FairFloor_1000Texts(benchmark::State& state) {

@@ -13,6 +13,9 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include "vuveza/Corner.h"
+#include "vuveza/ShadowStyle.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,7 +25,9 @@
 
 namespace vuveza::bench {
 
-enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+// The corners and shadow styles of the component's configuration.
+using config::Corner;
+using config::ShadowStyle;
 
 struct OverlayLine {
     std::u16string text;
@@ -35,8 +40,6 @@ struct Picture {
     int width, height;
     std::size_t stride;
 };
-
-enum class ShadowStyle { Drop, Outline };
 
 // The face fontconfig matches to a family name, opened in `library`.
 inline FT_Face OpenMatchedFace(FT_Library library, const char* family) {
