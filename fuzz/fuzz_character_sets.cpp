@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& run : TanDicomAnsiToUnicode::SplitRuns(
                  value.data(), value.data() + value.size() - 1, terms, delimiters))
             (void)TanDicomAnsiToUnicode::DecodeRun(run);
-    (void)ORN_image_impl::FormatDate(rest);
-    (void)ORN_image_impl::FormatTime(rest);
-    (void)ORN_image_impl::FormatDateTime(rest);
+    (void)vuveza::dicom::FormatDate(rest);
+    (void)vuveza::dicom::FormatTime(rest);
+    (void)vuveza::dicom::FormatDateTime(rest);
     return 0;
 }

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace ORN_dicom;
+using namespace vuveza::dicom;
 using vuveza::fuzz::FuzzBytes;
 
 // A large value's bytes: the input's pattern repeated over the first and the last kPatternSpan
@@ -231,11 +232,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)ValueToText(element->element);
         (void)ValueLength(element->element);
         (void)ValueBytes(element->element, 1 + element->tag->GetTag() % 300);
-        (void)ORN_image_impl::FormatElement(element->element, characterSet);
+        (void)vuveza::dicom::FormatElement(element->element, characterSet);
         // Person-name rules over a value of any VR. A pooled value meets them above when its
         // VR is PN; decoding its 64 KiB again under every other VR would only repeat that.
         if (!element->pooled)
-            (void)ORN_image_impl::FormatPersonName(element->element, characterSet);
+            (void)vuveza::dicom::FormatPersonName(element->element, characterSet);
         (void)FindElement(dataSet.elements, element->tag->GetTag());
     }
     dataSet.elements.Clear();

@@ -10,6 +10,7 @@
 #include "vuveza/test/TestDataSet.h"
 
 using namespace ORN_dicom;
+using namespace vuveza::dicom;
 using namespace vuveza::test;
 
 static void FindElementIn200(benchmark::State& state) {
@@ -45,7 +46,7 @@ static void FormatStudyDate(benchmark::State& state) {
     TestDataSet set;
     TanDicomElement& date = set.AddText(0x00080020, "DA", "20041017");
     for (auto _ : state)
-        benchmark::DoNotOptimize(ORN_image_impl::FormatElement(date, "ISO_IR 6"));
+        benchmark::DoNotOptimize(vuveza::dicom::FormatElement(date, "ISO_IR 6"));
 }
 BENCHMARK(FormatStudyDate);
 

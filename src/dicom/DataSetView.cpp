@@ -3,7 +3,9 @@
 
 #include "dicom/ValueClassIdentity.h"
 
-namespace ORN_dicom {
+namespace vuveza::dicom {
+
+using namespace ORN_dicom;
 
 namespace {
 
@@ -78,4 +80,4 @@ std::uint16_t VrOf(const TanDicomElement& element) {
     return element.header->vr->GetVR();
 }
 
-} // namespace ORN_dicom
+} // namespace vuveza::dicom

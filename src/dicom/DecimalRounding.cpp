@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace ORN_image_impl {
+namespace vuveza::dicom {
 namespace {
 
 constexpr std::size_t kMostDigits = 64;
@@ -135,4 +135,4 @@ std::u16string RoundDecimalValues(const std::u16string& text, int decimals,
     }
 }
 
-} // namespace ORN_image_impl
+} // namespace vuveza::dicom

@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace ORN_image_impl {
+namespace vuveza::dicom {
 
-using vuveza::config::kMostDecimals;
+using config::kMostDecimals;
 
 // Each backslash-separated value of `text` that is one decimal number (blanks around it, a sign,
 // digits with at most one decimal point written as "." or as `separator`, an exponent after "E"
@@ -19,4 +19,4 @@ using vuveza::config::kMostDecimals;
 std::u16string RoundDecimalValues(const std::u16string& text, int decimals,
                                   const std::u16string& separator);
 
-} // namespace ORN_image_impl
+} // namespace vuveza::dicom

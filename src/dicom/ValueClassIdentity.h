@@ -10,9 +10,16 @@
 #include <string_view>
 #include <typeinfo>
 
-namespace ORN_dicom {
+namespace vuveza::dicom {
 
 namespace visual_cpp_names {
+
+using ORN_dicom::TanBEV;
+using ORN_dicom::TanCharArray;
+using ORN_dicom::TanCVArray;
+using ORN_dicom::TanCVSingle;
+using ORN_dicom::TanLEV;
+using ORN_dicom::TanValueBuffer;
 
 // Visual C++'s codes of the value types in a decorated template name.
 template <typename T> constexpr char kTypeCode = '\0';
@@ -73,18 +80,18 @@ template <class Value> vuveza::platform::ClassNames NamesOf() {
     return {typeid(Value).name(), visual_cpp_names::Of<Value>::name.data()};
 }
 
-template <class Wanted> bool IsValueOfClass(const TanValueBasis* value) {
+template <class Wanted> bool IsValueOfClass(const ORN_dicom::TanValueBasis* value) {
     return value != nullptr &&
            vuveza::platform::HostObjectClass(value).IsSameOrDerived(NamesOf<Wanted>());
 }
 
 // The value as `Wanted`, or null when its class is neither that nor derived from it.
-template <class Wanted> Wanted* ValueAs(TanValueBasis* value) {
+template <class Wanted> Wanted* ValueAs(ORN_dicom::TanValueBasis* value) {
     return IsValueOfClass<Wanted>(value) ? static_cast<Wanted*>(value) : nullptr;
 }
 
-inline TanValueBuffer* AsValueBuffer(TanValueBasis* value) {
-    return ValueAs<TanValueBuffer>(value);
+inline ORN_dicom::TanValueBuffer* AsValueBuffer(ORN_dicom::TanValueBasis* value) {
+    return ValueAs<ORN_dicom::TanValueBuffer>(value);
 }
 
-} // namespace ORN_dicom
+} // namespace vuveza::dicom

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace ORN_image_impl {
+namespace vuveza::dicom {
 
 namespace {
 
@@ -182,10 +182,10 @@ std::u16string FormatDateTime(const std::string& text, LCID locale) {
 
 std::u16string DecodeText(const TanDicomElement& element, const std::string& characterSetName,
                           TextDelimiters delimiters) {
-    std::uint32_t count = ORN_dicom::ValueLength(element);
+    std::uint32_t count = ValueLength(element);
     if (count < 2)
         return {};
-    const std::uint8_t* bytes = ORN_dicom::ValueBytes(element, count);
+    const std::uint8_t* bytes = ValueBytes(element, count);
     if (bytes == nullptr)
         return {};
     // DICOM pads text to an even length with one blank; only that one goes.
@@ -218,25 +218,24 @@ std::u16string FormatPersonName(const TanDicomElement& element,
 }
 
 std::u16string FormatElement(const TanDicomElement& element, const std::string& characterSetName) {
-    const std::uint16_t vr = ORN_dicom::VrOf(element);
+    const std::uint16_t vr = VrOf(element);
     for (const VrTreatment& entry : kTreatments) {
         if (TanDicomVR::Code(entry.vr[0], entry.vr[1]) != vr)
             continue;
         switch (entry.treatment) {
         case Treatment::Date:
-            return FormatDate(ORN_dicom::ValueToText(element));
+            return FormatDate(ValueToText(element));
         case Treatment::Time:
-            return FormatTime(ORN_dicom::ValueToText(element));
+            return FormatTime(ValueToText(element));
         case Treatment::DateTime:
-            return FormatDateTime(ORN_dicom::ValueToText(element));
+            return FormatDateTime(ValueToText(element));
         case Treatment::Text:
             return DecodeText(element, characterSetName, entry.delimiters);
         case Treatment::PersonName:
             return FormatPersonName(element, characterSetName);
         }
     }
-    return AnsiToUtf16(
-        std::string(vuveza::platform::TrimControlsAndBlanks(ORN_dicom::ValueToText(element))));
+    return AnsiToUtf16(std::string(vuveza::platform::TrimControlsAndBlanks(ValueToText(element))));
 }
 
-} // namespace ORN_image_impl
+} // namespace vuveza::dicom

@@ -9,7 +9,7 @@
 #include "platform/win32.h"
 #include "vuveza/HostDataSet.h"
 
-namespace ORN_image_impl {
+namespace vuveza::dicom {
 
 // `characterSetName` is the data set's trimmed Specific Character Set, or "ISO_IR 6".
 std::u16string FormatElement(const ORN_dicom::TanDicomElement& element,
@@ -31,4 +31,4 @@ std::u16string FormatPersonName(const ORN_dicom::TanDicomElement& element,
 // 8-bit text in the ANSI code page as UTF-16.
 std::u16string AnsiToUtf16(const std::string& text);
 
-} // namespace ORN_image_impl
+} // namespace vuveza::dicom

@@ -16,7 +16,9 @@
 #include "dicom/ValueClassIdentity.h"
 #include "platform/win32.h"
 
-namespace ORN_dicom {
+namespace vuveza::dicom {
+
+using namespace ORN_dicom;
 
 namespace {
 
@@ -277,4 +279,4 @@ std::string ValueToText(const TanDicomElement& element) {
     return ValueToText(element.slot);
 }
 
-} // namespace ORN_dicom
+} // namespace vuveza::dicom

@@ -7,13 +7,13 @@
 
 #include "vuveza/HostDataSet.h"
 
-namespace ORN_dicom {
+namespace vuveza::dicom {
 
-std::string ValueToText(const TanDicomValueSlot* slot);
-std::string ValueToText(const TanDicomElement& element);
+std::string ValueToText(const ORN_dicom::TanDicomValueSlot* slot);
+std::string ValueToText(const ORN_dicom::TanDicomElement& element);
 
 // A floating value as the decimal lists show it: 15 significant digits, plain or with "E",
 // `decimalSeparator` between the integer and fraction digits.
 std::string FormatFloatingValue(double value, char decimalSeparator);
 
-} // namespace ORN_dicom
+} // namespace vuveza::dicom

@@ -2,8 +2,8 @@
 // every note, and the fit test that hides all notes when the stacks crowd each other.
 #pragma once
 
-#include "gdi/Coordinates.h"
 #include "gdi/GdiText.h"
+#include "geometry/Coordinates.h"
 #include "overlay/TanVisualTextObjectNoteSet.h"
 #include "overlay/VisualInfoScreen.h"
 
@@ -27,12 +27,13 @@ public:
         : iVISUAL_INFO_SCREEN(&topLeft_, &topRight_, &bottomLeft_, &bottomRight_), spaceX_(spaceX),
           spaceY_(spaceY), fonts_(InitialFont(font)),
           topLeft_(left, top, spacing, visible, color, &font_, delimiter, 0, shadowStyle),
-          topRight_(WrappingAdd(left, width), top, spacing, visible, color, &font_, delimiter, 0,
-                    shadowStyle),
-          bottomLeft_(left, WrappingAdd(top, height), spacing, visible, color, &font_, delimiter, 0,
-                      shadowStyle),
-          bottomRight_(WrappingAdd(left, width), WrappingAdd(top, height), spacing, visible, color,
-                       &font_, delimiter, 0, shadowStyle) {
+          topRight_(vuveza::geometry::WrappingAdd(left, width), top, spacing, visible, color,
+                    &font_, delimiter, 0, shadowStyle),
+          bottomLeft_(left, vuveza::geometry::WrappingAdd(top, height), spacing, visible, color,
+                      &font_, delimiter, 0, shadowStyle),
+          bottomRight_(vuveza::geometry::WrappingAdd(left, width),
+                       vuveza::geometry::WrappingAdd(top, height), spacing, visible, color, &font_,
+                       delimiter, 0, shadowStyle) {
         if (!(spaceX < width && spaceY < height))
             throw std::runtime_error("TanVisualInfoScreenImpl<...> incorrect-initialization");
     }
@@ -110,16 +111,18 @@ protected:
     }
 
     int I_VInfoScreenGetWidth() const override {
-        return WrapToInt(static_cast<std::int64_t>(topRight_.GetX()) - topLeft_.GetX());
+        return vuveza::geometry::WrapToInt(static_cast<std::int64_t>(topRight_.GetX()) -
+                                           topLeft_.GetX());
     }
     int I_VInfoScreenGetHeight() const override {
-        return WrapToInt(static_cast<std::int64_t>(bottomLeft_.GetY()) - topLeft_.GetY());
+        return vuveza::geometry::WrapToInt(static_cast<std::int64_t>(bottomLeft_.GetY()) -
+                                           topLeft_.GetY());
     }
 
     bool I_VInfoScreenSetRect(int left, int top, int width, int height) override {
         try {
-            const int right = WrappingAdd(left, width);
-            const int bottom = WrappingAdd(top, height);
+            const int right = vuveza::geometry::WrappingAdd(left, width);
+            const int bottom = vuveza::geometry::WrappingAdd(top, height);
             MoveCorner(topLeft_, left, top);
             MoveCorner(topRight_, right, top);
             MoveCorner(bottomLeft_, left, bottom);
@@ -176,8 +179,8 @@ private:
     }
 
     static void MoveCorner(ORN_image::iVISUAL_NOTE_SET& set, int x, int y) {
-        set.MoveBy(WrapToInt(static_cast<std::int64_t>(x) - set.GetX()),
-                   WrapToInt(static_cast<std::int64_t>(y) - set.GetY()));
+        set.MoveBy(vuveza::geometry::WrapToInt(static_cast<std::int64_t>(x) - set.GetX()),
+                   vuveza::geometry::WrapToInt(static_cast<std::int64_t>(y) - set.GetY()));
     }
 
     void SetAllSetsVisible(bool visible) {

@@ -1,8 +1,8 @@
 // Text notes: measuring, corner anchoring and keeping the two display notes in the host's list.
 #include "overlay/TanVisualTextObjectNote.h"
 
-#include "gdi/Coordinates.h"
 #include "gdi/GdiText.h"
+#include "geometry/Coordinates.h"
 #include "render/TgbNoteFactory.h"
 
 #include <stdexcept>
@@ -13,6 +13,8 @@ using ORN_image::iDISPLAY_LIST;
 using ORN_image::iNOTE;
 using vuveza::gdi::MeasureLine;
 using vuveza::gdi::SameFont;
+using vuveza::geometry::WrappingAdd;
+using vuveza::geometry::WrapToInt;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // four corners; its corner chooses the class of its notes and the direction of the stack.
 #pragma once
 
-#include "gdi/Coordinates.h"
+#include "geometry/Coordinates.h"
 #include "overlay/TanVisualTextObjectNote.h"
 #include "overlay/VisualNoteSet.h"
 #include "vuveza/Corner.h"
@@ -95,16 +95,16 @@ protected:
         Relayout();
     }
     void I_VNoteSetMoveX(int dx) override {
-        x_ = WrappingAdd(x_, dx);
+        x_ = vuveza::geometry::WrappingAdd(x_, dx);
         Relayout();
     }
     void I_VNoteSetMoveY(int dy) override {
-        y_ = WrappingAdd(y_, dy);
+        y_ = vuveza::geometry::WrappingAdd(y_, dy);
         Relayout();
     }
     void I_VNoteSetMoveBy(int dx, int dy) override {
-        x_ = WrappingAdd(x_, dx);
-        y_ = WrappingAdd(y_, dy);
+        x_ = vuveza::geometry::WrappingAdd(x_, dx);
+        y_ = vuveza::geometry::WrappingAdd(y_, dy);
         Relayout();
     }
     int I_VNoteSetGetWidth() const override {
@@ -120,7 +120,7 @@ protected:
             static_cast<std::int64_t>(spacing_) * (std::int64_t(notes_.size()) - 1);
         for (const auto& note : notes_)
             height += note->GetHeight();
-        return SaturateToInt(height);
+        return vuveza::geometry::SaturateToInt(height);
     }
     bool I_VNoteSetIsVisible() const override {
         return std::any_of(notes_.begin(), notes_.end(),
@@ -230,14 +230,14 @@ private:
     void StackDown() {
         std::int64_t offset = 0;
         for (auto& note : notes_) {
-            note->MoveTo(x_, WrappingAdd(y_, offset));
+            note->MoveTo(x_, vuveza::geometry::WrappingAdd(y_, offset));
             offset += static_cast<std::int64_t>(note->GetHeight()) + spacing_;
         }
     }
     void StackUp() {
         std::int64_t offset = 0;
         for (auto it = notes_.rbegin(); it != notes_.rend(); ++it) {
-            (*it)->MoveTo(x_, WrappingAdd(y_, -offset));
+            (*it)->MoveTo(x_, vuveza::geometry::WrappingAdd(y_, -offset));
             offset += static_cast<std::int64_t>((*it)->GetHeight()) + spacing_;
         }
     }

@@ -4,7 +4,7 @@
 // formed in 64 bits and wrap on the way back, as the 32-bit arithmetic of GDI hosts does.
 #include "render/TgbImageNote.h"
 
-#include "gdi/Coordinates.h"
+#include "geometry/Coordinates.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -13,7 +13,7 @@ namespace ORN_image {
 
 namespace {
 
-using ORN_image_impl::WrapToInt;
+using vuveza::geometry::WrapToInt;
 
 int RoundedUpToEven(LONG value) {
     return WrapToInt(static_cast<long long>(value) + (value & 1));

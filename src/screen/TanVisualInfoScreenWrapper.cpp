@@ -7,8 +7,8 @@
 #include "dicom/DecimalRounding.h"
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
-#include "gdi/Coordinates.h"
 #include "gdi/GdiText.h"
+#include "geometry/Coordinates.h"
 #include "overlay/FontFitting.h"
 #include "platform/text.h"
 #include "screen/IniFileCache.h"
@@ -25,12 +25,16 @@ using vuveza::config::GeneralSettings;
 using vuveza::config::IniFile;
 using vuveza::config::Placement;
 using vuveza::config::SectionVisit;
+using vuveza::dicom::AnsiToUtf16;
+using vuveza::dicom::FormatElement;
+using vuveza::dicom::RoundDecimalValues;
 using vuveza::gdi::OwnedFont;
 
 namespace {
 
 std::string TrimmedText(const ORN_dicom::TanDicomElement& element) {
-    return std::string(vuveza::platform::TrimControlsAndBlanks(ORN_dicom::ValueToText(element)));
+    return std::string(
+        vuveza::platform::TrimControlsAndBlanks(vuveza::dicom::ValueToText(element)));
 }
 
 OwnedFont CreateConfiguredFont(const GeneralSettings& general) {
@@ -100,13 +104,14 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
 
 void TanVisualInfoScreenWrapper::LoadConfiguration(const ConfigurationPlan& plan,
                                                    const ORN_dicom::TanDicomDataSet& dataSet) {
-    const auto* modalityElement = ORN_dicom::FindElement(dataSet.elements, ORN_dicom::kTagModality);
+    const auto* modalityElement =
+        vuveza::dicom::FindElement(dataSet.elements, vuveza::dicom::kTagModality);
     const std::string modality =
-        modalityElement != nullptr ? ORN_dicom::ValueToText(*modalityElement) : "";
+        modalityElement != nullptr ? vuveza::dicom::ValueToText(*modalityElement) : "";
     if (!plan.visits.empty()) {
         const auto* charset =
-            ORN_dicom::FindElement(dataSet.elements, ORN_dicom::kTagSpecificCharacterSet);
-        characterSetName_ = charset != nullptr && ORN_dicom::ValueLength(*charset) > 0
+            vuveza::dicom::FindElement(dataSet.elements, vuveza::dicom::kTagSpecificCharacterSet);
+        characterSetName_ = charset != nullptr && vuveza::dicom::ValueLength(*charset) > 0
                                 ? TrimmedText(*charset)
                                 : "ISO_IR 6";
     }
@@ -121,8 +126,8 @@ std::u16string
 TanVisualInfoScreenWrapper::EntryValue(const SectionVisit& visit,
                                        const ORN_dicom::TanDicomDataSet& dataSet) const {
     for (const std::uint32_t tag : visit.tags) {
-        const auto* element = ORN_dicom::FindElement(dataSet.elements, tag);
-        if (element != nullptr && ORN_dicom::ValueLength(*element) != 0 &&
+        const auto* element = vuveza::dicom::FindElement(dataSet.elements, tag);
+        if (element != nullptr && vuveza::dicom::ValueLength(*element) != 0 &&
             !TrimmedText(*element).empty())
             return FormatElement(*element, characterSetName_);
     }
@@ -185,8 +190,9 @@ void TanVisualInfoScreenWrapper::ReapplyRect() {
     // right and bottom corners were placed with wrapping sums, so wrapping differences give
     // back the width and height the host set, however extreme.
     const int left = screen_.TopLeft->GetX(), top = screen_.TopLeft->GetY();
-    screen_.SetRect(left, top, WrapToInt(std::int64_t{screen_.TopRight->GetX()} - left),
-                    WrapToInt(std::int64_t{screen_.BottomLeft->GetY()} - top));
+    screen_.SetRect(left, top,
+                    vuveza::geometry::WrapToInt(std::int64_t{screen_.TopRight->GetX()} - left),
+                    vuveza::geometry::WrapToInt(std::int64_t{screen_.BottomLeft->GetY()} - top));
 }
 
 void TanVisualInfoScreenWrapper::SetMinFontHeight(int height) {

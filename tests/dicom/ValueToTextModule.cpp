@@ -7,7 +7,7 @@
 #include "dicom/ValueToText.h"
 
 int ValueToTextInModule(const ORN_dicom::TanDicomValueSlot* slot, char* out, int size) {
-    const std::string text = ORN_dicom::ValueToText(slot);
+    const std::string text = vuveza::dicom::ValueToText(slot);
     if (out != nullptr && size > 0) {
         const std::size_t copied = text.size() < static_cast<std::size_t>(size - 1)
                                        ? text.size()

@@ -6,7 +6,7 @@
 
 namespace {
 
-using ORN_image_impl::RoundDecimalValues;
+using vuveza::dicom::RoundDecimalValues;
 
 TEST(DecimalRounding, RoundsHalfAwayFromZeroInTheUsersSeparator) {
     const struct {

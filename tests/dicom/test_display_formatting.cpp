@@ -12,8 +12,8 @@
 #include "vuveza/test/TestDataSet.h"
 
 using namespace ORN_dicom;
+using namespace vuveza::dicom;
 using namespace vuveza::test;
-using namespace ORN_image_impl;
 
 namespace {
 

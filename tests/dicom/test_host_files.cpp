@@ -19,6 +19,7 @@
 #include "vuveza/test/InstalledFiles.h"
 
 using namespace ORN_dicom;
+using namespace vuveza::dicom;
 using vuveza::host::LoadHostDataSet;
 using vuveza::platform::Utf16ToUtf8;
 namespace fs = std::filesystem;
@@ -105,7 +106,7 @@ void CompareWithOracle(const nlohmann::json& file) {
         }
         if (item.contains("decoded")) {
             const std::u16string ours =
-                ORN_image_impl::DecodeText(*element, charset, DelimitersOf(vr));
+                vuveza::dicom::DecodeText(*element, charset, DelimitersOf(vr));
             // pydicom leaves out empty trailing name groups ("Wang^XiaoDong=王^小东=").
             auto comparable = [&vr](std::string text) {
                 text = TrimEnd(text);
@@ -184,7 +185,7 @@ TEST(HostFiles, CharsetFilesShowTheExpectedNames) {
         const TanDicomElement* name = FindElement(elements, 0x00100010);
         ASSERT_NE(name, nullptr) << c.file;
         const std::string charsetName = charset != nullptr ? ValueToText(*charset) : "ISO_IR 6";
-        EXPECT_EQ(Utf16ToUtf8(ORN_image_impl::DecodeText(
+        EXPECT_EQ(Utf16ToUtf8(vuveza::dicom::DecodeText(
                       *name, charsetName, ORN_string_utils::TextDelimiters::PersonName)),
                   c.name)
             << c.file;
@@ -261,9 +262,8 @@ TEST(HostFiles, LargeValuesStayInTheFileAndAreMappedPieceByPiece) {
         const TanDicomElement* pixels = FindElement(elements, 0x7FE00010);
         ASSERT_NE(pixels, nullptr);
         EXPECT_EQ(ValueToText(*pixels).substr(0, 19), "0000|0001|0002|0003");
-        EXPECT_EQ(
-            Utf16ToUtf8(ORN_image_impl::FormatElement(*FindElement(elements, 0x00100010), "")),
-            "DOE JOHN");
+        EXPECT_EQ(Utf16ToUtf8(vuveza::dicom::FormatElement(*FindElement(elements, 0x00100010), "")),
+                  "DOE JOHN");
     }
     fs::remove_all(directory);
 }

@@ -15,6 +15,7 @@
 #include "vuveza/test/TestDataSet.h"
 
 using namespace ORN_dicom;
+using namespace vuveza::dicom;
 using namespace vuveza::test;
 
 TEST(FindElement, StopsAtTheFirstTagNotBelowTheWantedOne) {

@@ -12,6 +12,7 @@
 #include "vuveza/test/TestDataSet.h"
 
 using namespace ORN_dicom;
+using namespace vuveza::dicom;
 using namespace vuveza::test;
 
 namespace {
@@ -219,5 +220,5 @@ TEST(ValueToText, ALengthThatDisagreesWithTheBytesGivesEmptyTextNotAnOverread) {
     TestDataSet set;
     TanDicomElement& name =
         set.Add(0x00100010, "PN", std::make_unique<OverstatedCharacters>("DOE^JOHN", 8));
-    EXPECT_EQ(ORN_image_impl::FormatElement(name, "ISO_IR 100"), u"");
+    EXPECT_EQ(vuveza::dicom::FormatElement(name, "ISO_IR 100"), u"");
 }

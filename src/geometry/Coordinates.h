@@ -1,12 +1,13 @@
-// Coordinate arithmetic of the overlay. Rectangles come from the host unchecked, so sums of
-// coordinates and sizes may leave the 32-bit range; they wrap as two's complement instead of
-// being undefined, and sizes that are summed saturate instead of turning negative.
+// Coordinate arithmetic of the overlay and its display notes. Rectangles come from the host
+// unchecked, so sums of coordinates and sizes may leave the 32-bit range; they wrap as two's
+// complement instead of being undefined, and sizes that are summed saturate instead of turning
+// negative.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 
-namespace ORN_image_impl {
+namespace vuveza::geometry {
 
 inline int WrapToInt(std::int64_t value) {
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
@@ -24,4 +25,4 @@ inline int SaturateToInt(std::int64_t value) {
     return static_cast<int>(value);
 }
 
-} // namespace ORN_image_impl
+} // namespace vuveza::geometry
