@@ -6,7 +6,7 @@
 // so memory stays flat however many files there are.
 #pragma once
 
-#include "OverlayJob.h"
+#include "FileReport.h"
 #include "WorkerProcesses.h"
 #include "WorkerProtocol.h"
 
@@ -31,21 +31,5 @@ struct BatchSettings {
 
 void RunSupervised(WorkerProcesses& workers, const BatchSettings& settings,
                    const Describe& describe, const Failure& failure, const Deliver& deliver);
-
-// A progress bar on standard error, drawn only when standard error is a terminal.
-class Progress {
-public:
-    explicit Progress(std::size_t total);
-    void Advance();
-    // Writes a message line without tearing the bar.
-    void Print(const std::string& line);
-    void Finish();
-
-private:
-    void Draw();
-    std::size_t total_, done_ = 0;
-    bool enabled_;
-    bool drawn_ = false;
-};
 
 } // namespace vuveza::overlay

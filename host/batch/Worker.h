@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Batch.h"
-#include "OverlayJob.h"
+#include "FileReport.h"
 #include "WorkerProcesses.h"
 #include "WorkerProtocol.h"
 

@@ -5,7 +5,7 @@
 // nothing in it depends on how the worker was started.
 #pragma once
 
-#include "OverlayJob.h"
+#include "FileReport.h"
 
 #include <cstdint>
 #include <optional>

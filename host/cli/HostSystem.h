@@ -19,8 +19,5 @@ std::string ExecutableDirectory();
 bool StandardErrorIsTerminal();
 // std::fopen for a UTF-8 path.
 std::FILE* OpenFile(const std::string& path, const char* mode);
-// Why the component could not be had through its registration and what to do, after its
-// ProgID; code is the failing HRESULT as text.
-std::string RegistryFailure(const std::string& code);
 
 } // namespace vuveza::overlay::host_system

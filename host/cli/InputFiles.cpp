@@ -1,6 +1,6 @@
 #include "InputFiles.h"
 
-#include "host/dataset/Utf8Path.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,8 +11,8 @@ namespace vuveza::overlay {
 namespace {
 
 namespace fs = std::filesystem;
-using host::PathFromUtf8;
-using host::Utf8FromPath;
+using platform::PathFromUtf8;
+using platform::Utf8FromPath;
 
 std::string GenericUtf8(const fs::path& path) {
     const std::u8string text = path.generic_u8string();

@@ -81,8 +81,8 @@ std::string StoreSize(Options& options, const std::string& text) {
         *height > kLargestView)
         return "--size wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kLargestView) +
                " each), not \"" + text + "\"";
-    options.width = static_cast<int>(*width);
-    options.height = static_cast<int>(*height);
+    options.job.width = static_cast<int>(*width);
+    options.job.height = static_cast<int>(*height);
     return {};
 }
 
@@ -91,7 +91,7 @@ std::string StoreZoom(Options& options, const std::string& text) {
     const auto value = ParseNumber(percent ? text.substr(0, text.size() - 1) : text);
     if (!value || *value <= 0)
         return "--zoom wants a positive factor (1.5) or percentage (150%), not \"" + text + "\"";
-    options.zoom = percent ? *value / 100 : *value;
+    options.job.zoom = percent ? *value / 100 : *value;
     return {};
 }
 
@@ -114,7 +114,7 @@ const std::vector<OptionRule>& Table() {
              const auto format = FormatOfExtension("." + v);
              if (!format)
                  return "--format wants png or jpeg, not \"" + v + "\"";
-             o.format = *format;
+             o.job.image.format = *format;
              o.formatGiven = true;
              return std::string();
          }},
@@ -122,7 +122,7 @@ const std::vector<OptionRule>& Table() {
          [](Options& o, const std::string& v) {
              long quality = 0;
              auto error = NeedsWhole("--jpeg-quality", v, 1, 100, &quality);
-             o.jpegQuality = static_cast<int>(quality);
+             o.job.image.jpegQuality = static_cast<int>(quality);
              return error;
          }},
         {"-o", "--output", true,
@@ -137,7 +137,7 @@ const std::vector<OptionRule>& Table() {
          }},
         {nullptr, "--notes", false,
          [](Options& o, const std::string&) {
-             o.notes = true;
+             o.job.notes = true;
              return std::string();
          }},
         {nullptr, "--lint", false,
@@ -163,36 +163,38 @@ const std::vector<OptionRule>& Table() {
         {nullptr, "--size", true, StoreSize},
         {nullptr, "--zoom", true, StoreZoom},
         {nullptr, "--wc", true,
-         [](Options& o, const std::string& v) { return StoreNumber("--wc", v, &o.windowCenter); }},
+         [](Options& o, const std::string& v) {
+             return StoreNumber("--wc", v, &o.job.windowCenter);
+         }},
         {nullptr, "--ww", true,
          [](Options& o, const std::string& v) {
-             auto error = StoreNumber("--ww", v, &o.windowWidth);
-             if (error.empty() && *o.windowWidth < 1)
+             auto error = StoreNumber("--ww", v, &o.job.windowWidth);
+             if (error.empty() && *o.job.windowWidth < 1)
                  error = "--ww wants a window width of at least 1, not \"" + v + "\"";
              return error;
          }},
         {nullptr, "--ps", true,
          [](Options& o, const std::string& v) {
-             o.presentationState = v;
+             o.job.presentationState = v;
              return std::string();
          }},
         {nullptr, "--voi", true,
          [](Options& o, const std::string& v) {
-             o.voi = v;
+             o.job.voi = v;
              return std::string();
          }},
         {nullptr, "--frame", true,
          [](Options& o, const std::string& v) {
              long frame = 0;
              auto error = NeedsWhole("--frame", v, 1, 1 << 30, &frame);
-             o.frame = static_cast<int>(frame);
+             o.job.frame = static_cast<int>(frame);
              return error;
          }},
         {nullptr, "--margin", true,
          [](Options& o, const std::string& v) {
              long margin = 0;
              auto error = NeedsWhole("--margin", v, 0, kLargestView / 2, &margin);
-             o.margin = static_cast<int>(margin);
+             o.job.margin = static_cast<int>(margin);
              return error;
          }},
         {"-j", "--jobs", true,
@@ -213,20 +215,20 @@ const std::vector<OptionRule>& Table() {
          }},
         {nullptr, "--max-image-mb", true,
          [](Options& o, const std::string& v) {
-             return NeedsWhole("--max-image-mb", v, 16, 1 << 20, &o.maxImageMb);
+             return NeedsWhole("--max-image-mb", v, 16, 1 << 20, &o.job.maxImageMb);
          }},
         {nullptr, "--png-level", true,
          [](Options& o, const std::string& v) {
              long level = 0;
              auto error = NeedsWhole("--png-level", v, 0, 9, &level);
-             o.png.level = static_cast<int>(level);
+             o.job.image.png.level = static_cast<int>(level);
              return error;
          }},
         {nullptr, "--png-filter", true,
          [](Options& o, const std::string& v) {
              for (const char* name : {"none", "sub", "up", "avg", "paeth", "all"})
                  if (v == name) {
-                     o.png.filter = v;
+                     o.job.image.png.filter = v;
                      return std::string();
                  }
              return "--png-filter wants none, sub, up, avg, paeth or all, not \"" + v + "\"";
@@ -264,7 +266,7 @@ std::string CheckOutputName(Options& o) {
                             : std::nullopt;
     if (!format)
         return "-o " + o.outputFile + ": the name must end in .png (PNG), or .jpg or .jpeg (JPEG)";
-    o.format = *format;
+    o.job.image.format = *format;
     return {};
 }
 
@@ -273,11 +275,11 @@ std::string CheckCombination(Options& o) {
         return {};
     if (!o.outputFile.empty() && !o.outputDirectory.empty())
         return "-o and -d exclude each other: -o writes one file, -d a folder of them";
-    if (o.lint && o.notes)
+    if (o.lint && o.job.notes)
         return "--lint and --notes both write to standard output; run them one at a time";
-    if (!o.WantsImage() && !o.notes && !o.lint)
+    if (!o.WantsImage() && !o.job.notes && !o.lint)
         return "nothing to do: give -o OUT.png, -d DIR, --notes or --lint (see --help)";
-    if (o.files.empty() && o.filesFrom.empty() && !(o.lint && !o.WantsImage() && !o.notes))
+    if (o.files.empty() && o.filesFrom.empty() && !(o.lint && !o.WantsImage() && !o.job.notes))
         return "no DICOM file given (see --help)";
     if (!o.InputsExpand())
         if (auto error = CheckSingleOutput(o, o.files.size()); !error.empty())
@@ -296,14 +298,6 @@ std::string CheckSingleOutput(const Options& options, std::size_t inputs) {
         return {};
     return "-o writes one image but " + std::to_string(inputs) + " files were given" +
            (options.InputsExpand() ? " or found" : "") + "; use -d DIR for many";
-}
-
-const char* Extension(ImageFormat format) {
-    return format == ImageFormat::Jpeg ? ".jpg" : ".png";
-}
-
-const char* FormatName(ImageFormat format) {
-    return format == ImageFormat::Jpeg ? "JPEG" : "PNG";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {

@@ -1,7 +1,7 @@
 #include "OutputNames.h"
 
-#include "host/dataset/Utf8Path.h"
 #include "platform/text.h"
+#include "platform/utf8_path.h"
 
 #include <filesystem>
 #include <set>
@@ -10,8 +10,8 @@ namespace vuveza::overlay {
 namespace {
 
 namespace fs = std::filesystem;
-using host::PathFromUtf8;
-using host::Utf8FromPath;
+using platform::PathFromUtf8;
+using platform::Utf8FromPath;
 
 // NAME.dcm gives NAME; any other name is kept whole, since DICOM files are often named by
 // UIDs full of dots (1.2.840.113619.2.55.3.390) and the last part must not be lost.
@@ -36,7 +36,7 @@ std::vector<std::string> OutputNames(const Options& options,
     }
     if (options.outputDirectory.empty())
         return names;
-    const std::string extension = Extension(options.format);
+    const std::string extension = Extension(options.job.image.format);
     std::set<std::string> taken;
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         const bool mirrored = i < below.size() && !below[i].empty();

@@ -10,9 +10,11 @@
 #include "OutputNames.h"
 #include "OverlayJob.h"
 #include "ProcessExit.h"
+#include "Progress.h"
+#include "ToolFiles.h"
 #include "Worker.h"
 #include "WorkerProcesses.h"
-#include "host/dataset/Utf8Path.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,33 +66,11 @@ int Usage(const std::string& message) {
     return kUsage;
 }
 
-#ifndef VUVEZA_BIN_TO_LIB
-#define VUVEZA_BIN_TO_LIB "../lib"
-#endif
-#ifndef VUVEZA_BIN_TO_DATA
-#define VUVEZA_BIN_TO_DATA "../share/vuveza"
-#endif
-
-std::string DefaultIni() {
-    return BesideTool(VUVEZA_BIN_TO_DATA, "../share/vuveza", "default.ini");
-}
-
-#ifndef VUVEZA_BUILT_BIN_TO_LIB
-#define VUVEZA_BUILT_BIN_TO_LIB "../lib"
-#endif
-#ifndef VUVEZA_COMPONENT_FILE
-#define VUVEZA_COMPONENT_FILE "libvuveza_info.so"
-#endif
-
-std::string LibraryBesideTool() {
-    return BesideTool(VUVEZA_BIN_TO_LIB, VUVEZA_BUILT_BIN_TO_LIB, VUVEZA_COMPONENT_FILE);
-}
-
 // A missing or unreadable configuration is a mistake in the command, not in one file: the
 // component would quietly build the five viewer notes and nothing else.
 std::string CheckIni(const std::string& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(vuveza::host::PathFromUtf8(path), error);
+    const auto status = std::filesystem::status(vuveza::platform::PathFromUtf8(path), error);
     if (!std::filesystem::exists(status))
         return "configuration " + path + ": no such file";
     if (!std::filesystem::is_regular_file(status))
@@ -114,7 +94,7 @@ std::size_t WorkerCount(const Options& options) {
 void RunBatch(const Options& options, const std::vector<std::string>& outputs,
               const FileHandler& handler, const Deliver& deliver) {
     const Failure failure = [&](std::size_t index, const std::string& reason) {
-        return FailedFile(options.files[index], reason, options.notes);
+        return FailedFile(options.files[index], reason, options.job.notes);
     };
     const std::size_t slots = WorkerCount(options);
     // A worker holds one file's image at a time, within --max-image-mb, and grows besides by what
@@ -127,7 +107,7 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
     if (!SuperviseThisBatch(body))
         return;
     const auto workers =
-        TargetWorkers(slots, body, (std::uint64_t(options.maxImageMb) << 20) + kWorkerHeadroom);
+        TargetWorkers(slots, body, (std::uint64_t(options.job.maxImageMb) << 20) + kWorkerHeadroom);
     BatchSettings settings;
     settings.files = options.files.size();
     settings.fileTimeout = std::chrono::milliseconds(std::llround(options.fileTimeout * 1000));
@@ -158,7 +138,7 @@ struct LintOutcome {
 
 // --lint: the configuration for the modalities of the files, or for all when none is given.
 LintOutcome Lint(const Options& options, const std::string& ini) {
-    std::ifstream stream(vuveza::host::PathFromUtf8(ini), std::ios::binary);
+    std::ifstream stream(vuveza::platform::PathFromUtf8(ini), std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     std::vector<std::string> modalities;
@@ -168,7 +148,7 @@ LintOutcome Lint(const Options& options, const std::string& ini) {
         [&](const FileRequest& request, const StageSink& enter) {
             enter(Stage::Reading);
             std::string reason;
-            const auto input = ReadDicom(request.file, &reason, options.frame);
+            const auto input = ReadDicom(request.file, &reason, options.job.frame);
             if (!input)
                 return FailedFile(request.file, reason, false);
             FileReport report;
@@ -214,14 +194,15 @@ std::size_t LintFits(const Options& options, OverlayJob& job) {
 std::string MakeOutputFolders(const Options& options, const std::vector<std::string>& outputs) {
     if (options.outputDirectory.empty())
         return {};
-    std::set<std::filesystem::path> folders{vuveza::host::PathFromUtf8(options.outputDirectory)};
+    std::set<std::filesystem::path> folders{
+        vuveza::platform::PathFromUtf8(options.outputDirectory)};
     for (const auto& output : outputs)
-        folders.insert(vuveza::host::PathFromUtf8(output).parent_path());
+        folders.insert(vuveza::platform::PathFromUtf8(output).parent_path());
     for (const auto& folder : folders) {
         std::error_code made;
         std::filesystem::create_directories(folder, made);
         if (!std::filesystem::is_directory(folder))
-            return "cannot make the output folder " + vuveza::host::Utf8FromPath(folder) +
+            return "cannot make the output folder " + vuveza::platform::Utf8FromPath(folder) +
                    (made ? " (" + made.message() + ")" : "");
     }
     return {};
@@ -247,8 +228,8 @@ int Run(const Options& given) {
     PrepareDicomToolkit(DicomToolkitReady::AtFirstUse);
 
     // A linter: 1 when it found problems (or files it could not read), 0 when none.
-    const bool lintOnly = options.lint && !options.notes && !options.WantsImage();
-    const bool lintFits = lintOnly && options.width && !options.files.empty();
+    const bool lintOnly = options.lint && !options.job.notes && !options.WantsImage();
+    const bool lintFits = lintOnly && options.job.width && !options.files.empty();
     bool lintFound = !inputs.problems.empty();
     if (options.lint) {
         const LintOutcome lint = Lint(options, ini);
@@ -264,7 +245,7 @@ int Run(const Options& given) {
     const std::string beside = LibraryBesideTool();
     if (!options.component.empty())
         component = Component::Open(options.component, &error);
-    else if (options.registered || !std::filesystem::exists(vuveza::host::PathFromUtf8(beside)))
+    else if (options.registered || !std::filesystem::exists(vuveza::platform::PathFromUtf8(beside)))
         component = Component::OpenRegistered(&error);
     else
         component = Component::Open(beside, &error);
@@ -280,14 +261,14 @@ int Run(const Options& given) {
     if (lintFits) {
         Options quiet = options;
         quiet.lint = false;
-        OverlayJob job(quiet, *component, ini, loneWorker);
+        OverlayJob job(quiet.job, *component, ini, loneWorker);
         return LintFits(quiet, job) > 0 || lintFound ? kFileFailed : 0;
     }
 
     const auto outputs = OutputNames(options, inputs.below);
     if (auto folderError = MakeOutputFolders(options, outputs); !folderError.empty())
         return Usage(folderError);
-    OverlayJob job(options, *component, ini, loneWorker);
+    OverlayJob job(options.job, *component, ini, loneWorker);
 
     const auto started = std::chrono::steady_clock::now();
     Progress progress(options.files.size());
@@ -315,7 +296,7 @@ int Run(const Options& given) {
     std::fprintf(stderr, "vuveza-overlay: %zu file%s, %zu ok, %zu failed", total,
                  total == 1 ? "" : "s", total - failed, failed);
     if (options.WantsImage())
-        std::fprintf(stderr, ", %zu %s%s written", written, FormatName(options.format),
+        std::fprintf(stderr, ", %zu %s%s written", written, FormatName(options.job.image.format),
                      written == 1 ? "" : "s");
     std::fprintf(stderr, " (%.2f s)\n", seconds);
     return failed || lintFound ? kFileFailed : 0;

@@ -5,7 +5,7 @@
 #include "BoundedRead.h"
 #include "DicomFileName.h"
 #include "FrameElements.h"
-#include "host/dataset/Utf8Path.h"
+#include "platform/utf8_path.h"
 
 #include <dcmtk/dcmdata/dcfcache.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -330,7 +330,7 @@ std::unique_ptr<HostDataSet> LoadHostDataSet(const std::string& path, std::strin
     }();
     (void)configured;
     std::string reason;
-    std::ifstream probe(PathFromUtf8(path), std::ios::binary);
+    std::ifstream probe(platform::PathFromUtf8(path), std::ios::binary);
     if (!probe) {
         reason = path + ": cannot open (" + std::strerror(errno) + ")";
     } else {

@@ -2,7 +2,7 @@
 
 #include "DataDictionary.h"
 #include "DicomToolkit.h"
-#include "host/dataset/Utf8Path.h"
+#include "platform/utf8_path.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
@@ -38,7 +38,7 @@ bool LooksLikeDicom(const std::array<unsigned char, 132>& head, std::size_t leng
 }
 
 std::string CheckPath(const std::string& path) {
-    const auto file = host::PathFromUtf8(path);
+    const auto file = platform::PathFromUtf8(path);
     std::error_code error;
     const auto status = std::filesystem::status(file, error);
     if (error || !std::filesystem::exists(status))

@@ -1,11 +1,9 @@
 #include "Component.h"
 
-#include "HostSystem.h"
-#include "host/dataset/Utf8Path.h"
+#include "RegistryFailure.h"
 #include "vuveza/HostDataSet.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <future>
 #include <system_error>
 
@@ -44,7 +42,7 @@ std::unique_ptr<Component> Component::OpenRegistered(std::string* error) {
     if (FAILED(result) || component->factory_ == nullptr) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
-        *error = progId + host_system::RegistryFailure(code);
+        *error = progId + RegistryFailure(code);
         component->factory_ = nullptr;
         return nullptr;
     }
@@ -99,19 +97,6 @@ std::future<void> Component::WarmUp(const std::string& ini) const {
         initialise(); // no thread: here and now
         return {};
     }
-}
-
-std::string BesideTool(const std::string& installed, const std::string& built,
-                       const std::string& name) {
-    const std::string tool = host_system::ExecutableDirectory();
-    if (tool.empty())
-        return name; // left to the loader's or the reader's own search
-    const std::filesystem::path directory = host::PathFromUtf8(tool);
-    const auto first = (directory / installed / name).lexically_normal();
-    std::error_code error;
-    if (std::filesystem::exists(first, error))
-        return host::Utf8FromPath(first);
-    return host::Utf8FromPath((directory / built / name).lexically_normal());
 }
 
 } // namespace vuveza::overlay

@@ -54,9 +54,4 @@ private:
     mutable std::mutex mutex_;
 };
 
-// A file beside the running tool: TOOL_DIR/installed/name if that exists, else
-// TOOL_DIR/built/name (the build tree's layout), for the component and the configuration.
-std::string BesideTool(const std::string& installed, const std::string& built,
-                       const std::string& name);
-
 } // namespace vuveza::overlay

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "HostDisplayList.h"
-#include "ImageRender.h"
+#include "ViewImage.h"
 
 #include <string>
 

@@ -3,9 +3,7 @@
 #include "DicomInput.h"
 #include "HostDisplayList.h"
 #include "ImageRender.h"
-#include "JpegWriter.h"
 #include "OverlayDrawing.h"
-#include "PngWriter.h"
 #include "ViewGeometry.h"
 
 #include "platform/text.h"
@@ -179,23 +177,10 @@ int ShownRows(const DicomInput& input) {
 
 } // namespace
 
-const char* StageName(Stage stage) {
-    switch (stage) {
-    case Stage::Reading:
-        return "the DICOM reader";
-    case Stage::Decoding:
-        return "the image decoder";
-    case Stage::Overlay:
-        return "the component";
-    case Stage::Writing:
-        return "the PNG writer";
-    }
-    return "the worker";
-}
-
-OverlayJob::OverlayJob(const Options& options, const Component& component, std::string ini,
+OverlayJob::OverlayJob(const JobSettings& settings, const Component& component, std::string ini,
                        bool warmUpBeside)
-    : options_(options), component_(component), ini_(std::move(ini)), warmUpBeside_(warmUpBeside) {}
+    : settings_(settings), component_(component), ini_(std::move(ini)),
+      warmUpBeside_(warmUpBeside) {}
 
 FileReport FailedFile(const std::string& file, const std::string& reason, bool notes,
                       const std::string& status) {
@@ -220,7 +205,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
         return FailedFile(
             file,
             readErrors.empty() ? reason : "read with errors (" + readErrors + ") and " + reason,
-            options_.notes, status);
+            settings_.notes, status);
     };
 
     // Its destructor waits for the warm-up, whichever way this returns.
@@ -230,23 +215,23 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
 
     std::string reason;
     enter(Stage::Reading);
-    auto input = ReadDicom(file, &reason, options_.frame);
+    auto input = ReadDicom(file, &reason, settings_.frame);
     if (!input)
         return fail(reason);
     readErrors = input->hostData->ReadErrors();
     if (!readErrors.empty())
         report.message =
             file + ": read with errors (" + readErrors + "); what could be read is used\n";
-    if (options_.frame > input->frames)
+    if (settings_.frame > input->frames)
         return fail("has " + std::to_string(input->frames) + " frame(s), no frame " +
-                    std::to_string(options_.frame));
+                    std::to_string(settings_.frame));
     const bool wantsImage = !output.empty();
     if (wantsImage && !input->hasPixelData)
         return fail(MissingImageReason(*input));
     const bool hasImage = input->hasPixelData && input->columns > 0 && input->rows > 0;
-    const ViewSize size = options_.width ? ViewSize{*options_.width, *options_.height}
-                          : hasImage     ? DefaultView(input->columns, ShownRows(*input))
-                                         : ViewSize{kDefaultShorterSide, kDefaultShorterSide};
+    const ViewSize size = settings_.width ? ViewSize{*settings_.width, *settings_.height}
+                          : hasImage      ? DefaultView(input->columns, ShownRows(*input))
+                                          : ViewSize{kDefaultShorterSide, kDefaultShorterSide};
     if (size.width > kLargestView || size.height > kLargestView)
         return fail("is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                     ", more than a view may be (" + std::to_string(kLargestView) +
@@ -255,44 +240,45 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     // The frame is decoded for the picture, and for the window when the file gives none.
     if (wantsImage || WindowComesFromPixels(*input)) {
         const std::uint64_t viewBytes =
-            wantsImage ? std::uint64_t((size.width * 3 + 3) & ~3) * size.height : 0;
-        reason = CheckImageMemory(input->geometry, options_.frame, viewBytes,
-                                  std::uint64_t(options_.maxImageMb) << 20);
+            wantsImage ? std::uint64_t(DibStride(size.width)) * size.height : 0;
+        reason = CheckImageMemory(input->geometry, settings_.frame, viewBytes,
+                                  std::uint64_t(settings_.maxImageMb) << 20);
         if (!reason.empty())
             return fail(reason);
     }
 
-    const WindowRequest request{options_.windowCenter, options_.windowWidth};
+    const WindowRequest request{settings_.windowCenter, settings_.windowWidth};
     ViewImage* view = nullptr;
     std::optional<Window> window;
     enter(Stage::Decoding);
     if (wantsImage) {
         view = surface_.Prepare(size.width, size.height, &reason);
         if (view == nullptr ||
-            !RenderImage(*input, options_.frame, request, *view, &window, &reason))
+            !RenderImage(*input, settings_.frame, request, *view, &window, &reason))
             return fail(reason);
     } else {
-        window = ChooseWindow(*input, options_.frame, request);
+        window = ChooseWindow(*input, settings_.frame, request);
     }
 
     // The values a viewer sets for a view of that size: only the fitted zoom depends on it.
     const auto valuesFor = [&](const ViewSize& shown) {
         ViewerValues values;
-        values.zoom = options_.zoom;
+        values.zoom = settings_.zoom;
         if (!values.zoom && hasImage)
             values.zoom = FitScale(shown.width, shown.height, input->columns, input->rows,
                                    input->pixelAspect);
         values.center = window ? std::optional(window->center) : request.center;
         values.width = window ? std::optional(window->width) : request.width;
         values.presentationState =
-            vuveza::platform::Utf8ToUtf16(options_.presentationState.value_or(""));
-        values.voi = vuveza::platform::Utf8ToUtf16(options_.voi.value_or(input->windowExplanation));
+            vuveza::platform::Utf8ToUtf16(settings_.presentationState.value_or(""));
+        values.voi =
+            vuveza::platform::Utf8ToUtf16(settings_.voi.value_or(input->windowExplanation));
         return values;
     };
     const auto show = [&](ShownOverlay& overlay, const ViewSize& shown, std::string* failure,
                           std::string* status) {
         return ShowOverlay(overlay, ini_, input->hostData->InitializeArgument(),
-                           InsetView(shown, options_.margin), valuesFor(shown), failure, status);
+                           InsetView(shown, settings_.margin), valuesFor(shown), failure, status);
     };
 
     enter(Stage::Overlay);
@@ -325,7 +311,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
             report.fit = "the overlay fits " + SizeText(size) + " at a font height of " +
                          std::to_string(FontHeight(overlay.info)) + " px";
         }
-        if (options_.notes)
+        if (settings_.notes)
             report.notes = NotesJson(overlay.info, file, valuesFor(size), *input->hostData, hidden);
         if (wantsImage && !surface_.Draw(overlay.list, &reason))
             return fail(reason);
@@ -333,10 +319,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
 
     if (wantsImage) {
         enter(Stage::Writing);
-        const bool written = options_.format == ImageFormat::Jpeg
-                                 ? WriteJpeg(*view, output, options_.jpegQuality, &reason)
-                                 : WritePng(*view, output, options_.png, &reason);
-        if (!written)
+        if (!WriteImage(*view, output, settings_.image, &reason))
             return fail(reason);
         report.written = true;
     }

@@ -1,6 +1,6 @@
 #include "ViewGeometry.h"
 
-#include "Options.h"
+#include "ViewImage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // swap to PNG's channel order happens inside the filter pass, so the pixels are read once.
 #pragma once
 
-#include "ImageRender.h"
+#include "ViewImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,8 +10,7 @@
 // third smaller than any of them.
 #pragma once
 
-#include "ImageRender.h"
-#include "Options.h"
+#include "ViewImage.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +18,11 @@
 #include <string>
 
 namespace vuveza::overlay {
+
+struct PngSettings {
+    int level = 1;             // 0 stored, 1-9 compressed (above: why 1)
+    std::string filter = "up"; // none, sub, up, avg, paeth or all
+};
 
 // Keeps the compressor and its buffers from one image to the next; one per thread.
 class PngEncoder {

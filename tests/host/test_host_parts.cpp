@@ -7,6 +7,7 @@
 #include "InputFiles.h"
 #include "Options.h"
 #include "OutputNames.h"
+#include "OverlayJob.h"
 #include "ViewGeometry.h"
 #include "Worker.h"
 #include "WorkerProcesses.h"
@@ -389,20 +390,20 @@ TEST(OverlayOptions, ReadsAFullCommandLine) {
     ASSERT_EQ(parsed.error, "");
     const auto& o = parsed.options;
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.dcm", "-b.dcm"}));
-    EXPECT_EQ(*o.width, 640);
-    EXPECT_EQ(*o.height, 480);
-    EXPECT_DOUBLE_EQ(*o.zoom, 1.5);
-    EXPECT_DOUBLE_EQ(*o.windowCenter, -600.5);
-    EXPECT_DOUBLE_EQ(*o.windowWidth, 1500);
-    EXPECT_EQ(*o.presentationState, "PS 1");
-    EXPECT_EQ(*o.voi, "LUNG");
-    EXPECT_EQ(o.frame, 2);
+    EXPECT_EQ(*o.job.width, 640);
+    EXPECT_EQ(*o.job.height, 480);
+    EXPECT_DOUBLE_EQ(*o.job.zoom, 1.5);
+    EXPECT_DOUBLE_EQ(*o.job.windowCenter, -600.5);
+    EXPECT_DOUBLE_EQ(*o.job.windowWidth, 1500);
+    EXPECT_EQ(*o.job.presentationState, "PS 1");
+    EXPECT_EQ(*o.job.voi, "LUNG");
+    EXPECT_EQ(o.job.frame, 2);
     EXPECT_EQ(o.jobs, 3);
-    EXPECT_EQ(o.png.level, 6);
-    EXPECT_EQ(o.png.filter, "paeth");
+    EXPECT_EQ(o.job.image.png.level, 6);
+    EXPECT_EQ(o.job.image.png.filter, "paeth");
     EXPECT_EQ(o.ini, "a.ini");
     EXPECT_EQ(o.outputDirectory, "out");
-    EXPECT_TRUE(o.notes);
+    EXPECT_TRUE(o.job.notes);
 }
 
 TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
@@ -457,13 +458,13 @@ TEST(OverlayOptions, ShortOptionsTakeTheirValueAttachedOrApart) {
         ASSERT_EQ(parsed.error, "") << testing::PrintToString(arguments);
         EXPECT_EQ(parsed.options.jobs, 2);
         EXPECT_EQ(parsed.options.outputFile, "out.JPEG");
-        EXPECT_EQ(parsed.options.format, ImageFormat::Jpeg);
+        EXPECT_EQ(parsed.options.job.image.format, ImageFormat::Jpeg);
     }
     const auto listed = ParseOptions({"-r", "--files-from", "-", "-d", "out", "--format=jpg"});
     ASSERT_EQ(listed.error, ""); // the files come from the list
     EXPECT_TRUE(listed.options.recursive);
     EXPECT_EQ(listed.options.filesFrom, "-");
-    EXPECT_EQ(listed.options.format, ImageFormat::Jpeg);
+    EXPECT_EQ(listed.options.job.image.format, ImageFormat::Jpeg);
     // -r may turn one folder into many files: -o is checked once they are known.
     EXPECT_EQ(ParseOptions({"-r", "-o", "x.png", "folder"}).error, "");
     EXPECT_NE(CheckSingleOutput(ParseOptions({"-r", "-o", "x.png", "folder"}).options, 3)
@@ -496,7 +497,7 @@ TEST(OverlayOutputNames, FollowTheInputsAndNeverCollide) {
 TEST(OverlayOutputNames, MirrorWhatAFolderWalkFoundAndKeepUidNamesWhole) {
     vuveza::overlay::Options options;
     options.outputDirectory = "out";
-    options.format = vuveza::overlay::ImageFormat::Jpeg;
+    options.job.image.format = vuveza::overlay::ImageFormat::Jpeg;
     options.files = {"t/a/1.dcm",     "t/b/1.dcm",     "t/b/1.DCM",   "u/1.dcm",
                      "1.2.840.3.390", "1.2.840.3.391", "x/scan.dicom"};
     const std::vector<std::string> below = {"a/1.dcm", "b/1.dcm", "b/1.DCM", "1.dcm", "", "", ""};

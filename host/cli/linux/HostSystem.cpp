@@ -1,7 +1,5 @@
-// The Linux side: arguments and file names are bytes already, the registry is our text file.
+// The Linux side: arguments and file names are bytes already.
 #include "HostSystem.h"
-
-#include "platform/win32.h"
 
 #include <unistd.h>
 
@@ -28,13 +26,6 @@ bool StandardErrorIsTerminal() {
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
-}
-
-std::string RegistryFailure(const std::string& code) {
-    const std::string detail = platform::LastRegistryError();
-    return " is not usable through the registry " + platform::RegistryFilePath() + " (" + code +
-           (detail.empty() ? std::string() : ": " + detail) +
-           "); register it with vuveza-regsvr or give --component PATH";
 }
 
 } // namespace vuveza::overlay::host_system

@@ -64,9 +64,4 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
 }
 
-std::string RegistryFailure(const std::string& code) {
-    return " is not usable through the registry (" + code +
-           "); register it with regsvr32 VisualDicomInfo.dll or give --component PATH";
-}
-
 } // namespace vuveza::overlay::host_system

@@ -1,6 +1,5 @@
 #include "PngScanlines.h"
 
-#include "Options.h"
 #include "VectorClones.h"
 
 #include <array>

@@ -1,13 +1,13 @@
-// File names are UTF-8 throughout the host. These turn one into what the file functions take:
-// Linux opens the bytes as they are, Windows wants wide names (its narrow functions read the
-// ANSI code page and lose every other character).
+// File names are UTF-8 throughout the hosts. These turn one into what the standard library's file
+// functions take, and back: Linux opens the bytes as they are, Windows wants wide names (its
+// narrow functions read the ANSI code page and lose every other character).
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace vuveza::host {
+namespace vuveza::platform {
 
 // The name as the standard library opens it, on either target.
 inline std::filesystem::path PathFromUtf8(std::string_view path) {
@@ -18,4 +18,4 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-} // namespace vuveza::host
+} // namespace vuveza::platform
