@@ -1,6 +1,6 @@
 // The reference host's command line and --lint: the input is arguments separated by NUL bytes,
 // then, after two NULs, the text of an INI file that --lint explains for a choice of modalities.
-#include "Lint.h"
+#include "DicomReadingFunctions.h"
 #include "Options.h"
 #include "vuveza/IniFile.h"
 

@@ -5,8 +5,7 @@
 // and the tool's own encoder (ISA-L) writes the PNG. Every buffer lives across files.
 //
 // usage: bench_batch_floor OUTDIR FILE...   (run-batch-bench.py compares it with the tool)
-#include "DicomInput.h"
-#include "ImageRender.h"
+#include "DicomReadingFunctions.h"
 #include "PngWriter.h"
 #include "support/FairFloor.h"
 
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_batch_floor OUTDIR FILE...\n");
         return 2;
     }
-    vuveza::overlay::PrepareDicomToolkit();
+    vuveza::overlay::PrepareDicomReading();
     vuveza::bench::FairFloor text("Arial", vuveza::bench::ShadowStyle::Outline); // as default.ini
     vuveza::overlay::PngEncoder encoder;
     vuveza::overlay::ViewBuffer buffer(kSide, kSide);

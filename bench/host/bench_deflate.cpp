@@ -2,8 +2,7 @@
 // scanlines of CT_small scaled to 512 x 512. zlib (what libpng uses), ISA-L's igzip and
 // libdeflate, each at its levels, in the zlib wrapper PNG wants; the counter "bytes" is the size,
 // so time and size can be weighed together. The scanline pass itself is measured beside them.
-#include "DicomInput.h"
-#include "ImageRender.h"
+#include "DicomReadingFunctions.h"
 #include "PngScanlines.h"
 
 #include <benchmark/benchmark.h>
@@ -23,9 +22,9 @@ const char* kSample = VUVEZA_PYDICOM_DATA "/test_files/CT_small.dcm";
 const ViewImage& Picture() {
     static ViewBuffer buffer(512, 512);
     static const ViewImage view = [] {
-        PrepareDicomToolkit();
+        PrepareDicomReading();
         std::string reason;
-        auto input = ReadDicom(kSample, &reason);
+        auto input = ReadDicom(kSample, &reason, 1);
         ViewImage image = buffer.View();
         std::optional<Window> window;
         if (!input || !RenderImage(*input, 1, {}, image, &window, &reason))

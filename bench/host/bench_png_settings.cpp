@@ -1,8 +1,7 @@
 // The PNG encoder settings of vuveza-overlay, measured: zlib level x row filter on the picture a
 // batch writes (CT_small scaled to 512 x 512). The counter "bytes" is the file size, so time and
 // size can be weighed together.
-#include "DicomInput.h"
-#include "ImageRender.h"
+#include "DicomReadingFunctions.h"
 #include "PngWriter.h"
 #include "vuveza/test/ScratchDirectory.h"
 
@@ -18,9 +17,9 @@ const char* kSample = VUVEZA_PYDICOM_DATA "/test_files/CT_small.dcm";
 const vuveza::overlay::ViewImage& Picture() {
     static vuveza::overlay::ViewBuffer buffer(512, 512);
     static const vuveza::overlay::ViewImage view = [] {
-        vuveza::overlay::PrepareDicomToolkit();
+        vuveza::overlay::PrepareDicomReading();
         std::string reason;
-        auto input = vuveza::overlay::ReadDicom(kSample, &reason);
+        auto input = vuveza::overlay::ReadDicom(kSample, &reason, 1);
         vuveza::overlay::ViewImage image = buffer.View();
         std::optional<vuveza::overlay::Window> window;
         if (!input || !vuveza::overlay::RenderImage(*input, 1, {}, image, &window, &reason))

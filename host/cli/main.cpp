@@ -2,10 +2,9 @@
 // viewer does and writes what the viewer would show: PNGs with the overlay, the notes as JSON.
 #include "Batch.h"
 #include "Component.h"
-#include "DicomInput.h"
+#include "DicomReading.h"
 #include "HostSystem.h"
 #include "InputFiles.h"
-#include "Lint.h"
 #include "Options.h"
 #include "OutputNames.h"
 #include "OverlayJob.h"
@@ -25,8 +24,10 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,7 +127,7 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
 // one thread again on return.
 void PrepareWorkers(const Component& component, const std::string& ini) {
     std::future<void> warmingUp = component.WarmUp(ini);
-    LoadDicomToolkit();
+    LoadDicomReading();
     if (warmingUp.valid())
         warmingUp.get();
 }
@@ -148,7 +149,9 @@ LintOutcome Lint(const Options& options, const std::string& ini) {
         [&](const FileRequest& request, const StageSink& enter) {
             enter(Stage::Reading);
             std::string reason;
-            const auto input = ReadDicom(request.file, &reason, options.job.frame);
+            const DicomReading* dicom = OpenDicomReading(&reason);
+            const auto input =
+                dicom ? dicom->ReadDicom(request.file, &reason, options.job.frame) : std::nullopt;
             if (!input)
                 return FailedFile(request.file, reason, false);
             FileReport report;
@@ -164,8 +167,12 @@ LintOutcome Lint(const Options& options, const std::string& ini) {
                 modalities.push_back(report.modality);
             }
         });
+    std::string unreadable;
+    const DicomReading* dicom = OpenDicomReading(&unreadable);
+    if (dicom == nullptr)
+        throw std::runtime_error(unreadable);
     const auto report =
-        LintConfiguration(vuveza::config::IniFile::Parse(text.str()), ini, modalities);
+        dicom->LintConfiguration(vuveza::config::IniFile::Parse(text.str()), ini, modalities);
     std::fputs(report.text.c_str(), stdout);
     return {failed, report.problems};
 }
@@ -225,7 +232,7 @@ int Run(const Options& given) {
         std::fprintf(stderr, "vuveza-overlay: %s\n", problem.c_str());
 
     // Once, before any worker is forked, and while the process has one thread.
-    PrepareDicomToolkit(DicomToolkitReady::AtFirstUse);
+    PrepareDicomReading(DicomReadingReady::AtFirstUse);
 
     // A linter: 1 when it found problems (or files it could not read), 0 when none.
     const bool lintOnly = options.lint && !options.job.notes && !options.WantsImage();

@@ -1,7 +1,6 @@
-#include "DicomInput.h"
+#include "DicomReadingFunctions.h"
 
 #include "DataDictionary.h"
-#include "DicomToolkit.h"
 #include "platform/utf8_path.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -98,13 +97,14 @@ double PixelAspect(const vuveza::host::HostDataSet& data) {
 
 } // namespace
 
-void SetUpDicomToolkit(bool dictionaryFromTable) {
+void SetUpDcmtk(bool dictionaryFromTable) {
     OFLog::configure(OFLogger::OFF_LOG_LEVEL);
     DcmRLEDecoderRegistration::registerCodecs();
     PlanDataDictionary(dictionaryFromTable);
     // Every process that leaves (the tool and each of its workers) gives the decoder back
     // before DCMTK's own lists go, so nothing it holds is lost.
     std::atexit([] { DcmRLEDecoderRegistration::cleanup(); });
+    MakeDataDictionary();
 }
 
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame) {

@@ -1,9 +1,9 @@
-#include "ImageRender.h"
+#include "DicomReadingFunctions.h"
 
 #include "CompressedPixels.h"
+#include "DcmtkParts.h"
 #include "ImageScaler.h"
 #include "StoredValues.h"
-#include "ToolkitParts.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dccodec.h>
@@ -59,8 +59,8 @@ std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame, std::
     const KnownSyntax* own = FindOwnSyntax(input.hostData->TransferSyntaxUid());
     const E_TransferSyntax syntax = input.dataset->getOriginalXfer();
     std::string missing;
-    if (own == nullptr && DecodedByToolkitCodecs(syntax) &&
-        !RequireToolkitPart(ToolkitPart::Codecs, &missing)) {
+    if (own == nullptr && DecodedByDcmtkCodecs(syntax) &&
+        !RequireDcmtkPart(DcmtkPart::Codecs, &missing)) {
         *reason = std::string("has its pixel data as ") + DcmXfer(syntax).getXferName() + ", and " +
                   missing;
         return std::nullopt;
@@ -84,8 +84,7 @@ std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame, std::
     }
     OFString photometric;
     source.dataset->findAndGetOFString(DCM_PhotometricInterpretation, photometric);
-    if (DrawnByToolkitColour(photometric.c_str()) &&
-        !RequireToolkitPart(ToolkitPart::Colour, &missing)) {
+    if (DrawnByDcmtkColour(photometric.c_str()) && !RequireDcmtkPart(DcmtkPart::Colour, &missing)) {
         *reason = "has its pixels as " +
                   (photometric.empty() ? std::string("no photometric interpretation")
                                        : std::string(photometric.c_str())) +

@@ -1,4 +1,4 @@
-#include "Lint.h"
+#include "DicomReadingFunctions.h"
 
 #include "DataDictionary.h"
 #include "platform/text.h"

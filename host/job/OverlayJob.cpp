@@ -1,8 +1,7 @@
 #include "OverlayJob.h"
 
-#include "DicomInput.h"
+#include "DicomReading.h"
 #include "HostDisplayList.h"
-#include "ImageRender.h"
 #include "OverlayDrawing.h"
 #include "ViewGeometry.h"
 
@@ -215,7 +214,10 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
 
     std::string reason;
     enter(Stage::Reading);
-    auto input = ReadDicom(file, &reason, settings_.frame);
+    const DicomReading* dicom = OpenDicomReading(&reason);
+    if (dicom == nullptr)
+        return fail(reason);
+    auto input = dicom->ReadDicom(file, &reason, settings_.frame);
     if (!input)
         return fail(reason);
     readErrors = input->hostData->ReadErrors();
@@ -227,7 +229,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                     std::to_string(settings_.frame));
     const bool wantsImage = !output.empty();
     if (wantsImage && !input->hasPixelData)
-        return fail(MissingImageReason(*input));
+        return fail(dicom->MissingImageReason(*input));
     const bool hasImage = input->hasPixelData && input->columns > 0 && input->rows > 0;
     const ViewSize size = settings_.width ? ViewSize{*settings_.width, *settings_.height}
                           : hasImage      ? DefaultView(input->columns, ShownRows(*input))
@@ -238,7 +240,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                     " a side); give --size");
 
     // The frame is decoded for the picture, and for the window when the file gives none.
-    if (wantsImage || WindowComesFromPixels(*input)) {
+    if (wantsImage || dicom->WindowComesFromPixels(*input)) {
         const std::uint64_t viewBytes =
             wantsImage ? std::uint64_t(DibStride(size.width)) * size.height : 0;
         reason = CheckImageMemory(input->geometry, settings_.frame, viewBytes,
@@ -254,10 +256,10 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     if (wantsImage) {
         view = surface_.Prepare(size.width, size.height, &reason);
         if (view == nullptr ||
-            !RenderImage(*input, settings_.frame, request, *view, &window, &reason))
+            !dicom->RenderImage(*input, settings_.frame, request, *view, &window, &reason))
             return fail(reason);
     } else {
-        window = ChooseWindow(*input, settings_.frame, request);
+        window = dicom->ChooseWindow(*input, settings_.frame, request);
     }
 
     // The values a viewer sets for a view of that size: only the fitted zoom depends on it.

@@ -18,13 +18,18 @@ std::filesystem::path LibraryFolder() {
     return folder;
 }
 
+std::string Described(const PluginTableHead& head) {
+    return "version " + std::to_string(head.version) + " (" + std::to_string(head.size) + " bytes)";
+}
+
 } // namespace
 
 std::filesystem::path PluginPath(const char* file) {
     return LibraryFolder() / file;
 }
 
-void* OpenPlugin(const char* file, const char* entry, std::string* failure) {
+const PluginTableHead* OpenPluginTable(const char* file, const char* entry,
+                                       const PluginTableHead& expected, std::string* failure) {
     const std::filesystem::path path = PluginPath(file);
     void* plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (plugin == nullptr) {
@@ -35,8 +40,17 @@ void* OpenPlugin(const char* file, const char* entry, std::string* failure) {
     if (address == nullptr) {
         dlclose(plugin);
         *failure = path.string() + " is not a plugin of this tool";
+        return nullptr;
     }
-    return address;
+    const PluginTableHead* head = reinterpret_cast<const PluginTableHead* (*)()>(address)();
+    // A refused plugin of ours stays open too: its load may have registered something of its own
+    // with DCMTK (the colour plugin does), which must not point into a closed library.
+    if (head->version != expected.version || head->size != expected.size) {
+        *failure = path.string() + " is " + Described(*head) + " of the plugin; this tool needs " +
+                   Described(expected);
+        return nullptr;
+    }
+    return head;
 }
 
 } // namespace vuveza::overlay

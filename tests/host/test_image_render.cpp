@@ -2,8 +2,7 @@
 // through a table DCMTK renders, must give the very pixels DCMTK's own rendering of the whole
 // frame gives, scaled the same way, and the same window, with or without a picture.
 #include "CompressedPixels.h"
-#include "DicomInput.h"
-#include "ImageRender.h"
+#include "DicomReadingFunctions.h"
 #include "ImageScaler.h"
 #include "vuveza/test/InstalledFiles.h"
 #include "vuveza/test/ScratchDirectory.h"
@@ -175,7 +174,7 @@ std::string Write(const vuveza::test::ScratchDirectory& scratch, const Made& mad
 }
 
 TEST(OverlayImageRender, AShrunkFrameHasThePixelsOfTheWholeFrameRendered) {
-    vuveza::overlay::PrepareDicomToolkit();
+    vuveza::overlay::PrepareDicomReading();
     const vuveza::test::ScratchDirectory scratch("render");
     const Made cases[] = {
         {"unsigned12", 16, 12, 11, 0, "MONOCHROME2", 2.0, -1024.0, 300.0, 1500.0},

@@ -1,7 +1,16 @@
-// The plugin with DCMTK's JPEG and JPEG-LS decoders (ToolkitParts.h).
-#include "ToolkitParts.h"
+// The plugin with DCMTK's JPEG and JPEG-LS decoders (DcmtkParts.h).
+#include "DcmtkPartPlugin.h"
+#include "DcmtkParts.h"
 
-extern "C" __attribute__((visibility("default"))) int vuveza_overlay_register_part() {
-    vuveza::overlay::RegisterToolkitCodecs();
-    return 1;
-}
+namespace {
+
+constexpr vuveza::overlay::DcmtkPartPlugin kCodecs{
+    vuveza::overlay::HeadOf<vuveza::overlay::DcmtkPartPlugin>(vuveza::overlay::kDcmtkPartVersion),
+    [] {
+        vuveza::overlay::RegisterDcmtkCodecs();
+        return true;
+    }};
+
+} // namespace
+
+VUVEZA_PLUGIN_EXPORT(VUVEZA_DCMTK_PART_ENTRY, kCodecs)

@@ -1,8 +1,16 @@
-// The plugin with DCMTK's colour images (ToolkitParts.h): the header's static object registers
+// The plugin with DCMTK's colour images (DcmtkParts.h): the header's static object registers
 // them with DicomImage as the plugin loads.
+#include "DcmtkPartPlugin.h"
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmimage/diregist.h>
 
-extern "C" __attribute__((visibility("default"))) int vuveza_overlay_register_part() {
-    return DiRegisterBase::Pointer != nullptr;
-}
+namespace {
+
+constexpr vuveza::overlay::DcmtkPartPlugin kColour{
+    vuveza::overlay::HeadOf<vuveza::overlay::DcmtkPartPlugin>(vuveza::overlay::kDcmtkPartVersion),
+    [] { return DiRegisterBase::Pointer != nullptr; }};
+
+} // namespace
+
+VUVEZA_PLUGIN_EXPORT(VUVEZA_DCMTK_PART_ENTRY, kColour)

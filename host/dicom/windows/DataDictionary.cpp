@@ -7,12 +7,6 @@ namespace vuveza::overlay {
 
 // DCMTK for Windows is built with its dictionary compiled in (scripts/build-win32-deps.sh): it
 // reads no file, and there is no table to add.
-bool SteerDataDictionary() {
-    return false;
-}
-
-void UnsteerDataDictionary() {}
-
 void PlanDataDictionary(bool) {}
 
 void MakeDataDictionary() {

@@ -1,6 +1,4 @@
-// Where DCMTK looks for its dictionary (DataDictionary.h); no DCMTK here, so that the tool can
-// steer it before it loads DCMTK.
-#include "DataDictionary.h"
+#include "DictionarySteering.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,6 @@
-#include "ToolkitParts.h"
+#include "DcmtkParts.h"
 
+#include "DcmtkPartPlugin.h"
 #include "Plugins.h"
 
 namespace vuveza::overlay {
@@ -9,22 +10,22 @@ namespace {
 // keeps what it registered.
 std::string OpenPart(const char* file) {
     std::string failure;
-    const auto registerPart =
-        reinterpret_cast<int (*)()>(OpenPlugin(file, "vuveza_overlay_register_part", &failure));
-    if (registerPart == nullptr)
+    const auto* part = OpenPlugin<DcmtkPartPlugin>(
+        file, VUVEZA_PLUGIN_ENTRY_NAME(VUVEZA_DCMTK_PART_ENTRY), kDcmtkPartVersion, &failure);
+    if (part == nullptr)
         return failure;
-    if (registerPart() == 0)
+    if (!part->registerPart())
         return PluginPath(file).string() + " registered nothing";
     return {};
 }
 
 } // namespace
 
-bool RequireToolkitPart(ToolkitPart part, std::string* reason) {
+bool RequireDcmtkPart(DcmtkPart part, std::string* reason) {
     // Each is opened at most once a process; a worker forked after its supervisor opened one
     // has it too.
     const std::string& failure = [&]() -> const std::string& {
-        if (part == ToolkitPart::Colour) {
+        if (part == DcmtkPart::Colour) {
             static const std::string colour = OpenPart(VUVEZA_COLOUR_PLUGIN);
             return colour;
         }
@@ -33,10 +34,9 @@ bool RequireToolkitPart(ToolkitPart part, std::string* reason) {
     }();
     if (failure.empty())
         return true;
-    *reason =
-        (part == ToolkitPart::Colour ? "DCMTK's colour images cannot be loaded ("
-                                     : "DCMTK's JPEG and JPEG-LS decoders cannot be loaded (") +
-        failure + ")";
+    *reason = (part == DcmtkPart::Colour ? "DCMTK's colour images cannot be loaded ("
+                                         : "DCMTK's JPEG and JPEG-LS decoders cannot be loaded (") +
+              failure + ")";
     return false;
 }
 

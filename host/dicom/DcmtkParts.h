@@ -13,25 +13,25 @@
 
 namespace vuveza::overlay {
 
-enum class ToolkitPart {
+enum class DcmtkPart {
     Colour, // DicomImage for every photometric interpretation but MONOCHROME1 and MONOCHROME2
-    Codecs, // the decoders of the syntaxes DecodedByToolkitCodecs names
+    Codecs, // the decoders of the syntaxes DecodedByDcmtkCodecs names
 };
 
 // Makes part ready in this process: the first call loads it, later ones cost nothing. False,
 // and in *reason what could not be loaded and why, when it cannot be; the process goes on
 // without it (a file that needs it cannot be drawn).
-bool RequireToolkitPart(ToolkitPart part, std::string* reason);
+bool RequireDcmtkPart(DcmtkPart part, std::string* reason);
 
-// Whether the pixel data of syntax needs ToolkitPart::Codecs (JPEG, JPEG-LS).
-bool DecodedByToolkitCodecs(E_TransferSyntax syntax);
+// Whether the pixel data of syntax needs DcmtkPart::Codecs (JPEG, JPEG-LS).
+bool DecodedByDcmtkCodecs(E_TransferSyntax syntax);
 
-// Whether DicomImage needs ToolkitPart::Colour for a frame of this photometric interpretation
+// Whether DicomImage needs DcmtkPart::Colour for a frame of this photometric interpretation
 // (as the data set gives it).
-bool DrawnByToolkitColour(const std::string& photometric);
+bool DrawnByDcmtkColour(const std::string& photometric);
 
-// What loading ToolkitPart::Codecs does: DCMTK's JPEG and JPEG-LS decoders registered, and
+// What loading DcmtkPart::Codecs does: DCMTK's JPEG and JPEG-LS decoders registered, and
 // given back at exit before DCMTK's own lists go.
-void RegisterToolkitCodecs();
+void RegisterDcmtkCodecs();
 
 } // namespace vuveza::overlay

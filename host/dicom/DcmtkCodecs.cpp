@@ -1,4 +1,4 @@
-#include "ToolkitParts.h"
+#include "DcmtkParts.h"
 
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
@@ -9,7 +9,7 @@ namespace vuveza::overlay {
 
 // Called once a process. The exit handler, added after DCMTK's libraries loaded, runs before
 // their own destructors.
-void RegisterToolkitCodecs() {
+void RegisterDcmtkCodecs() {
     DJDecoderRegistration::registerCodecs();
     DJLSDecoderRegistration::registerCodecs();
     std::atexit([] {

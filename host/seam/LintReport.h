@@ -1,7 +1,8 @@
-// --lint: the configuration explained as the component reads it. The text is planned with the
-// component's own reader and rules (vuveza/ConfigurationPlan.h), so the explanation is the plan:
-// what each section yields (corner, descriptor, tags tried) or why it yields nothing, the corner
-// stacks per Modality, and the spellings that quietly read as something else.
+// What --lint gives: the configuration explained as the component reads it (LintConfiguration
+// in DicomReading.h, which needs DCMTK's dictionary for the tags' names). The text is planned with
+// the component's own reader and rules (vuveza/ConfigurationPlan.h), so the explanation is the
+// plan: what each section yields (corner, descriptor, tags tried) or why it yields nothing, the
+// corner stacks per Modality, and the spellings that quietly read as something else.
 #pragma once
 
 #include "vuveza/ConfigurationPlan.h"
@@ -31,10 +32,5 @@ struct LintReport {
     config::ConfigurationPlan plan;
     std::vector<ModalityStacks> stacks; // what the text shows under "Modality ...:"
 };
-
-// modalities: the Modality values of the files given (in first-seen order), or empty for an
-// explanation that covers every Modality (the corner stacks of each one the file names).
-LintReport LintConfiguration(const config::IniFile& ini, const std::string& path,
-                             const std::vector<std::string>& modalities);
 
 } // namespace vuveza::overlay

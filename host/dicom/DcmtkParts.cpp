@@ -1,11 +1,11 @@
-#include "ToolkitParts.h"
+#include "DcmtkParts.h"
 
 namespace vuveza::overlay {
 
 // The syntaxes DCMTK's JPEG decoders (baseline, extended, spectral selection, progressive,
 // lossless and its first-order prediction) and JPEG-LS decoders (lossless, near-lossless) take.
 // A test holds this list to what the loaded decoders decode.
-bool DecodedByToolkitCodecs(E_TransferSyntax syntax) {
+bool DecodedByDcmtkCodecs(E_TransferSyntax syntax) {
     switch (syntax) {
     case EXS_JPEGProcess1:
     case EXS_JPEGProcess2_4:
@@ -23,7 +23,7 @@ bool DecodedByToolkitCodecs(E_TransferSyntax syntax) {
 
 // DCMTK's own image library (dcmimgle) draws the two monochrome interpretations alone; for
 // anything else, a missing or misspelt value included, DicomImage asks the colour library.
-bool DrawnByToolkitColour(const std::string& photometric) {
+bool DrawnByDcmtkColour(const std::string& photometric) {
     return photometric != "MONOCHROME1" && photometric != "MONOCHROME2";
 }
 

@@ -1,0 +1,12 @@
+// DICOM reading linked into the program: the tests, the benchmarks and the Windows tool.
+#include "DicomReadingSource.h"
+
+#include "DicomReadingFunctions.h"
+
+namespace vuveza::overlay {
+
+const DicomReading* AcquireDicomReading(std::string*) {
+    return &DicomReadingTable();
+}
+
+} // namespace vuveza::overlay

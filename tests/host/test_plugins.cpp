@@ -1,0 +1,172 @@
+// The tool's plugins: DCMTK's parts are loaded at the first frame that needs them, the decoders
+// for exactly the syntaxes they decode, and a file that needs a plugin the tool cannot use
+// (missing, not ours, or of another build: DcmtkParts.h, DicomReading.h) fails alone, naming the
+// plugin and why.
+#include "DcmtkPartPlugin.h"
+#include "DcmtkParts.h"
+#include "DicomReading.h"
+#include "RunTool.h"
+#include "StalePlugin.h"
+#include "vuveza/test/InstalledFiles.h"
+#include "vuveza/test/ScopedEnvironment.h"
+#include "vuveza/test/ScratchDirectory.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dccodec.h>
+#include <dcmtk/dcmdata/dcxfer.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vuveza::overlay::DcmtkPart;
+using vuveza::overlay::DecodedByDcmtkCodecs;
+using vuveza::overlay::PluginTableHead;
+using vuveza::overlay::RequireDcmtkPart;
+using vuveza::test::PydicomTestFile;
+
+std::string Described(const PluginTableHead& head) {
+    return "version " + std::to_string(head.version) + " (" + std::to_string(head.size) + " bytes)";
+}
+
+// The end of the line for a plugin of another build whose table is Table: what follows its path.
+template <typename Table> std::string Refused(std::uint32_t version, vuveza::test::StaleBy by) {
+    const PluginTableHead own = vuveza::overlay::HeadOf<Table>(version);
+    return " is " + Described(vuveza::test::Stale(own, by)) + " of the plugin; this tool needs " +
+           Described(own) + ")";
+}
+
+// A syntax the loaded decoders take but the list leaves out would be "no decoder" in a process
+// until some earlier file had loaded them; one the list names but they do not take would load
+// them for nothing.
+TEST(ToolPlugins, TheCodecsAreLoadedForExactlyTheSyntaxesTheyDecode) {
+    vuveza::overlay::PrepareDicomReading();
+    std::string reason;
+    ASSERT_TRUE(RequireDcmtkPart(DcmtkPart::Codecs, &reason)) << reason;
+    for (int value = 0; value < 256; ++value) {
+        const auto syntax = static_cast<E_TransferSyntax>(value);
+        const DcmXfer coding(syntax);
+        if (coding.getXfer() != syntax || !coding.isEncapsulated())
+            continue;
+        // RLE is DCMTK's data library's own, registered at start.
+        EXPECT_EQ(DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit),
+                  DecodedByDcmtkCodecs(syntax) || syntax == EXS_RLELossless)
+            << coding.getXferName();
+    }
+}
+
+// A folder the tool's libraries come from instead of its own (LD_LIBRARY_PATH goes before the
+// tool's own search path): the platform library, and no plugin yet.
+fs::path LibraryFolder(const vuveza::test::ScratchDirectory& scratch) {
+    const fs::path lib = scratch.Path() / "lib", platform = VUVEZA_PLATFORM_FILE;
+    fs::create_directory(lib);
+    fs::copy_file(platform, lib / platform.filename());
+    return lib;
+}
+
+// The plugins are missing from the tool's library folder, are not the tool's, or are of another
+// build.
+TEST(ToolPlugins, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
+    VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
+                             "python3-pydicom's test files");
+    using vuveza::overlay::DcmtkPartPlugin;
+    using vuveza::overlay::kDcmtkPartVersion;
+    const struct {
+        const char* plugins; // what stands in the plugins' place
+        std::string why;     // after the plugin's path
+    } cases[] = {
+        {nullptr, ": cannot open shared object file"},
+        {VUVEZA_FOREIGN_LIBRARY, " is not a plugin of this tool"},
+        {VUVEZA_PLUGIN_VERSION_AHEAD,
+         Refused<DcmtkPartPlugin>(kDcmtkPartVersion, vuveza::test::kVersionAhead)},
+        {VUVEZA_PLUGIN_TABLE_LARGER,
+         Refused<DcmtkPartPlugin>(kDcmtkPartVersion, vuveza::test::kTableLarger)},
+    };
+    for (const auto& c : cases) {
+        const vuveza::test::ScratchDirectory scratch("plugins");
+        const fs::path lib = LibraryFolder(scratch), dicom = VUVEZA_DICOM_PLUGIN;
+        fs::copy_file(dicom, lib / dicom.filename());
+        if (c.plugins != nullptr)
+            for (const char* plugin : {VUVEZA_COLOUR_PLUGIN, VUVEZA_CODECS_PLUGIN})
+                fs::copy_file(c.plugins, lib / plugin);
+        const vuveza::test::ScopedEnvironment environment(
+            {{"LD_LIBRARY_PATH", lib.c_str()}, {"LC_ALL", "C"}});
+        const std::string ct = PydicomTestFile("CT_small.dcm");
+        const fs::path out = scratch.Path() / "out";
+        const std::string colour = "DCMTK's colour images cannot be loaded (" +
+                                   (lib / VUVEZA_COLOUR_PLUGIN).string() + c.why;
+        const std::string codecs = "DCMTK's JPEG and JPEG-LS decoders cannot be loaded (" +
+                                   (lib / VUVEZA_CODECS_PLUGIN).string() + c.why;
+        const struct {
+            std::string file, says;
+        } failing[] = {
+            {"SC_rgb_rle.dcm", "has its pixels as RGB, and " + colour},
+            {"JPEG-lossy.dcm", "has its pixel data as JPEG Extended, Process 2+4, and " + codecs},
+            {"MR_small_jpeg_ls_lossless.dcm",
+             "has its pixel data as JPEG-LS Lossless, and " + codecs},
+        };
+        std::vector<std::string> arguments{"-j", "2", "--size", "128x128", "-d", out.string(), ct};
+        for (const auto& f : failing)
+            arguments.push_back(PydicomTestFile(f.file));
+        const vuveza::test::ToolRun run =
+            vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch.Path().string());
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(fs::exists(out / "CT_small.png")) << run.err;
+        for (const auto& f : failing)
+            EXPECT_NE(run.err.find(PydicomTestFile(f.file) + ": " + f.says), std::string::npos)
+                << f.says << "\n"
+                << run.err;
+    }
+}
+
+// Without a DICOM plugin the tool can use every file fails, each with the same line, and the run
+// still ends with its summary; a run that reads no file does not need it.
+TEST(ToolPlugins, WithoutAUsableDicomPluginEachFileFailsAndSaysWhy) {
+    VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
+                             "python3-pydicom's test files");
+    using vuveza::overlay::DicomReading;
+    using vuveza::overlay::kDicomReadingVersion;
+    const struct {
+        const char* plugin; // what stands in its place
+        std::string why;    // after its path
+    } cases[] = {
+        {nullptr, ": cannot open shared object file"},
+        {VUVEZA_PLUGIN_VERSION_AHEAD,
+         Refused<DicomReading>(kDicomReadingVersion, vuveza::test::kVersionAhead)},
+        {VUVEZA_PLUGIN_TABLE_LARGER,
+         Refused<DicomReading>(kDicomReadingVersion, vuveza::test::kTableLarger)},
+    };
+    for (const auto& c : cases) {
+        const vuveza::test::ScratchDirectory scratch("dicom-plugin");
+        const fs::path lib = LibraryFolder(scratch), dicom = VUVEZA_DICOM_PLUGIN;
+        if (c.plugin != nullptr)
+            fs::copy_file(c.plugin, lib / dicom.filename());
+        const vuveza::test::ScopedEnvironment environment(
+            {{"LD_LIBRARY_PATH", lib.c_str()}, {"LC_ALL", "C"}});
+        const std::string why =
+            ": DCMTK cannot be loaded (" + (lib / dicom.filename()).string() + c.why;
+        const fs::path out = scratch.Path() / "out";
+        for (const char* jobs : {"1", "2"}) {
+            const std::vector<std::string> files{PydicomTestFile("CT_small.dcm"),
+                                                 PydicomTestFile("MR_small.dcm")};
+            std::vector<std::string> arguments{"-j", jobs, "--size", "64x64", "-d", out.string()};
+            arguments.insert(arguments.end(), files.begin(), files.end());
+            const auto run =
+                vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch.Path().string());
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            for (const auto& file : files)
+                EXPECT_NE(run.err.find(file + why), std::string::npos) << why << "\n" << run.err;
+            EXPECT_NE(run.err.find("2 files, 0 ok, 2 failed, 0 PNGs written"), std::string::npos)
+                << run.err;
+        }
+        EXPECT_EQ(vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, {"--version"}, scratch.Path().string())
+                      .exitCode,
+                  0);
+    }
+}
+
+} // namespace
