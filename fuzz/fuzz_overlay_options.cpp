@@ -1,7 +1,7 @@
 // The reference host's command line and --lint: the input is arguments separated by NUL bytes,
 // then, after two NULs, the text of an INI file that --lint explains for a choice of modalities.
-#include "DicomReadingFunctions.h"
-#include "Options.h"
+#include "host/cli/Options.h"
+#include "host/dicom/DicomReadingFunctions.h"
 #include "vuveza/IniFile.h"
 
 #include <string>

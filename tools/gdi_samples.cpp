@@ -2,8 +2,8 @@
 // rendering changes, and writes it into FOLDER as PNGs: real faces in several scripts, shadowed
 // display notes on a grey ramp, and one note rendered into a buffer as a host receives it. The
 // tests hold the pixels to account; these pictures are for the eye.
-#include "PngWriter.h"
-#include "ViewImage.h"
+#include "host/image/ViewImage.h"
+#include "host/output/PngWriter.h"
 #include "render/TgbDisplayNote.h"
 #include "render/TgbNoteFactory.h"
 #include "vuveza/test/GdiCanvas.h"

@@ -5,8 +5,8 @@
 // and the tool's own encoder (ISA-L) writes the PNG. Every buffer lives across files.
 //
 // usage: bench_batch_floor OUTDIR FILE...   (run-batch-bench.py compares it with the tool)
-#include "DicomReadingFunctions.h"
-#include "PngWriter.h"
+#include "host/dicom/DicomReadingFunctions.h"
+#include "host/output/PngWriter.h"
 #include "support/FairFloor.h"
 
 #include <dcmtk/config/osconfig.h>

@@ -2,8 +2,8 @@
 // scanlines of CT_small scaled to 512 x 512. zlib (what libpng uses), ISA-L's igzip and
 // libdeflate, each at its levels, in the zlib wrapper PNG wants; the counter "bytes" is the size,
 // so time and size can be weighed together. The scanline pass itself is measured beside them.
-#include "DicomReadingFunctions.h"
-#include "PngScanlines.h"
+#include "host/dicom/DicomReadingFunctions.h"
+#include "host/output/PngScanlines.h"
 
 #include <benchmark/benchmark.h>
 #include <isa-l/igzip_lib.h>

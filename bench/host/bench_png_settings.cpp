@@ -1,8 +1,8 @@
 // The PNG encoder settings of vuveza-overlay, measured: zlib level x row filter on the picture a
 // batch writes (CT_small scaled to 512 x 512). The counter "bytes" is the file size, so time and
 // size can be weighed together.
-#include "DicomReadingFunctions.h"
-#include "PngWriter.h"
+#include "host/dicom/DicomReadingFunctions.h"
+#include "host/output/PngWriter.h"
 #include "vuveza/test/ScratchDirectory.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Fitting a rendered frame into the view (ImageScaler): the batch's case (a 128 x 128 CT
 // enlarged to 512 x 512), a 4096 x 4096 frame shrunk to 512 x 512 by the area filter, and colour.
-#include "ImageScaler.h"
+#include "host/image/ImageScaler.h"
 
 #include <benchmark/benchmark.h>
 

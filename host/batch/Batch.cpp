@@ -1,4 +1,4 @@
-#include "Batch.h"
+#include "host/batch/Batch.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Worker.h"
+#include "host/batch/Worker.h"
 
 #include <exception>
 #include <new>

@@ -1,4 +1,4 @@
-#include "WorkerProtocol.h"
+#include "host/batch/WorkerProtocol.h"
 
 #include <cstring>
 

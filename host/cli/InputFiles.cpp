@@ -1,4 +1,4 @@
-#include "InputFiles.h"
+#include "host/cli/InputFiles.h"
 
 #include "platform/utf8_path.h"
 

@@ -1,6 +1,6 @@
 // Parsing is table-driven so that every option has one line that names it, says whether it takes
 // a value and stores it; the help text below documents the same table.
-#include "Options.h"
+#include "host/cli/Options.h"
 
 #include "platform/text.h"
 

@@ -1,4 +1,4 @@
-#include "OutputNames.h"
+#include "host/cli/OutputNames.h"
 
 #include "platform/text.h"
 #include "platform/utf8_path.h"

@@ -1,18 +1,18 @@
 // vuveza-overlay: the reference host. It drives the Visual DICOM Info component exactly as a
 // viewer does and writes what the viewer would show: PNGs with the overlay, the notes as JSON.
-#include "Batch.h"
-#include "Component.h"
-#include "DicomReading.h"
 #include "HostSystem.h"
-#include "InputFiles.h"
-#include "Options.h"
-#include "OutputNames.h"
-#include "OverlayJob.h"
-#include "ProcessExit.h"
 #include "Progress.h"
 #include "ToolFiles.h"
-#include "Worker.h"
-#include "WorkerProcesses.h"
+#include "host/batch/Batch.h"
+#include "host/batch/ProcessExit.h"
+#include "host/batch/Worker.h"
+#include "host/batch/WorkerProcesses.h"
+#include "host/cli/InputFiles.h"
+#include "host/cli/Options.h"
+#include "host/cli/OutputNames.h"
+#include "host/job/Component.h"
+#include "host/job/OverlayJob.h"
+#include "host/seam/DicomReading.h"
 #include "platform/utf8_path.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "CompressedPixels.h"
+#include "host/dicom/CompressedPixels.h"
 
-#include "FrameCodecs.h"
+#include "host/dicom/codecs/FrameCodecs.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>

@@ -1,4 +1,4 @@
-#include "DcmtkParts.h"
+#include "host/dicom/DcmtkParts.h"
 
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>

@@ -1,4 +1,4 @@
-#include "DcmtkParts.h"
+#include "host/dicom/DcmtkParts.h"
 
 namespace vuveza::overlay {
 

@@ -1,4 +1,4 @@
-#include "DicomReadingFunctions.h"
+#include "host/dicom/DicomReadingFunctions.h"
 
 namespace vuveza::overlay {
 

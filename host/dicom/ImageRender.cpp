@@ -1,9 +1,9 @@
-#include "DicomReadingFunctions.h"
+#include "host/dicom/DicomReadingFunctions.h"
 
-#include "CompressedPixels.h"
-#include "DcmtkParts.h"
-#include "ImageScaler.h"
 #include "StoredValues.h"
+#include "host/dicom/CompressedPixels.h"
+#include "host/dicom/DcmtkParts.h"
+#include "host/image/ImageScaler.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dccodec.h>

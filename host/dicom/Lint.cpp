@@ -1,4 +1,4 @@
-#include "DicomReadingFunctions.h"
+#include "host/dicom/DicomReadingFunctions.h"
 
 #include "DataDictionary.h"
 #include "platform/text.h"

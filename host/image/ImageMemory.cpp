@@ -1,4 +1,4 @@
-#include "ImageMemory.h"
+#include "host/image/ImageMemory.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "ImageScaler.h"
+#include "host/image/ImageScaler.h"
 
-#include "VectorClones.h"
+#include "host/image/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Component.h"
+#include "host/job/Component.h"
 
 #include "RegistryFailure.h"
 #include "vuveza/HostDataSet.h"

@@ -1,6 +1,6 @@
 // Entities arrive as raw pointers because that is the binary contract; the list frees them
 // through their destructor slot (DeleteEntity), which runs the component's own deallocation.
-#include "HostDisplayList.h"
+#include "host/job/HostDisplayList.h"
 
 #include <algorithm>
 

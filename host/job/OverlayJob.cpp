@@ -1,9 +1,9 @@
-#include "OverlayJob.h"
+#include "host/job/OverlayJob.h"
 
-#include "DicomReading.h"
-#include "HostDisplayList.h"
-#include "OverlayDrawing.h"
-#include "ViewGeometry.h"
+#include "host/job/HostDisplayList.h"
+#include "host/job/ViewGeometry.h"
+#include "host/job/ViewSurface.h"
+#include "host/seam/DicomReading.h"
 
 #include "platform/text.h"
 #include "vuveza/ViewerNotes.h"

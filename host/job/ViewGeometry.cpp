@@ -1,6 +1,6 @@
-#include "ViewGeometry.h"
+#include "host/job/ViewGeometry.h"
 
-#include "ViewImage.h"
+#include "host/image/ViewImage.h"
 
 #include <algorithm>
 #include <cmath>

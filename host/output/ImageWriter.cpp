@@ -1,4 +1,4 @@
-#include "ImageWriter.h"
+#include "host/output/ImageWriter.h"
 
 #include "JpegWriter.h"
 

@@ -3,7 +3,7 @@
 // blue, green, red rows as they are (JCS_EXT_BGR), so no converted copy is made.
 #pragma once
 
-#include "ViewImage.h"
+#include "host/image/ViewImage.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Plugins.h"
+#include "host/plugins/Plugins.h"
 
 #include <dlfcn.h>
 #include <link.h>

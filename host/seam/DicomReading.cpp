@@ -1,4 +1,4 @@
-#include "DicomReading.h"
+#include "host/seam/DicomReading.h"
 
 #include "DicomReadingSource.h"
 #include "DictionarySteering.h"

@@ -2,7 +2,7 @@
 // the plugin (linux/LoadedDicomReading.cpp). The build links one of the two.
 #pragma once
 
-#include "DicomReading.h"
+#include "host/seam/DicomReading.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // DICOM reading linked into the program: the tests, the benchmarks and the Windows tool.
 #include "DicomReadingSource.h"
 
-#include "DicomReadingFunctions.h"
+#include "host/dicom/DicomReadingFunctions.h"
 
 namespace vuveza::overlay {
 

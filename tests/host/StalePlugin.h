@@ -2,7 +2,7 @@
 // (linux/StalePlugin.cpp): their tables' heads differ from the tool's by one of these.
 #pragma once
 
-#include "PluginTable.h"
+#include "host/plugins/PluginTable.h"
 
 #include <cstdint>
 

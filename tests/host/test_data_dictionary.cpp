@@ -1,7 +1,7 @@
 // DCMTK's data dictionary as the tool loads it, from the rows compiled in at build time: it must
 // be the dictionary DCMTK reads from its own text files, entry for entry and in the order DCMTK
 // searches the repeating ones.
-#include "DicomReading.h"
+#include "host/seam/DicomReading.h"
 #include "vuveza/test/ScopedEnvironment.h"
 #include "vuveza/test/ScratchDirectory.h"
 

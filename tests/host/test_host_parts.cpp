@@ -1,16 +1,16 @@
 // The reference host's own parts that need no component: its display list, its command line and
 // the names it gives its output.
-#include "Batch.h"
-#include "HostDisplayList.h"
-#include "ImageMemory.h"
-#include "ImageScaler.h"
-#include "InputFiles.h"
-#include "Options.h"
-#include "OutputNames.h"
-#include "OverlayJob.h"
-#include "ViewGeometry.h"
-#include "Worker.h"
-#include "WorkerProcesses.h"
+#include "host/batch/Batch.h"
+#include "host/batch/Worker.h"
+#include "host/batch/WorkerProcesses.h"
+#include "host/cli/InputFiles.h"
+#include "host/cli/Options.h"
+#include "host/cli/OutputNames.h"
+#include "host/image/ImageMemory.h"
+#include "host/image/ImageScaler.h"
+#include "host/job/HostDisplayList.h"
+#include "host/job/OverlayJob.h"
+#include "host/job/ViewGeometry.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

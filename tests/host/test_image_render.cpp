@@ -1,9 +1,9 @@
 // The picture under the overlay: a frame that shrinks into the view, drawn from its stored values
 // through a table DCMTK renders, must give the very pixels DCMTK's own rendering of the whole
 // frame gives, scaled the same way, and the same window, with or without a picture.
-#include "CompressedPixels.h"
-#include "DicomReadingFunctions.h"
-#include "ImageScaler.h"
+#include "host/dicom/CompressedPixels.h"
+#include "host/dicom/DicomReadingFunctions.h"
+#include "host/image/ImageScaler.h"
 #include "vuveza/test/InstalledFiles.h"
 #include "vuveza/test/ScratchDirectory.h"
 

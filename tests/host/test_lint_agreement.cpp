@@ -2,7 +2,7 @@
 // default.ini, and for each Modality it names plus one it does not and none at all, the corner
 // stacks --lint explains are the notes the component builds, line for line, and the General
 // settings it reports are the ones the Info object reads back.
-#include "DicomReadingFunctions.h"
+#include "host/dicom/DicomReadingFunctions.h"
 
 #include "vuveza/ViewerNotes.h"
 #include "vuveza/test/ComponentFixture.h"

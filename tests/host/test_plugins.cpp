@@ -2,11 +2,11 @@
 // for exactly the syntaxes they decode, and a file that needs a plugin the tool cannot use
 // (missing, not ours, or of another build: DcmtkParts.h, DicomReading.h) fails alone, naming the
 // plugin and why.
-#include "DcmtkPartPlugin.h"
-#include "DcmtkParts.h"
-#include "DicomReading.h"
 #include "RunTool.h"
 #include "StalePlugin.h"
+#include "host/dicom/DcmtkPartPlugin.h"
+#include "host/dicom/DcmtkParts.h"
+#include "host/seam/DicomReading.h"
 #include "vuveza/test/InstalledFiles.h"
 #include "vuveza/test/ScopedEnvironment.h"
 #include "vuveza/test/ScratchDirectory.h"

@@ -1,8 +1,8 @@
 // The PNG encoder of vuveza-overlay: every level and every filter, on pictures that cross its
 // block, stored-block and chunk boundaries, gives a standard PNG that libpng and Pillow decode to
 // exactly the view's pixels.
-#include "PngWriter.h"
 #include "RunTool.h"
+#include "host/output/PngWriter.h"
 #include "vuveza/test/InstalledFiles.h"
 #include "vuveza/test/ScratchDirectory.h"
 

@@ -1,9 +1,9 @@
 // The Linux backend of WorkerProcesses: each worker is a fork of the tool, connected by a
 // socket pair (one descriptor each way; send with MSG_NOSIGNAL, so a worker that died never
 // raises SIGPIPE in the supervisor).
-#include "WorkerProcesses.h"
+#include "host/batch/WorkerProcesses.h"
 
-#include "ProcessExit.h"
+#include "host/batch/ProcessExit.h"
 
 #include <poll.h>
 #include <signal.h>

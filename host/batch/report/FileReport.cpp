@@ -1,4 +1,4 @@
-#include "FileReport.h"
+#include "host/batch/report/FileReport.h"
 
 namespace vuveza::overlay {
 

@@ -6,7 +6,7 @@
 //
 // Anonymous pipes cannot be waited on, so one thread per worker reads its output and queues
 // what it read; Wait takes from that queue.
-#include "WorkerProcesses.h"
+#include "host/batch/WorkerProcesses.h"
 
 #include "platform/win32.h"
 

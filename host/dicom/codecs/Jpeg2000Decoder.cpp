@@ -1,4 +1,4 @@
-#include "FrameCodecs.h"
+#include "host/dicom/codecs/FrameCodecs.h"
 
 #include <openjpeg.h>
 

@@ -1,6 +1,6 @@
 // The plugin with DCMTK's JPEG and JPEG-LS decoders (DcmtkParts.h).
-#include "DcmtkPartPlugin.h"
-#include "DcmtkParts.h"
+#include "host/dicom/DcmtkPartPlugin.h"
+#include "host/dicom/DcmtkParts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The plugin with DCMTK's colour images (DcmtkParts.h): the header's static object registers
 // them with DicomImage as the plugin loads.
-#include "DcmtkPartPlugin.h"
+#include "host/dicom/DcmtkPartPlugin.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmimage/diregist.h>

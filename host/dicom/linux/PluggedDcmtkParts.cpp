@@ -1,7 +1,7 @@
-#include "DcmtkParts.h"
+#include "host/dicom/DcmtkParts.h"
 
-#include "DcmtkPartPlugin.h"
-#include "Plugins.h"
+#include "host/dicom/DcmtkPartPlugin.h"
+#include "host/plugins/Plugins.h"
 
 namespace vuveza::overlay {
 namespace {

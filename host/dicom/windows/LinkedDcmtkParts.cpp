@@ -1,6 +1,6 @@
 // The Windows tool links DCMTK whole: its colour images are registered as the program starts
 // (the header's static object), its JPEG and JPEG-LS decoders at the first frame that needs them.
-#include "DcmtkParts.h"
+#include "host/dicom/DcmtkParts.h"
 
 #include <dcmtk/dcmimage/diregist.h>
 

@@ -1,6 +1,6 @@
-#include "PngScanlines.h"
+#include "host/output/PngScanlines.h"
 
-#include "VectorClones.h"
+#include "host/image/VectorClones.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "PngWriter.h"
+#include "host/output/PngWriter.h"
 
 #include "OutputFile.h"
-#include "PngScanlines.h"
+#include "host/output/PngScanlines.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>

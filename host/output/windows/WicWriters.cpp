@@ -3,8 +3,8 @@
 // encoder has no compression level; the row filter is set as asked.
 #include "JpegWriter.h"
 #include "OutputFile.h"
-#include "PngWriter.h"
-#include "windows/WicImaging.h"
+#include "host/output/PngWriter.h"
+#include "host/output/WicImaging.h"
 
 #include "platform/win32.h"
 

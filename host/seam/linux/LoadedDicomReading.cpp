@@ -2,7 +2,7 @@
 // it, from whichever thread makes it.
 #include "DicomReadingSource.h"
 
-#include "Plugins.h"
+#include "host/plugins/Plugins.h"
 
 namespace vuveza::overlay {
 

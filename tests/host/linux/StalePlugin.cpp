@@ -2,8 +2,8 @@
 // plugin and for the plugins with DCMTK's parts: its tables carry nothing but a head that
 // differs from the tool's by VUVEZA_STALE_BY, so the tool must refuse it before it calls into it.
 #include "StalePlugin.h"
-#include "DcmtkPartPlugin.h"
-#include "DicomReading.h"
+#include "host/dicom/DcmtkPartPlugin.h"
+#include "host/seam/DicomReading.h"
 
 namespace {
 

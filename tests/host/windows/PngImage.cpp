@@ -2,9 +2,9 @@
 #include "PngImage.h"
 #include "JpegImage.h"
 
+#include "host/output/WicImaging.h"
 #include "platform/text.h"
 #include "platform/win32.h"
-#include "windows/WicImaging.h"
 
 #include <string>
 

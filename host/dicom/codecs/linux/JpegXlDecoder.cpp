@@ -1,4 +1,4 @@
-#include "FrameCodecs.h"
+#include "host/dicom/codecs/FrameCodecs.h"
 
 #include <dlfcn.h>
 #include <jxl/decode.h>

@@ -1,6 +1,6 @@
 // The Windows build has no libjxl (its Debian source is not cross-built here), so a JPEG XL
 // frame is named as undecodable, as any transfer syntax without a decoder is.
-#include "FrameCodecs.h"
+#include "host/dicom/codecs/FrameCodecs.h"
 
 namespace vuveza::overlay {
 

@@ -1,0 +1,44 @@
+// The command line of vuveza-overlay: what the user asked for, checked before any file is read.
+#pragma once
+
+#include "host/job/JobSettings.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vuveza::overlay {
+
+struct Options {
+    std::vector<std::string> files;
+    bool recursive = false;      // -r: a folder stands for the files below it
+    std::string filesFrom;       // --files-from: one path a line, "-" for standard input
+    std::string outputFile;      // -o: one input
+    std::string outputDirectory; // -d: many inputs
+    bool formatGiven = false;    // --format was given (-o takes it from its name)
+    bool lint = false;
+    std::string ini;         // empty: the installed default configuration
+    std::string component;   // empty: the library beside the tool
+    bool registered = false; // load through the registration instead of a path
+    int jobs = 0;            // 0: the number of cores
+    double fileTimeout = 60; // seconds a file may take before its worker is stopped
+    JobSettings job;         // what each file is asked for
+    bool help = false;
+    bool version = false;
+
+    bool WantsImage() const { return !outputFile.empty() || !outputDirectory.empty(); }
+    // The inputs are known only once folders are walked and lists read.
+    bool InputsExpand() const { return recursive || !filesFrom.empty(); }
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error; // one line, empty when the command line is sound
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+// The one line against -o when `inputs` files are to be drawn; empty when that is sound.
+std::string CheckSingleOutput(const Options& options, std::size_t inputs);
+const char* HelpText();
+
+} // namespace vuveza::overlay

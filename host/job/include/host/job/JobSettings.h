@@ -1,0 +1,24 @@
+// What the job is asked to do with each file of a batch: the part of the command line that
+// concerns one file.
+#pragma once
+
+#include "host/output/ImageWriter.h"
+
+#include <optional>
+#include <string>
+
+namespace vuveza::overlay {
+
+struct JobSettings {
+    bool notes = false;               // the file's JSON object (--notes)
+    int frame = 1;                    // 1-based, as DICOM counts frames
+    std::optional<int> width, height; // the view; nothing: one made for the image
+    int margin = 4;                   // pixels between the view's edges and the overlay's rectangle
+    std::optional<double> zoom;
+    std::optional<double> windowCenter, windowWidth;
+    std::optional<std::string> presentationState, voi;
+    long maxImageMb = 1024; // memory one file's image may take
+    ImageSettings image;    // how the image is written, when one is asked for
+};
+
+} // namespace vuveza::overlay
