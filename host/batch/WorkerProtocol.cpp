@@ -93,7 +93,7 @@ std::optional<Frame> Decode(std::string_view body) {
     }
     case Kind::Stage: {
         const auto stage = fields.Number(1);
-        if (stage > static_cast<std::uint8_t>(Stage::Writing))
+        if (stage > static_cast<std::uint8_t>(Stage::WritingJpeg))
             return std::nullopt;
         frame = static_cast<Stage>(stage);
         break;

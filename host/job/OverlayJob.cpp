@@ -320,7 +320,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     }
 
     if (wantsImage) {
-        enter(Stage::Writing);
+        enter(settings_.image.format == ImageFormat::Jpeg ? Stage::WritingJpeg : Stage::WritingPng);
         if (!WriteImage(*view, output, settings_.image, &reason))
             return fail(reason);
         report.written = true;

@@ -242,7 +242,7 @@ TEST(OverlayBatch, AFileThatKillsItsWorkerCostsThatFileAlone) {
         {"segv", "the image decoder crashed (SIGSEGV)"},
         {"abort", "the DICOM reader aborted (SIGABRT)"},
         {"exit", "the component exited with status 7"},
-        {"kill", "the PNG writer was killed (SIGKILL)"},
+        {"kill", "the JPEG writer was killed (SIGKILL)"},
         {"memory", "the image decoder ran out of memory"},
         {"throw", "the DICOM reader failed (unreadable)"},
         {"hang", "the DICOM reader took longer than 0.5 s (--file-timeout) and was stopped"},
@@ -275,7 +275,7 @@ TEST(OverlayBatch, AFileThatKillsItsWorkerCostsThatFileAlone) {
         enter(Stage::Overlay);
         if (file == "exit")
             std::_Exit(7);
-        enter(Stage::Writing);
+        enter(Stage::WritingJpeg);
         if (file == "kill")
             std::raise(SIGKILL);
         return Named(file);

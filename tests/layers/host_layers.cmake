@@ -8,7 +8,7 @@ set(rooms image output batch/report batch plugins seam dicom/codecs dicom job cl
           regsvr)
 set(sees_image "")
 set(sees_output image)
-set(sees_batch/report "")
+set(sees_batch/report output)
 set(sees_batch batch/report)
 set(sees_plugins "")
 set(sees_seam image plugins dataset)

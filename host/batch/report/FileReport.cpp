@@ -1,5 +1,7 @@
 #include "host/batch/report/FileReport.h"
 
+#include "host/output/ImageWriter.h"
+
 namespace vuveza::overlay {
 
 const char* StageName(Stage stage) {
@@ -10,8 +12,10 @@ const char* StageName(Stage stage) {
         return "the image decoder";
     case Stage::Overlay:
         return "the component";
-    case Stage::Writing:
-        return "the PNG writer";
+    case Stage::WritingPng:
+        return WriterName(ImageFormat::Png);
+    case Stage::WritingJpeg:
+        return WriterName(ImageFormat::Jpeg);
     }
     return "the worker";
 }

@@ -3,6 +3,7 @@
 // encoder has no compression level; the row filter is set as asked.
 #include "JpegWriter.h"
 #include "OutputFile.h"
+#include "host/output/ImageWriter.h"
 #include "host/output/PngWriter.h"
 #include "host/output/WicImaging.h"
 
@@ -106,6 +107,10 @@ bool EncodeAndWrite(const ViewImage& image, REFGUID container, const Option& opt
 }
 
 } // namespace
+
+const char* WriterName(ImageFormat format) {
+    return format == ImageFormat::Jpeg ? "the WIC JPEG writer" : "the WIC PNG writer";
+}
 
 bool WritePng(const ViewImage& image, const std::string& path, const PngSettings& settings,
               std::string* reason) {

@@ -1,6 +1,6 @@
 // What the supervisor and a worker process say to each other over their byte stream: the
 // supervisor sends a file to process, the worker tells which stage it has entered (so that a
-// crash can be blamed on the DICOM reader, a decoder, the component or the PNG writer) and
+// crash can be blamed on the DICOM reader, a decoder, the component or the image writer) and
 // then sends the file's report. Every frame is a 32-bit length, a kind byte and its fields;
 // nothing in it depends on how the worker was started.
 #pragma once

@@ -21,6 +21,9 @@ struct ImageSettings {
 const char* Extension(ImageFormat format);
 // "PNG" or "JPEG".
 const char* FormatName(ImageFormat format);
+// Who writes the format on this target, as a failure names it: "the PNG writer", "the WIC JPEG
+// writer".
+const char* WriterName(ImageFormat format);
 
 // False and a reason naming the file when it cannot be written.
 bool WriteImage(const ViewImage& view, const std::string& path, const ImageSettings& settings,

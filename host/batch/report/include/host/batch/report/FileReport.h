@@ -19,9 +19,10 @@ struct FileReport {
     std::string fit;      // for --lint --size: whether it fits, and at which font height
 };
 
-// Where the work on a file is; names what failed when the process dies with it.
-enum class Stage : std::uint8_t { Reading, Decoding, Overlay, Writing };
-const char* StageName(Stage stage); // "the DICOM reader", ...
+// Where the work on a file is; names what failed when the process dies with it. Writing names
+// the writer of the image's format.
+enum class Stage : std::uint8_t { Reading, Decoding, Overlay, WritingPng, WritingJpeg };
+const char* StageName(Stage stage); // "the DICOM reader", ..., "the JPEG writer"
 using StageSink = std::function<void(Stage)>;
 
 } // namespace vuveza::overlay
