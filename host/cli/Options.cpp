@@ -300,6 +300,16 @@ std::string CheckSingleOutput(const Options& options, std::size_t inputs) {
            (options.InputsExpand() ? " or found" : "") + "; use -d DIR for many";
 }
 
+std::vector<std::string> OptionNames() {
+    std::vector<std::string> names;
+    for (const auto& rule : Table()) {
+        if (rule.shortName)
+            names.push_back(rule.shortName);
+        names.push_back(rule.longName);
+    }
+    return names;
+}
+
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
     Options& options = parsed.options;

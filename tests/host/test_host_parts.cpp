@@ -27,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -472,16 +473,15 @@ TEST(OverlayOptions, ShortOptionsTakeTheirValueAttachedOrApart) {
               std::string::npos);
 }
 
+// Every name the parser takes stands in the help as a word of its own ("-o" inside "--output"
+// does not count).
 TEST(OverlayOptions, HelpNamesEveryOption) {
     const std::string help = vuveza::overlay::HelpText();
-    for (const char* option :
-         {"--output",      "--output-dir", "--notes",      "--lint",         "--ini",
-          "--size",        "--zoom",       "--wc",         "--ww",           "--ps",
-          "--voi",         "--frame",      "--margin",     "--component",    "--registered",
-          "--jobs",        "--png-level",  "--png-filter", "--help",         "--version",
-          "--recursive",   "--files-from", "--format",     "--jpeg-quality", "--file-timeout",
-          "--max-image-mb"})
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+    const auto names = vuveza::overlay::OptionNames();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,])" + name + "($|[ ,=\\n])")))
+            << name;
 }
 
 TEST(OverlayOutputNames, FollowTheInputsAndNeverCollide) {

@@ -40,5 +40,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 // The one line against -o when `inputs` files are to be drawn; empty when that is sound.
 std::string CheckSingleOutput(const Options& options, std::size_t inputs);
 const char* HelpText();
+// Every name the command line takes, long and short, in the order of the parser's table.
+std::vector<std::string> OptionNames();
 
 } // namespace vuveza::overlay
