@@ -1,0 +1,179 @@
+// vuveza-overlay --lint end to end: what each section of a configuration yields and why, the exit
+// status of a linter, whether a file's overlay fits a view, and the keys that make notes readable.
+#include "OverlayTool.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vuveza::test::OverlayTool;
+using vuveza::test::PydicomTestFile;
+using vuveza::test::ToolRun;
+
+TEST_F(OverlayTool, LintTellsWhatEachSectionYieldsAndWhy) {
+    const std::string ini = Write("lint.ini", R"([General]
+MaxFontHeight=big
+FontName=Arial
+[Name]
+Tag=0x00100010
+Location="TLC"
+[Name]
+Tag=0x00100020
+Location="TLC"
+[Typo]
+Tag=0x00100020
+Locaton="TRC"
+[NoTag]
+Descriptor="x: "
+Location="BRC"
+[Lower]
+Modality="ct"
+Tag=0x00080060
+Location="BRC"
+[Unquoted]
+Modality=CT
+Tag=0x00080060
+Location="xBLCx"
+[Dates]
+NumberOfTags=2
+Tag0=0x00080020
+Tag1=0x00080021
+Tag2=0x00080022
+Location="TRC"
+SamePosition=true
+)");
+    const ToolRun run = Run({"--lint", "--ini", ini, PydicomTestFile("CT_small.dcm")});
+    ASSERT_EQ(run.exitCode, 1) << run.err; // problems found
+    for (const char* says :
+         {"line 2: MaxFontHeight=big is not a number",
+          "line 3: FontName=Arial is not in double quotes", "reads as \"ria\"",
+          "line 4: [Name] is hidden by the section of the same name at line 7",
+          "[Name] line 7: for every Modality: a note in TLC, descriptor \"\", tag (0010,0020) "
+          "PatientID",
+          "line 12: key Locaton is not one the component reads",
+          "[Typo] line 10: for every Modality: nothing (no Location)",
+          "[NoTag] looks like an entry but has no Tag or NumberOfTags",
+          "Modality \"ct\" can never match", "line 21: Modality=CT is not in double quotes",
+          "Modality reads as empty", "[Unquoted] line 20: for Modality \"\": a note in BLC",
+          "tags tried in order (0008,0020) StudyDate, (0008,0021) SeriesDate",
+          "Tag2 is not read: NumberOfTags is 2", "SamePosition=true is not a number",
+          "Modality \"CT\":", "  TLC: Name | Name\n", "  TRC: Dates\n"})
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+}
+
+TEST_F(OverlayTool, LintExitsAsALinterAndTellsWhetherAFileFitsAView) {
+    const std::string ct = PydicomTestFile("CT_small.dcm"), mr = PydicomTestFile("MR_small.dcm");
+    const std::string typo = Write("typo.ini", "[General]\nMaxFontHeight=big\n");
+    const std::string binary = Write("binary.ini", R"([Pixels]
+Tag=0x7FE00010
+Location="TLC"
+[Dates]
+NumberOfTags=4
+Tag0=0x00080020
+Tag2=0x60003000
+Location="TRC"
+[Many]
+NumberOfTags=100000
+Tag3=0x00100010
+Location="TRC"
+)");
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::vector<std::string> says; // on standard output, or error for exit 2
+    } cases[] = {
+        {{"--lint", ct, mr}, 0, {"0 problems found"}},
+        {{"--lint"}, 0, {"0 problems found"}},
+        {{"--lint", "--ini", typo}, 1, {"MaxFontHeight=big is not a number", "1 problem found"}},
+        {{"--lint", ct, Scratch("missing.dcm")}, 1, {"0 problems found"}},
+        {{"--lint", "--ini", binary},
+         1,
+         {"line 2: Tag=0x7FE00010 is (7FE0,0010) PixelData, whose value is binary (OB or OW): "
+          "the note would show its bytes as a hex dump",
+          "line 7: Tag2=0x60003000 is (6000,3000) OverlayData, whose value is binary",
+          "line 5: NumberOfTags is 4 but Tag1, Tag3 are missing: the note tries only the 2 tags "
+          "present",
+          "line 10: NumberOfTags is 100000 but Tag0, Tag1, Tag2, Tag4, Tag5 and 99994 more are "
+          "missing",
+          "4 problems found"}},
+        {{"--lint", "--lint-typo", ct}, 2, {"unknown option"}},
+        {{"--lint", "--size", "512x512", ct, mr},
+         0,
+         {ct + ": the overlay fits 512x512 at a font height of ",
+          mr + ": the overlay fits 512x512 at a font height of "}},
+        {{"--lint", "--size", "200x200", ct},
+         1,
+         {ct + ": the overlay is hidden: its notes do not fit 200x200 even at the minimum font "
+               "height of ",
+          " shows them\n"}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = testing::PrintToString(c.arguments);
+        const ToolRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << what << "\n" << run.out << run.err;
+        for (const auto& says : c.says)
+            EXPECT_NE((c.exitCode == 2 ? run.err : run.out).find(says), std::string::npos)
+                << what << ": " << says << "\n"
+                << run.out;
+    }
+}
+
+// The keys that make notes readable: values the component ignores, and keys that cannot act.
+TEST_F(OverlayTool, LintKnowsTheReadabilityKeys) {
+    const std::string ini = Write("readable.ini", R"([General]
+ShadowStyle="halo"
+[Rounded]
+Tag=0x00100010
+Decimals=9
+Location="TLC"
+[EmptySuffix]
+Tag=0x00180050
+Suffix=""
+Location="TLC"
+[Name]
+Tag=0x00100010
+Suffix=" mm"
+Location="TLC"
+[Shown]
+Tag=0x00180050
+DefaultValue="-"
+HideWhenEmpty=1
+Decimals=1
+Suffix=" mm"
+Location="TLC"
+[Dates]
+NumberOfTags=2
+Tag0=0x00100010
+Tag1=0x00080020
+Decimals=2
+Location="TLC"
+[Private]
+Tag=0x0019100C
+Decimals=0
+Location="TLC"
+[Fine]
+Tag=0x00180050
+Decimals=1
+Suffix=" mm"
+HideWhenEmpty=1
+Location="BRC"
+)");
+    const ToolRun run = Run({"--lint", "--ini", ini, PydicomTestFile("CT_small.dcm")});
+    for (const char* says :
+         {"line 2: ShadowStyle \"halo\" is neither \"drop\" nor \"outline\": the drop shadow",
+          "line 5: Decimals=9 is not a number from 0 to 6: the key is ignored",
+          "line 9: Suffix reads as empty",
+          "line 13: Suffix on tags that never hold a number: "
+          "(0010,0010) PatientName (PN)",
+          "line 18: HideWhenEmpty never hides this entry: its DefaultValue \"-\"",
+          "line 26: Decimals on tags that never hold a number: (0010,0010) PatientName (PN), "
+          "(0008,0020) StudyDate (DA)",
+          "[Fine] line 32: for every Modality: a note in BRC, descriptor \"\", tag (0018,0050) "
+          "SliceThickness, numbers with 1 decimals, suffix \" mm\", no line when empty",
+          "6 problems found"})
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+    EXPECT_EQ(run.out.find("line 30:"), std::string::npos) << "a private tag may hold a number";
+}
+
+} // namespace
