@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,22 @@ template <typename Table> std::string Refused(std::uint32_t version, vuveza::tes
     const PluginTableHead own = vuveza::overlay::HeadOf<Table>(version);
     return " is " + Described(vuveza::test::Stale(own, by)) + " of the plugin; this tool needs " +
            Described(own) + ")";
+}
+
+// What may stand in the place of a plugin whose table is Table, and the line's end after the
+// plugin's path: nothing, a library that is not ours, one of another version, one whose table
+// grew.
+struct Unusable {
+    const char* library; // what stands in the plugin's place; null: nothing
+    std::string why;
+};
+template <typename Table> std::vector<Unusable> UnusablePlugins(std::uint32_t version) {
+    return {
+        {nullptr, ": cannot open shared object file"},
+        {VUVEZA_FOREIGN_LIBRARY, " is not a plugin of this tool"},
+        {VUVEZA_PLUGIN_VERSION_AHEAD, Refused<Table>(version, vuveza::test::kVersionAhead)},
+        {VUVEZA_PLUGIN_TABLE_LARGER, Refused<Table>(version, vuveza::test::kTableLarger)},
+    };
 }
 
 // A syntax the loaded decoders take but the list leaves out would be "no decoder" in a process
@@ -73,26 +90,14 @@ fs::path LibraryFolder(const vuveza::test::ScratchDirectory& scratch) {
 TEST(ToolPlugins, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
     VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
                              "python3-pydicom's test files");
-    using vuveza::overlay::DcmtkPartPlugin;
-    using vuveza::overlay::kDcmtkPartVersion;
-    const struct {
-        const char* plugins; // what stands in the plugins' place
-        std::string why;     // after the plugin's path
-    } cases[] = {
-        {nullptr, ": cannot open shared object file"},
-        {VUVEZA_FOREIGN_LIBRARY, " is not a plugin of this tool"},
-        {VUVEZA_PLUGIN_VERSION_AHEAD,
-         Refused<DcmtkPartPlugin>(kDcmtkPartVersion, vuveza::test::kVersionAhead)},
-        {VUVEZA_PLUGIN_TABLE_LARGER,
-         Refused<DcmtkPartPlugin>(kDcmtkPartVersion, vuveza::test::kTableLarger)},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c :
+         UnusablePlugins<vuveza::overlay::DcmtkPartPlugin>(vuveza::overlay::kDcmtkPartVersion)) {
         const vuveza::test::ScratchDirectory scratch("plugins");
         const fs::path lib = LibraryFolder(scratch), dicom = VUVEZA_DICOM_PLUGIN;
         fs::copy_file(dicom, lib / dicom.filename());
-        if (c.plugins != nullptr)
+        if (c.library != nullptr)
             for (const char* plugin : {VUVEZA_COLOUR_PLUGIN, VUVEZA_CODECS_PLUGIN})
-                fs::copy_file(c.plugins, lib / plugin);
+                fs::copy_file(c.library, lib / plugin);
         const vuveza::test::ScopedEnvironment environment(
             {{"LD_LIBRARY_PATH", lib.c_str()}, {"LC_ALL", "C"}});
         const std::string ct = PydicomTestFile("CT_small.dcm");
@@ -128,23 +133,12 @@ TEST(ToolPlugins, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
 TEST(ToolPlugins, WithoutAUsableDicomPluginEachFileFailsAndSaysWhy) {
     VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
                              "python3-pydicom's test files");
-    using vuveza::overlay::DicomReading;
-    using vuveza::overlay::kDicomReadingVersion;
-    const struct {
-        const char* plugin; // what stands in its place
-        std::string why;    // after its path
-    } cases[] = {
-        {nullptr, ": cannot open shared object file"},
-        {VUVEZA_PLUGIN_VERSION_AHEAD,
-         Refused<DicomReading>(kDicomReadingVersion, vuveza::test::kVersionAhead)},
-        {VUVEZA_PLUGIN_TABLE_LARGER,
-         Refused<DicomReading>(kDicomReadingVersion, vuveza::test::kTableLarger)},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c :
+         UnusablePlugins<vuveza::overlay::DicomReading>(vuveza::overlay::kDicomReadingVersion)) {
         const vuveza::test::ScratchDirectory scratch("dicom-plugin");
         const fs::path lib = LibraryFolder(scratch), dicom = VUVEZA_DICOM_PLUGIN;
-        if (c.plugin != nullptr)
-            fs::copy_file(c.plugin, lib / dicom.filename());
+        if (c.library != nullptr)
+            fs::copy_file(c.library, lib / dicom.filename());
         const vuveza::test::ScopedEnvironment environment(
             {{"LD_LIBRARY_PATH", lib.c_str()}, {"LC_ALL", "C"}});
         const std::string why =
