@@ -19,16 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arguments.push_back(line.substr(start, end - start));
         start = end + 1;
     }
-    const auto parsed = vuveza::overlay::ParseOptions(arguments);
+    const auto parsed = vuveza::host::ParseOptions(arguments);
     if (parsed.error.empty() && parsed.options.help)
-        (void)vuveza::overlay::HelpText();
+        (void)vuveza::host::HelpText();
 
     // The modalities: none (every one the file names), or the file arguments as Modality values.
     std::vector<std::string> modalities;
     if (!parsed.options.files.empty() && parsed.options.files.front() != "*")
         modalities = parsed.options.files;
-    const auto report = vuveza::overlay::LintConfiguration(vuveza::config::IniFile::Parse(ini),
-                                                           "fuzz.ini", modalities);
+    const auto report = vuveza::host::LintConfiguration(vuveza::config::IniFile::Parse(ini),
+                                                        "fuzz.ini", modalities);
     (void)report;
     return 0;
 }

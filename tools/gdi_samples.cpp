@@ -22,13 +22,13 @@ using vuveza::test::MakeFont;
 using Note = std::unique_ptr<ORN_image::iNOTE, ORN_image::EntityDeleter>;
 
 bool Save(const Canvas& canvas, const std::filesystem::path& path) {
-    vuveza::overlay::ViewImage view;
+    vuveza::host::ViewImage view;
     view.width = canvas.width();
     view.height = canvas.height();
     view.stride = canvas.stride();
     view.pixels = const_cast<std::uint8_t*>(canvas.bits());
     std::string reason;
-    if (vuveza::overlay::WritePng(view, path.string(), {}, &reason))
+    if (vuveza::host::WritePng(view, path.string(), {}, &reason))
         return true;
     std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
     return false;

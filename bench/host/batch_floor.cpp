@@ -57,7 +57,7 @@ std::u16string Latin1(const std::string& text) {
 }
 
 // Bilinear fit in 8-bit fixed point, letterboxed; grey in, blue-green-red out.
-void Fit(const std::uint8_t* source, int columns, int rows, vuveza::overlay::ViewImage& view) {
+void Fit(const std::uint8_t* source, int columns, int rows, vuveza::host::ViewImage& view) {
     const double scale = std::min(double(kSide) / columns, double(kSide) / rows);
     const int width = std::clamp(int(std::lround(columns * scale)), 1, kSide);
     const int height = std::clamp(int(std::lround(rows * scale)), 1, kSide);
@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_batch_floor OUTDIR FILE...\n");
         return 2;
     }
-    vuveza::overlay::PrepareDicomReading();
+    vuveza::host::PrepareDicomReading();
     vuveza::bench::FairFloor text("Arial", vuveza::bench::ShadowStyle::Outline); // as default.ini
-    vuveza::overlay::PngEncoder encoder;
-    vuveza::overlay::ViewBuffer buffer(kSide, kSide);
-    vuveza::overlay::ViewImage& view = buffer.View();
+    vuveza::host::PngEncoder encoder;
+    vuveza::host::ViewBuffer buffer(kSide, kSide);
+    vuveza::host::ViewImage& view = buffer.View();
     std::vector<OverlayLine> lines;
     for (int i = 2; i < argc; ++i) {
         DcmFileFormat file;
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
             lines.push_back({Latin1(viewer), Corner::BottomLeft});
         text.Draw(lines, kFontHeight, {view.pixels, kSide, kSide, std::size_t(view.stride)});
 
-        const auto png = encoder.Encode(view, vuveza::overlay::PngSettings{});
+        const auto png = encoder.Encode(view, vuveza::host::PngSettings{});
         const std::string out = std::string(argv[1]) + "/" + std::to_string(i - 2) + ".png";
         std::FILE* stream = std::fopen(out.c_str(), "wb");
         if (stream == nullptr || std::fwrite(png.data(), 1, png.size(), stream) != png.size() ||

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace vuveza::overlay;
+using namespace vuveza::host;
 
 const char* kSample = VUVEZA_PYDICOM_DATA "/test_files/CT_small.dcm";
 

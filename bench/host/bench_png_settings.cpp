@@ -14,15 +14,15 @@ namespace {
 
 const char* kSample = VUVEZA_PYDICOM_DATA "/test_files/CT_small.dcm";
 
-const vuveza::overlay::ViewImage& Picture() {
-    static vuveza::overlay::ViewBuffer buffer(512, 512);
-    static const vuveza::overlay::ViewImage view = [] {
-        vuveza::overlay::PrepareDicomReading();
+const vuveza::host::ViewImage& Picture() {
+    static vuveza::host::ViewBuffer buffer(512, 512);
+    static const vuveza::host::ViewImage view = [] {
+        vuveza::host::PrepareDicomReading();
         std::string reason;
-        auto input = vuveza::overlay::ReadDicom(kSample, &reason, 1);
-        vuveza::overlay::ViewImage image = buffer.View();
-        std::optional<vuveza::overlay::Window> window;
-        if (!input || !vuveza::overlay::RenderImage(*input, 1, {}, image, &window, &reason))
+        auto input = vuveza::host::ReadDicom(kSample, &reason, 1);
+        vuveza::host::ViewImage image = buffer.View();
+        std::optional<vuveza::host::Window> window;
+        if (!input || !vuveza::host::RenderImage(*input, 1, {}, image, &window, &reason))
             image.width = 0;
         return image;
     }();
@@ -31,7 +31,7 @@ const vuveza::overlay::ViewImage& Picture() {
 
 void EncodePng(benchmark::State& state) {
     const char* filters[] = {"none", "sub", "up", "avg", "paeth", "all"};
-    vuveza::overlay::PngSettings settings;
+    vuveza::host::PngSettings settings;
     settings.level = static_cast<int>(state.range(0));
     settings.filter = filters[state.range(1)];
     if (Picture().width == 0) {
@@ -42,7 +42,7 @@ void EncodePng(benchmark::State& state) {
     const std::string path = (folder.Path() / "encoded.png").string();
     std::string reason;
     for (auto _ : state)
-        if (!vuveza::overlay::WritePng(Picture(), path, settings, &reason))
+        if (!vuveza::host::WritePng(Picture(), path, settings, &reason))
             state.SkipWithError(reason.c_str());
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.SetLabel(std::string("level ") + std::to_string(settings.level) + ", " + settings.filter);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using vuveza::overlay::ScalePicture;
+using vuveza::host::ScalePicture;
 
 void BM_ScalePicture(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0)), shown = static_cast<int>(state.range(1));

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -177,4 +177,4 @@ void RunSupervised(WorkerProcesses& workers, const BatchSettings& settings,
     Supervisor(workers, settings, describe, failure, deliver).Run();
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 int ServeFiles(ByteStream& stream, const FileHandler& handler, const Failure& failure) {
     FrameReader reader;
@@ -42,4 +42,4 @@ int ServeFiles(ByteStream& stream, const FileHandler& handler, const Failure& fa
     }
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 enum class Kind : std::uint8_t { Request = 1, Stage = 2, Report = 3 };
@@ -159,4 +159,4 @@ std::optional<Frame> FrameReader::Next() {
     return frame;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vuveza::overlay::host_system {
+namespace vuveza::host::host_system {
 
 // The command line's arguments after the program's name.
 std::vector<std::string> Arguments(int argc, char** argv);
@@ -20,4 +20,4 @@ bool StandardErrorIsTerminal();
 // std::fopen for a UTF-8 path.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
-} // namespace vuveza::overlay::host_system
+} // namespace vuveza::host::host_system

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,4 +75,4 @@ bool CollectInputFiles(const Options& options, std::istream& standardInput, Inpu
     return true;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string_view>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 std::optional<long> ParseWhole(std::string_view text) {
@@ -453,4 +453,4 @@ one at a time.
 )";
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,4 +55,4 @@ std::vector<std::string> OutputNames(const Options& options,
     return names;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 Progress::Progress(std::size_t total)
     : total_(total), enabled_(host_system::StandardErrorIsTerminal()) {}
@@ -40,4 +40,4 @@ void Progress::Finish() {
     std::fflush(stderr);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

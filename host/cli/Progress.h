@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 class Progress {
 public:
@@ -22,4 +22,4 @@ private:
     bool drawn_ = false;
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -19,7 +19,7 @@
 #define VUVEZA_COMPONENT_FILE "libvuveza_info.so"
 #endif
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // A file beside the running tool: TOOL_DIR/installed/name if that exists, else
@@ -47,4 +47,4 @@ std::string LibraryBesideTool() {
     return BesideTool(VUVEZA_BIN_TO_LIB, VUVEZA_BUILT_BIN_TO_LIB, VUVEZA_COMPONENT_FILE);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

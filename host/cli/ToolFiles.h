@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // The installed default.ini.
 std::string DefaultIni();
 // The component library installed beside the tool.
 std::string LibraryBesideTool();
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

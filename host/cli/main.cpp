@@ -57,7 +57,7 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-using namespace vuveza::overlay;
+using namespace vuveza::host;
 
 constexpr int kFileFailed = 1;
 constexpr int kUsage = 2;

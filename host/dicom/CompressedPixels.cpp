@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 constexpr KnownSyntax kSyntaxes[] = {
@@ -160,4 +160,4 @@ std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec co
     return native;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

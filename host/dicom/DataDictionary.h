@@ -7,7 +7,7 @@
 // then made from the table, on any thread. DCMTK for Windows has its dictionary compiled in.
 #pragma once
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // Whether MakeDataDictionary adds the table's rows (what SteerDataDictionary returned in the
 // process that steered); before the first MakeDataDictionary.
@@ -17,4 +17,4 @@ void PlanDataDictionary(bool fromTable);
 // file is read. Later calls cost nothing.
 void MakeDataDictionary();
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // Called once a process. The exit handler, added after DCMTK's libraries loaded, runs before
 // their own destructors.
@@ -18,4 +18,4 @@ void RegisterDcmtkCodecs() {
     });
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -1,6 +1,6 @@
 #include "host/dicom/DcmtkParts.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // The syntaxes DCMTK's JPEG decoders (baseline, extended, spectral selection, progressive,
 // lossless and its first-order prediction) and JPEG-LS decoders (lossless, near-lossless) take.
@@ -27,4 +27,4 @@ bool DrawnByDcmtkColour(const std::string& photometric) {
     return photometric != "MONOCHROME1" && photometric != "MONOCHROME2";
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

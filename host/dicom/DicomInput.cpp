@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 namespace {
 
@@ -180,4 +180,4 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
     return input;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

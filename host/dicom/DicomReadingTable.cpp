@@ -1,6 +1,6 @@
 #include "host/dicom/DicomReadingFunctions.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 const DicomReading& DicomReadingTable() {
 #define VUVEZA_DICOM_READING_ADDRESS(result, name, parameters) &name,
@@ -10,4 +10,4 @@ const DicomReading& DicomReadingTable() {
     return table;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

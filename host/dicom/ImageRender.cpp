@@ -19,7 +19,7 @@
 #include <numeric>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 namespace {
 
@@ -338,4 +338,4 @@ std::optional<Window> ChooseWindow(const DicomInput& input, int frame,
     return ApplyWindow(*image, input, request);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

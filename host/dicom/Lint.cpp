@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <set>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 using namespace vuveza::config;
 
@@ -441,4 +441,4 @@ LintReport LintConfiguration(const IniFile& ini, const std::string& path,
     return report;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <bit>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 constexpr std::size_t kTableColumns = 256;
@@ -136,4 +136,4 @@ std::unique_ptr<DcmDataset> TableImage(DcmDataset& dataset, int bitsAllocated,
     return image;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

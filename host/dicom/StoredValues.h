@@ -18,7 +18,7 @@
 class DcmDataset;
 class DcmElement;
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // One frame's samples as the file stores them (8 or 16 bits allocated, one sample a pixel),
 // before DCMTK masks them to the bits stored or applies anything, read a band of rows at a time
@@ -60,4 +60,4 @@ private:
 std::unique_ptr<DcmDataset> TableImage(DcmDataset& dataset, int bitsAllocated,
                                        const std::vector<std::uint16_t>& values);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 std::string Megabytes(std::uint64_t bytes) {
@@ -53,4 +53,4 @@ std::string CheckImageMemory(const ImageGeometry& image, long frame, std::uint64
     return {};
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

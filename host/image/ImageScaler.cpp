@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // Each axis's weights sum to 2^11, so a pixel's sum over both axes stays below 2^30.
@@ -183,4 +183,4 @@ void ScalePicture(const SourcePicture& source, const TargetRect& target) {
                  target);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

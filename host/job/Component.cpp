@@ -7,7 +7,7 @@
 #include <future>
 #include <system_error>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 std::unique_ptr<Component> Component::Open(const std::string& path, std::string* error) {
     std::unique_ptr<Component> component(new Component());
@@ -99,4 +99,4 @@ std::future<void> Component::WarmUp(const std::string& ini) const {
     }
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

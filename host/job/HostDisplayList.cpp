@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 HostDisplayList::~HostDisplayList() {
     Clear();
@@ -48,4 +48,4 @@ void HostDisplayList::Clear() {
         ORN_image::DeleteEntity(entity);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -17,7 +17,7 @@
 #include <optional>
 #include <utility>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -328,4 +328,4 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     return report;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // The text after the ProgID; code is the failing HRESULT as text.
 std::string RegistryFailure(const std::string& code);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 ViewSize DefaultView(int columns, int rows) {
     const int shorter = std::min(columns, rows), longer = std::max(columns, rows);
@@ -52,4 +52,4 @@ OverlayRect InsetView(const ViewSize& view, int margin) {
     return {inset, inset, view.width - 2 * inset, view.height - 2 * inset};
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -1,6 +1,6 @@
 #include "host/job/ViewSurface.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 ViewSurface::~ViewSurface() {
     Release();
@@ -58,4 +58,4 @@ bool ViewSurface::Draw(const HostDisplayList& list, std::string* reason) {
     return false;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -2,7 +2,7 @@
 
 #include "JpegWriter.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 const char* Extension(ImageFormat format) {
     return format == ImageFormat::Jpeg ? ".jpg" : ".png";
@@ -19,4 +19,4 @@ bool WriteImage(const ViewImage& view, const std::string& path, const ImageSetti
                : WritePng(view, path, settings.png, reason);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

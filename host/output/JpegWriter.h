@@ -7,9 +7,9 @@
 
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // quality 1-100 as libjpeg counts it. False and a reason when the file cannot be written.
 bool WriteJpeg(const ViewImage& image, const std::string& path, int quality, std::string* reason);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

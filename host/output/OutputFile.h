@@ -9,11 +9,11 @@
 #include <span>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // False and a reason naming the file ("cannot write out/CT.png (No space left on device)")
 // when it cannot be written; nothing is then left under either name.
 bool WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                      std::string* reason);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 namespace {
 
@@ -53,4 +53,4 @@ const PluginTableHead* OpenPluginTable(const char* file, const char* entry,
     return head;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

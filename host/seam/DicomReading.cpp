@@ -3,7 +3,7 @@
 #include "DicomReadingSource.h"
 #include "DictionarySteering.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // Set before any other thread exists (PrepareDicomReading).
@@ -49,4 +49,4 @@ const DicomReading* OpenDicomReading(std::string* failure) {
     return opened.table;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // The table, not yet set up; null and *failure (why it cannot be had) when there is none.
 const DicomReading* AcquireDicomReading(std::string* failure);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -3,7 +3,7 @@
 // text files (host/dicom/DataDictionary.h says why). No DCMTK here.
 #pragma once
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // Only while the process has one thread (it sets the environment). When the user names no
 // dictionary in DCMDICTPATH, points it at an empty file and returns true: the dictionary is then
@@ -15,4 +15,4 @@ bool SteerDataDictionary();
 // left it. Until then it names the empty file, for a process that starts no program.
 void UnsteerDataDictionary();
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -3,10 +3,10 @@
 
 #include "host/dicom/DicomReadingFunctions.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 const DicomReading* AcquireDicomReading(std::string*) {
     return &DicomReadingTable();
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

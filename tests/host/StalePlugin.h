@@ -14,7 +14,7 @@ struct StaleBy {
 inline constexpr StaleBy kVersionAhead{1, 0}; // a later declaration of the same size
 inline constexpr StaleBy kTableLarger{0, 8};  // a table that grew without a new version
 
-inline constexpr overlay::PluginTableHead Stale(overlay::PluginTableHead head, StaleBy by) {
+inline constexpr host::PluginTableHead Stale(host::PluginTableHead head, StaleBy by) {
     return {head.version + by.version, head.size + by.bytes};
 }
 

@@ -38,7 +38,7 @@ void ExpectSameEntry(const DcmDictEntry& loaded, const DcmDictEntry& read) {
 TEST(OverlayDataDictionary, IsTheDictionaryDcmtkReadsFromItsFiles) {
     if (std::getenv(DCM_DICT_ENVIRONMENT_VARIABLE) != nullptr)
         GTEST_SKIP() << "DCMDICTPATH is set: DCMTK reads the dictionaries it names";
-    vuveza::overlay::PrepareDicomReading();
+    vuveza::host::PrepareDicomReading();
     DcmDataDictionary read(OFFalse, OFTrue);
     ASSERT_GT(read.numberOfEntries(), 5000);
     DcmDataDictionary& loaded = dcmDataDict.wrlock();
@@ -74,7 +74,7 @@ TEST(OverlayDataDictionary, DcmdictpathNamesTheDictionariesRead) {
     };
     const auto loadsWith = [&](const char* path, const char* tag10, const char* tag20) {
         const vuveza::test::ScopedEnvironment environment({{DCM_DICT_ENVIRONMENT_VARIABLE, path}});
-        vuveza::overlay::PrepareDicomReading();
+        vuveza::host::PrepareDicomReading();
         std::_Exit(nameOf(DCM_PatientName) == tag10 && nameOf(DCM_PatientID) == tag20 ? 0 : 1);
     };
     EXPECT_EXIT(loadsWith(own.c_str(), "OwnPatientName", "(none)"), testing::ExitedWithCode(0), "");

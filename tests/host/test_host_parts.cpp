@@ -37,12 +37,12 @@
 
 namespace {
 
-using vuveza::overlay::Failure;
-using vuveza::overlay::FileReport;
-using vuveza::overlay::FileRequest;
-using vuveza::overlay::HostDisplayList;
-using vuveza::overlay::Stage;
-using vuveza::overlay::StageSink;
+using vuveza::host::Failure;
+using vuveza::host::FileReport;
+using vuveza::host::FileRequest;
+using vuveza::host::HostDisplayList;
+using vuveza::host::Stage;
+using vuveza::host::StageSink;
 
 // An entity that logs what happens to it, so the test sees drawing order and destruction.
 class LoggingEntity final : public ORN_image::iDISPLAY_ENTITY {
@@ -135,21 +135,21 @@ struct TestBatch {
 
     void Run() {
         const Failure failure = [&](std::size_t index, const std::string& reason) {
-            return vuveza::overlay::FailedFile(files[index], reason, true);
+            return vuveza::host::FailedFile(files[index], reason, true);
         };
         auto processes =
-            vuveza::overlay::ForkedWorkers(workers, [&](vuveza::overlay::ByteStream& stream) {
-                return vuveza::overlay::ServeFiles(
+            vuveza::host::ForkedWorkers(workers, [&](vuveza::host::ByteStream& stream) {
+                return vuveza::host::ServeFiles(
                     stream,
                     [&](const FileRequest& request, const StageSink& enter) {
                         return handler(request.file, enter);
                     },
                     failure);
             });
-        vuveza::overlay::BatchSettings settings;
+        vuveza::host::BatchSettings settings;
         settings.files = files.size();
         settings.fileTimeout = timeout;
-        vuveza::overlay::RunSupervised(
+        vuveza::host::RunSupervised(
             *processes, settings,
             [&](std::size_t index) {
                 handingOut(index);
@@ -305,8 +305,8 @@ TEST(OverlayBatch, AFileThatKillsItsWorkerCostsThatFileAlone) {
 }
 
 TEST(OverlayImageMemory, RefusesWhatAFileCannotHoldOrTheLimitCannotTake) {
-    using vuveza::overlay::CheckImageMemory;
-    using vuveza::overlay::ImageGeometry;
+    using vuveza::host::CheckImageMemory;
+    using vuveza::host::ImageGeometry;
     constexpr std::uint64_t kLimit = 1024ull << 20;
     const struct {
         ImageGeometry image;
@@ -342,8 +342,8 @@ TEST(OverlayImageMemory, RefusesWhatAFileCannotHoldOrTheLimitCannotTake) {
 std::vector<int> Scaled(const std::vector<std::uint8_t>& grey, int columns, int rows, int width,
                         int height) {
     std::vector<std::uint8_t> target(static_cast<std::size_t>(width) * height * 3, 7);
-    vuveza::overlay::ScalePicture({grey.data(), columns, rows, 1},
-                                  {target.data(), width * 3, width, height});
+    vuveza::host::ScalePicture({grey.data(), columns, rows, 1},
+                               {target.data(), width * 3, width, height});
     std::vector<int> values;
     for (std::size_t i = 0; i < target.size(); i += 3) {
         EXPECT_TRUE(target[i] == target[i + 1] && target[i] == target[i + 2]);
@@ -376,14 +376,14 @@ TEST(OverlayImageScaler, KeepsItsSizeAndGrowsBilinearly) {
     // Colour keeps its channels, red green blue in, blue green red out.
     const std::vector<std::uint8_t> red{255, 0, 10};
     std::vector<std::uint8_t> target(2 * 2 * 3);
-    vuveza::overlay::ScalePicture({red.data(), 1, 1, 3}, {target.data(), 6, 2, 2});
+    vuveza::host::ScalePicture({red.data(), 1, 1, 3}, {target.data(), 6, 2, 2});
     for (std::size_t i = 0; i < target.size(); i += 3)
         EXPECT_EQ(std::vector<int>(target.begin() + i, target.begin() + i + 3),
                   (std::vector<int>{10, 0, 255}));
 }
 
 TEST(OverlayOptions, ReadsAFullCommandLine) {
-    const auto parsed = vuveza::overlay::ParseOptions(
+    const auto parsed = vuveza::host::ParseOptions(
         {"--size", "640x480",     "--zoom=150%", "--wc",         "-600.5",  "--ww",  "1500",
          "--ps",   "PS 1",        "--voi",       "LUNG",         "--frame", "2",     "-j",
          "3",      "--png-level", "6",           "--png-filter", "paeth",   "--ini", "a.ini",
@@ -443,7 +443,7 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
         {{"--notes", "--files-from="}, "--files-from wants a file name"},
     };
     for (const auto& c : cases) {
-        const auto parsed = vuveza::overlay::ParseOptions(c.arguments);
+        const auto parsed = vuveza::host::ParseOptions(c.arguments);
         EXPECT_NE(parsed.error.find(c.says), std::string::npos)
             << testing::PrintToString(c.arguments) << " gave \"" << parsed.error << "\"";
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
@@ -451,8 +451,8 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
 }
 
 TEST(OverlayOptions, ShortOptionsTakeTheirValueAttachedOrApart) {
-    using vuveza::overlay::ImageFormat;
-    using vuveza::overlay::ParseOptions;
+    using vuveza::host::ImageFormat;
+    using vuveza::host::ParseOptions;
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {"-j2", "-oout.JPEG", "a.dcm"}, {"-j", "2", "-o", "out.JPEG", "a.dcm"}}) {
         const auto parsed = ParseOptions(arguments);
@@ -476,8 +476,8 @@ TEST(OverlayOptions, ShortOptionsTakeTheirValueAttachedOrApart) {
 // Every name the parser takes stands in the help as a word of its own ("-o" inside "--output"
 // does not count).
 TEST(OverlayOptions, HelpNamesEveryOption) {
-    const std::string help = vuveza::overlay::HelpText();
-    const auto names = vuveza::overlay::OptionNames();
+    const std::string help = vuveza::host::HelpText();
+    const auto names = vuveza::host::OptionNames();
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)
         EXPECT_TRUE(std::regex_search(help, std::regex("(^|[ ,])" + name + "($|[ ,=\\n])")))
@@ -485,23 +485,23 @@ TEST(OverlayOptions, HelpNamesEveryOption) {
 }
 
 TEST(OverlayOutputNames, FollowTheInputsAndNeverCollide) {
-    vuveza::overlay::Options options;
+    vuveza::host::Options options;
     options.outputDirectory = "out";
     options.files = {"a/CT.dcm", "b/CT.dcm", "IM0001", "c/CT_2.dcm", "CT"};
     std::vector<std::string> expected;
     for (const char* name : {"CT.png", "CT_2.png", "IM0001.png", "CT_2_2.png", "CT_3.png"})
         expected.push_back((std::filesystem::path("out") / name).string()); // "\\" on Windows
-    EXPECT_EQ(vuveza::overlay::OutputNames(options), expected);
+    EXPECT_EQ(vuveza::host::OutputNames(options), expected);
 }
 
 TEST(OverlayOutputNames, MirrorWhatAFolderWalkFoundAndKeepUidNamesWhole) {
-    vuveza::overlay::Options options;
+    vuveza::host::Options options;
     options.outputDirectory = "out";
-    options.job.image.format = vuveza::overlay::ImageFormat::Jpeg;
+    options.job.image.format = vuveza::host::ImageFormat::Jpeg;
     options.files = {"t/a/1.dcm",     "t/b/1.dcm",     "t/b/1.DCM",   "u/1.dcm",
                      "1.2.840.3.390", "1.2.840.3.391", "x/scan.dicom"};
     const std::vector<std::string> below = {"a/1.dcm", "b/1.dcm", "b/1.DCM", "1.dcm", "", "", ""};
-    EXPECT_EQ(vuveza::overlay::OutputNames(options, below),
+    EXPECT_EQ(vuveza::host::OutputNames(options, below),
               (std::vector<std::string>{"out/a/1.jpg", "out/b/1.jpg", "out/b/1_2.jpg", "out/1.jpg",
                                         "out/1.2.840.3.390.jpg", "out/1.2.840.3.391.jpg",
                                         "out/scan.jpg"}));
@@ -517,14 +517,14 @@ TEST(OverlayInputFiles, FoldersGiveTheirFilesInOrderAndListsAddTheirLines) {
         std::ofstream(root / file) << "x";
     fs::create_directory_symlink(root / "t", root / "t/b/loop"); // not followed
 
-    vuveza::overlay::Options options;
+    vuveza::host::Options options;
     options.recursive = true;
     options.files = {(root / "t").string(), (root / "empty").string(), "plain.dcm"};
     options.filesFrom = "-";
     std::istringstream list("listed.dcm\r\n\n" + (root / "t/a").string() + "\n");
-    vuveza::overlay::InputFiles inputs;
+    vuveza::host::InputFiles inputs;
     std::string error;
-    ASSERT_TRUE(vuveza::overlay::CollectInputFiles(options, list, &inputs, &error)) << error;
+    ASSERT_TRUE(vuveza::host::CollectInputFiles(options, list, &inputs, &error)) << error;
     const std::vector<std::string> below = {"0",         "B/z", "a/1.dcm", "a/2",   "b/1.dcm",
                                             "b/c/1.dcm", "",    "",        "1.dcm", "2"};
     EXPECT_EQ(inputs.below, below);
@@ -537,17 +537,17 @@ TEST(OverlayInputFiles, FoldersGiveTheirFilesInOrderAndListsAddTheirLines) {
     // Without -r a folder stays one entry, reported by the batch.
     options.recursive = false;
     options.filesFrom.clear();
-    ASSERT_TRUE(vuveza::overlay::CollectInputFiles(options, list, &inputs, &error));
+    ASSERT_TRUE(vuveza::host::CollectInputFiles(options, list, &inputs, &error));
     EXPECT_EQ(inputs.files, options.files);
 
     options.filesFrom = (root / "missing.txt").string();
-    EXPECT_FALSE(vuveza::overlay::CollectInputFiles(options, list, &inputs, &error));
+    EXPECT_FALSE(vuveza::host::CollectInputFiles(options, list, &inputs, &error));
     EXPECT_NE(error.find("missing.txt: cannot be read"), std::string::npos) << error;
     fs::remove_all(root);
 }
 
 TEST(OverlayView, SmallImagesAreEnlargedToAViewersViewAspectKept) {
-    using vuveza::overlay::DefaultView;
+    using vuveza::host::DefaultView;
     const struct {
         int columns, rows, width, height;
     } cases[] = {
@@ -563,7 +563,7 @@ TEST(OverlayView, SmallImagesAreEnlargedToAViewersViewAspectKept) {
 }
 
 TEST(OverlayView, TheMarginInsetsAndLeavesATinyViewOnePixel) {
-    using vuveza::overlay::InsetView;
+    using vuveza::host::InsetView;
     const struct {
         int width, height, margin, left, rectWidth, rectHeight;
     } cases[] = {
@@ -580,8 +580,8 @@ TEST(OverlayView, TheMarginInsetsAndLeavesATinyViewOnePixel) {
 }
 
 TEST(OverlayView, TheSmallestShowingViewIsTheFirstTheAnswersAllow) {
-    using vuveza::overlay::SmallestShowingView;
-    using vuveza::overlay::ViewSize;
+    using vuveza::host::SmallestShowingView;
+    using vuveza::host::ViewSize;
     for (const int needed : {129, 300, 1000, 16383}) {
         std::vector<int> asked;
         const auto found = SmallestShowingView({128, 64}, [&](const ViewSize& view) {

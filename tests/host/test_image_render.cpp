@@ -22,10 +22,10 @@
 
 namespace {
 
-using vuveza::overlay::ReadDicom;
-using vuveza::overlay::RenderImage;
-using vuveza::overlay::ViewBuffer;
-using vuveza::overlay::Window;
+using vuveza::host::ReadDicom;
+using vuveza::host::RenderImage;
+using vuveza::host::ViewBuffer;
+using vuveza::host::Window;
 using vuveza::test::PydicomTestFile;
 
 // What the tool's picture must be: DCMTK renders the whole frame (of the data set the tool's own
@@ -39,9 +39,9 @@ std::vector<std::uint8_t> Reference(const std::string& path, int frame, Window* 
     file.getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, syntax);
     std::unique_ptr<DcmDataset> decoded;
     unsigned long first = static_cast<unsigned long>(frame - 1);
-    if (const auto* own = vuveza::overlay::FindOwnSyntax(syntax.c_str())) {
+    if (const auto* own = vuveza::host::FindOwnSyntax(syntax.c_str())) {
         std::string reason;
-        decoded = vuveza::overlay::DecodeFrameToNative(*source, own->codec, frame, frame, &reason);
+        decoded = vuveza::host::DecodeFrameToNative(*source, own->codec, frame, frame, &reason);
         EXPECT_TRUE(decoded) << reason;
         source = decoded.get();
         first = 0;
@@ -64,8 +64,8 @@ std::vector<std::uint8_t> Reference(const std::string& path, int frame, Window* 
     const auto* shown = static_cast<const std::uint8_t*>(image.getOutputData(8, 0, 0));
     EXPECT_NE(shown, nullptr) << path;
     ViewBuffer view(columns / 2, rows / 2);
-    vuveza::overlay::ScalePicture({shown, columns, rows, 1},
-                                  {view.View().pixels, view.View().stride, columns / 2, rows / 2});
+    vuveza::host::ScalePicture({shown, columns, rows, 1},
+                               {view.View().pixels, view.View().stride, columns / 2, rows / 2});
     return {view.View().pixels, view.View().pixels + view.View().Bytes()};
 }
 
@@ -86,7 +86,7 @@ void ExpectTheWholeFramesPixels(const std::string& path, int frame = 1) {
                                            view.View().pixels + view.View().Bytes());
     EXPECT_EQ(pixels, expected);
     // The window alone, as --notes without an image takes it.
-    const auto chosen = vuveza::overlay::ChooseWindow(*input, frame, {});
+    const auto chosen = vuveza::host::ChooseWindow(*input, frame, {});
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->center, expectedWindow.center);
     EXPECT_EQ(chosen->width, expectedWindow.width);
@@ -174,7 +174,7 @@ std::string Write(const vuveza::test::ScratchDirectory& scratch, const Made& mad
 }
 
 TEST(OverlayImageRender, AShrunkFrameHasThePixelsOfTheWholeFrameRendered) {
-    vuveza::overlay::PrepareDicomReading();
+    vuveza::host::PrepareDicomReading();
     const vuveza::test::ScratchDirectory scratch("render");
     const Made cases[] = {
         {"unsigned12", 16, 12, 11, 0, "MONOCHROME2", 2.0, -1024.0, 300.0, 1500.0},

@@ -39,7 +39,7 @@ std::u16string Text(const WCHAR* text) {
 // An entry that HideWhenEmpty hides adds nothing, and the first part shown begins the line
 // without its leading blanks; a line whose parts are all hidden is no line (nothing).
 std::optional<std::u16string> ExpectedLine(const ConfigurationPlan& plan,
-                                           const overlay::StackLine& line,
+                                           const host::StackLine& line,
                                            const std::string& modality) {
     std::optional<std::u16string> text;
     for (const std::size_t index : line.visits) {
@@ -98,9 +98,9 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
 
     for (const std::string& modality : modalities) {
         SCOPED_TRACE("Modality \"" + modality + "\"");
-        const overlay::LintReport lint = overlay::LintConfiguration(ini, path, {modality});
+        const host::LintReport lint = host::LintConfiguration(ini, path, {modality});
         ASSERT_EQ(lint.stacks.size(), 1u);
-        const overlay::ModalityStacks& stacks = lint.stacks.front();
+        const host::ModalityStacks& stacks = lint.stacks.front();
 
         TestDataSet data;
         if (!modality.empty())
@@ -125,7 +125,7 @@ void ExpectAgreement(const std::string& path, const std::string& text) {
                 lines.resize(lines.size() - kViewerNotes.size());
             }
             std::vector<std::u16string> expected;
-            for (const overlay::StackLine& line : lines)
+            for (const host::StackLine& line : lines)
                 if (const auto shown = ExpectedLine(lint.plan, line, modality))
                     expected.push_back(*shown);
             ASSERT_EQ(NoteCount(*info.get(), corner), static_cast<int>(expected.size()));
@@ -202,7 +202,7 @@ TEST_F(LintAgreement, OverTheConfigurationTable) {
 TEST(LintKeys, AKeyIsUnreadExactlyWhenThePlanDoesNotListIt) {
     const auto unread = [](const std::string& section, std::string_view key) {
         const std::string text = "[" + section + "]\n" + std::string(key) + "=1\n";
-        return overlay::LintConfiguration(IniFile::Parse(text), "keys.ini", {})
+        return host::LintConfiguration(IniFile::Parse(text), "keys.ini", {})
                    .text.find("is not one the component reads") != std::string::npos;
     };
     for (const std::string_view key : kSettingKeys) {

@@ -15,15 +15,15 @@
 
 namespace {
 
-using vuveza::overlay::ImageFormat;
-using vuveza::overlay::Stage;
+using vuveza::host::ImageFormat;
+using vuveza::host::Stage;
 
 TEST(OverlayJob, EntersEachStageOfItsWayAndWritesWithTheFormatsWriter) {
     VUVEZA_REQUIRE_INSTALLED(std::filesystem::exists(vuveza::test::PydicomTestFile("CT_small.dcm")),
                              "python3-pydicom's test files");
-    vuveza::overlay::PrepareDicomReading();
+    vuveza::host::PrepareDicomReading();
     std::string error;
-    const auto component = vuveza::overlay::Component::Open(VUVEZA_COMPONENT_PATH, &error);
+    const auto component = vuveza::host::Component::Open(VUVEZA_COMPONENT_PATH, &error);
     ASSERT_TRUE(component) << error;
     const vuveza::test::ScratchDirectory scratch("job");
     const struct {
@@ -36,10 +36,9 @@ TEST(OverlayJob, EntersEachStageOfItsWayAndWritesWithTheFormatsWriter) {
         {ImageFormat::Jpeg, "ct.jpg", Stage::WritingJpeg, "the JPEG writer"},
     };
     for (const auto& c : cases) {
-        vuveza::overlay::JobSettings settings;
+        vuveza::host::JobSettings settings;
         settings.image.format = c.format;
-        vuveza::overlay::OverlayJob job(settings, *component,
-                                        VUVEZA_SOURCE_DIR "/config/default.ini");
+        vuveza::host::OverlayJob job(settings, *component, VUVEZA_SOURCE_DIR "/config/default.ini");
         std::vector<Stage> entered;
         const auto output = (scratch.Path() / c.output).string();
         const auto report = job.Process(vuveza::test::PydicomTestFile("CT_small.dcm"), output,
@@ -48,7 +47,7 @@ TEST(OverlayJob, EntersEachStageOfItsWayAndWritesWithTheFormatsWriter) {
         EXPECT_TRUE(std::filesystem::exists(output));
         EXPECT_EQ(entered,
                   (std::vector<Stage>{Stage::Reading, Stage::Decoding, Stage::Overlay, c.writing}));
-        EXPECT_STREQ(vuveza::overlay::StageName(c.writing), c.writer);
+        EXPECT_STREQ(vuveza::host::StageName(c.writing), c.writer);
     }
 }
 

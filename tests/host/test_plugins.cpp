@@ -24,10 +24,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vuveza::overlay::DcmtkPart;
-using vuveza::overlay::DecodedByDcmtkCodecs;
-using vuveza::overlay::PluginTableHead;
-using vuveza::overlay::RequireDcmtkPart;
+using vuveza::host::DcmtkPart;
+using vuveza::host::DecodedByDcmtkCodecs;
+using vuveza::host::PluginTableHead;
+using vuveza::host::RequireDcmtkPart;
 using vuveza::test::PydicomTestFile;
 
 std::string Described(const PluginTableHead& head) {
@@ -36,7 +36,7 @@ std::string Described(const PluginTableHead& head) {
 
 // The end of the line for a plugin of another build whose table is Table: what follows its path.
 template <typename Table> std::string Refused(std::uint32_t version, vuveza::test::StaleBy by) {
-    const PluginTableHead own = vuveza::overlay::HeadOf<Table>(version);
+    const PluginTableHead own = vuveza::host::HeadOf<Table>(version);
     return " is " + Described(vuveza::test::Stale(own, by)) + " of the plugin; this tool needs " +
            Described(own) + ")";
 }
@@ -61,7 +61,7 @@ template <typename Table> std::vector<Unusable> UnusablePlugins(std::uint32_t ve
 // until some earlier file had loaded them; one the list names but they do not take would load
 // them for nothing.
 TEST(ToolPlugins, TheCodecsAreLoadedForExactlyTheSyntaxesTheyDecode) {
-    vuveza::overlay::PrepareDicomReading();
+    vuveza::host::PrepareDicomReading();
     std::string reason;
     ASSERT_TRUE(RequireDcmtkPart(DcmtkPart::Codecs, &reason)) << reason;
     for (int value = 0; value < 256; ++value) {
@@ -91,7 +91,7 @@ TEST(ToolPlugins, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
     VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
                              "python3-pydicom's test files");
     for (const auto& c :
-         UnusablePlugins<vuveza::overlay::DcmtkPartPlugin>(vuveza::overlay::kDcmtkPartVersion)) {
+         UnusablePlugins<vuveza::host::DcmtkPartPlugin>(vuveza::host::kDcmtkPartVersion)) {
         const vuveza::test::ScratchDirectory scratch("plugins");
         const fs::path lib = LibraryFolder(scratch), dicom = VUVEZA_DICOM_PLUGIN;
         fs::copy_file(dicom, lib / dicom.filename());
@@ -134,7 +134,7 @@ TEST(ToolPlugins, WithoutAUsableDicomPluginEachFileFailsAndSaysWhy) {
     VUVEZA_REQUIRE_INSTALLED(fs::exists(PydicomTestFile("CT_small.dcm")),
                              "python3-pydicom's test files");
     for (const auto& c :
-         UnusablePlugins<vuveza::overlay::DicomReading>(vuveza::overlay::kDicomReadingVersion)) {
+         UnusablePlugins<vuveza::host::DicomReading>(vuveza::host::kDicomReadingVersion)) {
         const vuveza::test::ScratchDirectory scratch("dicom-plugin");
         const fs::path lib = LibraryFolder(scratch), dicom = VUVEZA_DICOM_PLUGIN;
         if (c.library != nullptr)

@@ -20,10 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vuveza::overlay::PngEncoder;
-using vuveza::overlay::PngSettings;
-using vuveza::overlay::ViewBuffer;
-using vuveza::overlay::ViewImage;
+using vuveza::host::PngEncoder;
+using vuveza::host::PngSettings;
+using vuveza::host::ViewBuffer;
+using vuveza::host::ViewImage;
 
 // Smooth gradients with noise on top, so every filter has something to predict and the
 // differences wrap around; the row padding holds bytes that must never reach the file.

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 class SocketStream final : public ByteStream {
@@ -230,4 +230,4 @@ bool SuperviseThisBatch(const WorkerBody&) {
     return true; // a forked worker runs its body from the fork
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -2,7 +2,7 @@
 
 #include "host/output/ImageWriter.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 const char* StageName(Stage stage) {
     switch (stage) {
@@ -20,4 +20,4 @@ const char* StageName(Stage stage) {
     return "the worker";
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <thread>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 constexpr const wchar_t* kWorkerMarker = L"VUVEZA_OVERLAY_WORKER";
@@ -291,4 +291,4 @@ bool SuperviseThisBatch(const WorkerBody& body) {
     std::exit(body(stream));
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace vuveza::overlay::host_system {
+namespace vuveza::host::host_system {
 
 std::vector<std::string> Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
@@ -28,4 +28,4 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
-} // namespace vuveza::overlay::host_system
+} // namespace vuveza::host::host_system

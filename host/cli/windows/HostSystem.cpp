@@ -8,7 +8,7 @@
 #include <io.h>
 #include <shellapi.h>
 
-namespace vuveza::overlay::host_system {
+namespace vuveza::host::host_system {
 namespace {
 
 std::wstring Wide(const std::string& text) {
@@ -64,4 +64,4 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
 }
 
-} // namespace vuveza::overlay::host_system
+} // namespace vuveza::host::host_system

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // OpenJPEG reads through callbacks; this one serves a buffer in memory.
@@ -145,4 +145,4 @@ std::optional<DecodedPixels> DecodeJpeg2000(std::string_view bytes,
     return pixels;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

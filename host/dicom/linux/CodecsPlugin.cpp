@@ -4,10 +4,9 @@
 
 namespace {
 
-constexpr vuveza::overlay::DcmtkPartPlugin kCodecs{
-    vuveza::overlay::HeadOf<vuveza::overlay::DcmtkPartPlugin>(vuveza::overlay::kDcmtkPartVersion),
-    [] {
-        vuveza::overlay::RegisterDcmtkCodecs();
+constexpr vuveza::host::DcmtkPartPlugin kCodecs{
+    vuveza::host::HeadOf<vuveza::host::DcmtkPartPlugin>(vuveza::host::kDcmtkPartVersion), [] {
+        vuveza::host::RegisterDcmtkCodecs();
         return true;
     }};
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr vuveza::overlay::DcmtkPartPlugin kColour{
-    vuveza::overlay::HeadOf<vuveza::overlay::DcmtkPartPlugin>(vuveza::overlay::kDcmtkPartVersion),
+constexpr vuveza::host::DcmtkPartPlugin kColour{
+    vuveza::host::HeadOf<vuveza::host::DcmtkPartPlugin>(vuveza::host::kDcmtkPartVersion),
     [] { return DiRegisterBase::Pointer != nullptr; }};
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 namespace {
 
@@ -40,4 +40,4 @@ void MakeDataDictionary() {
     });
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -2,4 +2,4 @@
 // export handing out the table. Everything else in it stays its own.
 #include "host/dicom/DicomReadingFunctions.h"
 
-VUVEZA_PLUGIN_EXPORT(VUVEZA_DICOM_READING_ENTRY, vuveza::overlay::DicomReadingTable())
+VUVEZA_PLUGIN_EXPORT(VUVEZA_DICOM_READING_ENTRY, vuveza::host::DicomReadingTable())

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct DictionaryRow {
     Uint16 group, element, upperGroup, upperElement; // equal to the lower ones unless repeating
@@ -25,4 +25,4 @@ struct DictionaryRow {
 extern const DictionaryRow kDictionaryRows[];
 extern const std::size_t kDictionaryRowCount;
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

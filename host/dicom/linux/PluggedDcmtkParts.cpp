@@ -3,7 +3,7 @@
 #include "host/dicom/DcmtkPartPlugin.h"
 #include "host/plugins/Plugins.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // Opens a plugin and lets it register what it holds; empty, or why it cannot be used. DCMTK
@@ -40,4 +40,4 @@ bool RequireDcmtkPart(DcmtkPart part, std::string* reason) {
     return false;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[1], std::ios::binary);
     out << "// Written by write_dictionary_rows from " DCM_DICT_DEFAULT_PATH "; do not edit.\n"
            "#include \"DictionaryRows.h\"\n\n"
-           "namespace vuveza::overlay {\n\n"
+           "namespace vuveza::host {\n\n"
            "const DictionaryRow kDictionaryRows[] = {\n";
     std::size_t rows = 0;
     for (auto entry = dictionary.normalBegin(); entry != dictionary.normalEnd(); ++entry, ++rows)
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
          ++entry, ++rows)
         out << Row(**entry);
     out << "};\n\nconst std::size_t kDictionaryRowCount = " << rows << ";\n\n"
-        << "} // namespace vuveza::overlay\n";
+        << "} // namespace vuveza::host\n";
     out.close();
     if (!out) {
         std::fprintf(stderr, "write_dictionary_rows: cannot write %s\n", argv[1]);

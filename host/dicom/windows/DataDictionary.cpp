@@ -3,7 +3,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdict.h>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // DCMTK for Windows is built with its dictionary compiled in (scripts/build-win32-deps.sh): it
 // reads no file, and there is no table to add.
@@ -14,4 +14,4 @@ void MakeDataDictionary() {
     dcmDataDict.rdunlock();
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -4,7 +4,7 @@
 
 #include <dcmtk/dcmimage/diregist.h>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 bool RequireDcmtkPart(DcmtkPart part, std::string*) {
     if (part == DcmtkPart::Codecs) {
@@ -14,4 +14,4 @@ bool RequireDcmtkPart(DcmtkPart part, std::string*) {
     return true;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

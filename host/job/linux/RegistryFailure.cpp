@@ -3,7 +3,7 @@
 
 #include "platform/win32.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 std::string RegistryFailure(const std::string& code) {
     const std::string detail = platform::LastRegistryError();
@@ -12,4 +12,4 @@ std::string RegistryFailure(const std::string& code) {
            "); register it with vuveza-regsvr or give --component PATH";
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -8,7 +8,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back
@@ -71,4 +71,4 @@ bool WriteJpeg(const ViewImage& image, const std::string& path, int quality, std
     return written;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // Unique within the folder: workers are processes, and a process may write from threads.
@@ -62,4 +62,4 @@ bool WriteOutputFile(const std::string& path, std::span<const std::uint8_t> byte
     return written;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

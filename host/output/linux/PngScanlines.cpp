@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdlib>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 using Byte = std::uint8_t;
@@ -122,4 +122,4 @@ void WriteScanline(const ViewImage& view, int y, PngFilter filter, std::uint8_t*
     kFilters[chosen](row, above, out + 1, view.width);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // Scanlines are filtered and compressed this many bytes at a time (at least one row).
@@ -210,4 +210,4 @@ bool WritePng(const ViewImage& image, const std::string& path, const PngSettings
     return WriteOutputFile(path, png, reason);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 std::wstring Wide(const std::string& text) {
@@ -75,4 +75,4 @@ bool WriteOutputFile(const std::string& path, std::span<const std::uint8_t> byte
     return written;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

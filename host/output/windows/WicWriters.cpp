@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 using platform::ComRef;
@@ -127,4 +127,4 @@ bool WriteJpeg(const ViewImage& image, const std::string& path, int quality, std
     return EncodeAndWrite(image, GUID_ContainerFormatJpeg, level, path, reason);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

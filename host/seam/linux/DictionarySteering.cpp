@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 namespace {
 
@@ -26,4 +26,4 @@ void UnsteerDataDictionary() {
         unsetenv(kDictionaryPath);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

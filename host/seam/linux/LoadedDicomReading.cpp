@@ -4,7 +4,7 @@
 
 #include "host/plugins/Plugins.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 const DicomReading* AcquireDicomReading(std::string* failure) {
     return OpenPlugin<DicomReading>(VUVEZA_DICOM_PLUGIN,
@@ -12,4 +12,4 @@ const DicomReading* AcquireDicomReading(std::string* failure) {
                                     kDicomReadingVersion, failure);
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

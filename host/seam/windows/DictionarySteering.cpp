@@ -2,7 +2,7 @@
 // reads no file, so there is nothing to steer.
 #include "DictionarySteering.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 bool SteerDataDictionary() {
     return false;
@@ -10,4 +10,4 @@ bool SteerDataDictionary() {
 
 void UnsteerDataDictionary() {}
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

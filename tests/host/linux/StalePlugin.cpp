@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace vuveza::overlay;
+using namespace vuveza::host;
 
 template <typename Table> Table StaleTable(std::uint32_t version) {
     Table table{};

@@ -22,7 +22,7 @@ RgbImage Decode(const std::string& path, REFGUID wanted) {
     ComRef<IWICBitmapFrameDecode> frame;
     ComRef<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
-    HRESULT result = vuveza::overlay::wic::CreateImagingFactory(factory);
+    HRESULT result = vuveza::host::wic::CreateImagingFactory(factory);
     if (SUCCEEDED(result))
         result = factory->CreateDecoderFromFilename(AsWide(wide.c_str()), nullptr, GENERIC_READ,
                                                     WICDecodeMetadataCacheOnDemand, decoder.put());

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 namespace {
 
 // libjxl is opened at the first JPEG XL frame rather than linked: loaded with the tool it would
@@ -118,4 +118,4 @@ std::optional<DecodedPixels> DecodeJpegXl(std::string_view bytes, const FrameExp
     return pixels;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -2,7 +2,7 @@
 // frame is named as undecodable, as any transfer syntax without a decoder is.
 #include "host/dicom/codecs/FrameCodecs.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 std::optional<DecodedPixels> DecodeJpegXl(std::string_view, const FrameExpectation&,
                                           std::string* reason) {
@@ -10,4 +10,4 @@ std::optional<DecodedPixels> DecodeJpegXl(std::string_view, const FrameExpectati
     return std::nullopt;
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

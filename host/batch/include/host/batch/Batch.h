@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // The file and output of batch entry `index`.
 using Describe = std::function<FileRequest(std::size_t index)>;
@@ -32,4 +32,4 @@ struct BatchSettings {
 void RunSupervised(WorkerProcesses& workers, const BatchSettings& settings,
                    const Describe& describe, const Failure& failure, const Deliver& deliver);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // Ends the process with status after flushing the standard streams, without running the static
 // destructors: all they would do is give back memory the process is about to lose (DCMTK's
@@ -20,4 +20,4 @@ namespace vuveza::overlay {
 #endif
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 using FileHandler = std::function<FileReport(const FileRequest& request, const StageSink& enter)>;
 
@@ -20,4 +20,4 @@ using FileHandler = std::function<FileReport(const FileRequest& request, const S
 // went, 3 when it sent something that is not a request.
 int ServeFiles(ByteStream& stream, const FileHandler& handler, const Failure& failure);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

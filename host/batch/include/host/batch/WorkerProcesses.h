@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // A worker's end of its connection to the supervisor.
 class ByteStream {
@@ -74,4 +74,4 @@ std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody bod
 // its status.
 bool SuperviseThisBatch(const WorkerBody& body);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

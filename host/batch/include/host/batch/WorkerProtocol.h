@@ -13,7 +13,7 @@
 #include <string_view>
 #include <variant>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct FileRequest {
     std::uint64_t index = 0;
@@ -44,4 +44,4 @@ private:
     bool damaged_ = false;
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

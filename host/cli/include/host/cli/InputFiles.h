@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct InputFiles {
     std::vector<std::string> files;
@@ -26,4 +26,4 @@ struct InputFiles {
 bool CollectInputFiles(const Options& options, std::istream& standardInput, InputFiles* inputs,
                        std::string* error);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

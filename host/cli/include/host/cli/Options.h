@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct Options {
     std::vector<std::string> files;
@@ -43,4 +43,4 @@ const char* HelpText();
 // Every name the command line takes, long and short, in the order of the parser's table.
 std::vector<std::string> OptionNames();
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // One entry per input file, empty when no image is asked for. below: per file, its path below
 // the folder it was found in, or empty (InputFiles::below); none at all for files named alone.
 std::vector<std::string> OutputNames(const Options& options,
                                      const std::vector<std::string>& below = {});
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -9,7 +9,7 @@
 
 class DcmDataset;
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 enum class OwnCodec { None, Jpeg2000, JpegXl };
 
@@ -29,4 +29,4 @@ const KnownSyntax* FindOwnSyntax(const std::string& uid);
 std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec codec, long frame,
                                                 long frames, std::string* reason);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -8,7 +8,7 @@
 
 #define VUVEZA_DCMTK_PART_ENTRY vuveza_overlay_dcmtk_part
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // Changed with the table below.
 inline constexpr std::uint32_t kDcmtkPartVersion = 1;
@@ -19,4 +19,4 @@ struct DcmtkPartPlugin {
     bool (*registerPart)();
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

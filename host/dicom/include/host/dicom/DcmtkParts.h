@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 enum class DcmtkPart {
     Colour, // DicomImage for every photometric interpretation but MONOCHROME1 and MONOCHROME2
@@ -34,4 +34,4 @@ bool DrawnByDcmtkColour(const std::string& photometric);
 // given back at exit before DCMTK's own lists go.
 void RegisterDcmtkCodecs();
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -5,7 +5,7 @@
 
 #include "host/seam/DicomReading.h"
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 #define VUVEZA_DICOM_READING_FUNCTION(result, name, parameters) result name parameters;
 VUVEZA_DICOM_READING(VUVEZA_DICOM_READING_FUNCTION)
@@ -14,4 +14,4 @@ VUVEZA_DICOM_READING(VUVEZA_DICOM_READING_FUNCTION)
 // The functions above with this build's head.
 const DicomReading& DicomReadingTable();
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct ImageGeometry {
     std::uint32_t rows = 0, columns = 0, samples = 1, bitsAllocated = 0;
@@ -31,4 +31,4 @@ std::uint64_t RenderBytes(const ImageGeometry& image, std::uint64_t viewBytes);
 std::string CheckImageMemory(const ImageGeometry& image, long frame, std::uint64_t viewBytes,
                              std::uint64_t limitBytes);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // A rendered frame: rows of `columns` pixels, packed, 1 channel (grey) or 3 (red, green, blue).
 struct SourcePicture {
@@ -35,4 +35,4 @@ struct TargetRect {
 void ScalePicture(const SourceRows& source, const TargetRect& target);
 void ScalePicture(const SourcePicture& source, const TargetRect& target);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

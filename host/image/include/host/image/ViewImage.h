@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // The largest view side: a 24-bit view stays well below what a 32-bit size can address.
 inline constexpr int kLargestView = 16384;
@@ -55,4 +55,4 @@ inline double FitScale(int viewWidth, int viewHeight, int columns, int rows, dou
                     static_cast<double>(viewHeight) / (rows * aspect));
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 using platform::ComRef;
 
@@ -54,4 +54,4 @@ private:
     mutable std::mutex mutex_;
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

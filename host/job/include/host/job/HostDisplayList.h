@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 class HostDisplayList final : public ORN_image::iDISPLAY_LIST {
 public:
@@ -35,4 +35,4 @@ private:
     bool refusing_ = false;
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

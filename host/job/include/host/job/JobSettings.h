@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct JobSettings {
     bool notes = false;               // the file's JSON object (--notes)
@@ -21,4 +21,4 @@ struct JobSettings {
     ImageSettings image;    // how the image is written, when one is asked for
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

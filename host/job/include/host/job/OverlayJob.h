@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // The report of a file that could not be used: the line for standard error and, with notes
 // (--notes), its JSON object with the status (the component's status text, or "error").
@@ -40,4 +40,4 @@ private:
     ViewSurface surface_;
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

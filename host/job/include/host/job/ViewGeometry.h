@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct ViewSize {
     int width = 0, height = 0;
@@ -33,4 +33,4 @@ struct OverlayRect {
 // a view too small for the margin keeps one pixel of its own.
 OverlayRect InsetView(const ViewSize& view, int margin);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

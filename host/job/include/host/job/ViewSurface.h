@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 class ViewSurface {
 public:
@@ -37,4 +37,4 @@ private:
     ViewImage view_;
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

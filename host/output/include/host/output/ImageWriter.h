@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 enum class ImageFormat { Png, Jpeg };
 
@@ -29,4 +29,4 @@ const char* WriterName(ImageFormat format);
 bool WriteImage(const ViewImage& view, const std::string& path, const ImageSettings& settings,
                 std::string* reason);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

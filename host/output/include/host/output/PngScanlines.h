@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // PNG's five row filters, and the adaptive choice among them per row.
 enum class PngFilter : std::uint8_t { None, Sub, Up, Average, Paeth, Adaptive };
@@ -29,4 +29,4 @@ inline std::size_t ScanlineBytes(int width) {
 // does.
 void WriteScanline(const ViewImage& view, int y, PngFilter filter, std::uint8_t* out);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct PngSettings {
     int level = 1;             // 0 stored, 1-9 compressed (above: why 1)
@@ -45,4 +45,4 @@ private:
 bool WritePng(const ViewImage& image, const std::string& path, const PngSettings& settings,
               std::string* reason);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

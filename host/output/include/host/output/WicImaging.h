@@ -8,7 +8,7 @@
 
 #include <wincodec.h>
 
-namespace vuveza::overlay::wic {
+namespace vuveza::host::wic {
 
 // COM is initialised once on each thread that asks, for as long as the thread runs.
 inline HRESULT CreateImagingFactory(platform::ComRef<IWICImagingFactory>& factory) {
@@ -24,4 +24,4 @@ inline HRESULT CreateImagingFactory(platform::ComRef<IWICImagingFactory>& factor
                             IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()));
 }
 
-} // namespace vuveza::overlay::wic
+} // namespace vuveza::host::wic

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct PluginTableHead {
     std::uint32_t version = 0; // of the table's declaration: changed with any of its entries
@@ -19,11 +19,11 @@ template <typename Table> constexpr PluginTableHead HeadOf(std::uint32_t version
     return {version, static_cast<std::uint32_t>(sizeof(Table))};
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host
 
 // A plugin's export: entry() returns table's head, the table's first member.
 #define VUVEZA_PLUGIN_EXPORT(entry, table)                                                         \
-    extern "C" __attribute__((visibility("default"))) const ::vuveza::overlay::PluginTableHead*    \
+    extern "C" __attribute__((visibility("default"))) const ::vuveza::host::PluginTableHead*       \
     entry() {                                                                                      \
         return &(table).head;                                                                      \
     }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // Where plugin `file` is: in the folder the tool's own libraries were loaded from (installed, or
 // in the build tree: the folder of libvuveza_platform.so, which every program of ours links).
@@ -29,4 +29,4 @@ const Table* OpenPlugin(const char* file, const char* entry, std::uint32_t versi
         OpenPluginTable(file, entry, HeadOf<Table>(version), failure));
 }
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

@@ -13,7 +13,7 @@
 
 class DcmDataset;
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct DicomInput {
     std::string path;
@@ -46,4 +46,4 @@ struct WindowRequest {
     std::optional<double> center, width; // from the command line; each overrides the file's
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

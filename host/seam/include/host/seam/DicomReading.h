@@ -57,7 +57,7 @@
 // The export of the DICOM plugin, which hands out its table.
 #define VUVEZA_DICOM_READING_ENTRY vuveza_overlay_dicom_reading
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // Changed with any operation above or any type one of them takes.
 inline constexpr std::uint32_t kDicomReadingVersion = 1;
@@ -86,4 +86,4 @@ void LoadDicomReading();
 // ours, or of another version).
 const DicomReading* OpenDicomReading(std::string* failure);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

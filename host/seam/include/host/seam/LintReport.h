@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 // One line of a corner: the section visits that share it (by index in plan.visits), or one of
 // the viewer notes.
@@ -33,4 +33,4 @@ struct LintReport {
     std::vector<ModalityStacks> stacks; // what the text shows under "Modality ...:"
 };
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

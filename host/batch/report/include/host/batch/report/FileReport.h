@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct FileReport {
     bool ok = true;
@@ -25,4 +25,4 @@ enum class Stage : std::uint8_t { Reading, Decoding, Overlay, WritingPng, Writin
 const char* StageName(Stage stage); // "the DICOM reader", ..., "the JPEG writer"
 using StageSink = std::function<void(Stage)>;
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host

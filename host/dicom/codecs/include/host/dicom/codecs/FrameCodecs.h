@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vuveza::overlay {
+namespace vuveza::host {
 
 struct DecodedPixels {
     int columns = 0, rows = 0;
@@ -36,4 +36,4 @@ std::optional<DecodedPixels> DecodeJpeg2000(std::string_view bytes,
 std::optional<DecodedPixels> DecodeJpegXl(std::string_view bytes, const FrameExpectation& expected,
                                           std::string* reason);
 
-} // namespace vuveza::overlay
+} // namespace vuveza::host
