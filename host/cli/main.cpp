@@ -32,10 +32,6 @@
 #include <thread>
 #include <vector>
 
-#ifndef VUVEZA_VERSION
-#define VUVEZA_VERSION "unknown"
-#endif
-
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig 2.14 loses a few bytes while it parses its configuration, once per process (the
 // tests' main hides the same); every leak of our own stays visible.

@@ -15,8 +15,13 @@ const char* Describe(HRESULT result) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("vuveza-probe %s\n", VUVEZA_VERSION);
+        return 0;
+    }
     if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(argc == 2 ? stdout : stderr, "usage: vuveza-probe COMPONENT-LIBRARY\n");
+        std::fprintf(argc == 2 ? stdout : stderr,
+                     "usage: vuveza-probe COMPONENT-LIBRARY\n       vuveza-probe --version\n");
         return argc == 2 ? 0 : 2;
     }
     std::string error;

@@ -20,6 +20,7 @@ constexpr const char* kUsageText =
     "  $VUVEZA_REGISTRY, or else $XDG_DATA_HOME/vuveza/registry (~/.local/share/...).\n"
     "  /u  unregister instead (DllUnregisterServer)\n"
     "  /s  silent: print nothing on success\n"
+    "  --version  the version\n"
     "  Options may also start with '-'. Exit code: 0 done, 1 bad command line, 3 library\n"
     "  not loadable, 4 export missing, 5 the export failed.\n";
 
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
         } else if (IsOption(argument, '?') || IsOption(argument, 'h') ||
                    std::strcmp(argument, "--help") == 0) {
             std::fputs(kUsageText, stdout);
+            return kDone;
+        } else if (std::strcmp(argument, "--version") == 0) {
+            std::printf("vuveza-regsvr %s\n", VUVEZA_VERSION);
             return kDone;
         } else if (library == nullptr && argument[0] != '\0' &&
                    !(argument[0] == '-' && argument[1] != '\0')) {
