@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the format gate, native with GCC and with clang, ASan + UBSan, the shared caches
-# under ThreadSanitizer, and the Windows leg under wine, all through CTest.
+# under ThreadSanitizer, and the Windows leg under wine, all through CTest; then the packages,
+# made by scripts/package.sh: the Debian packages installed on a throwaway Debian root, and the
+# Windows installer under wine in a fresh prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -30,3 +32,12 @@ cmake --preset linux-tsan "${require_files}" >/dev/null
 cmake --build --preset linux-tsan -j "${jobs}" --target test_config test_configuration \
   test_gdi vuveza-overlay vuveza_info
 ctest --preset linux-tsan -j "${jobs}" -R 'Concurrent'
+
+# The packages as a user gets them. The installer's test takes its helpers from the win32 tree.
+echo "== packages"
+bash scripts/package.sh
+ct_small=/usr/lib/python3/dist-packages/pydicom/data/test_files/CT_small.dcm
+bash tests/packages/check_debian_packages.sh build/packages build/linux-release/bin/vuveza-overlay \
+  "${ct_small}" build/debian-root build/debian-check
+bash tests/packages/check_windows_installer.sh build/packages/vuveza-setup-*.exe build/win32 \
+  build/win32-release/setup-stage "${ct_small}" build/installer-check

@@ -10,18 +10,8 @@ rm -rf "$work"
 mkdir -p "$work"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-cmake -S "$source/docs/host-sample" -B "$work/cmake" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
-cmake --build "$work/cmake" >/dev/null
-"$work/cmake/sample_host" | grep -x 'every step worked' >/dev/null
-
-# pkg-config's flags carry the run path: the sample runs without LD_LIBRARY_PATH.
-export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
-# shellcheck disable=SC2046 # the flags are words
-c++ "$source/docs/host-sample/sample_host.cpp" $(pkg-config --cflags --libs vuveza) \
-  -o "$work/sample-pc"
-"$work/sample-pc" "$(pkg-config --variable=component vuveza)" \
-  "$(pkg-config --variable=defaultini vuveza)" | grep -x 'every step worked' >/dev/null
+PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" bash "$source/tests/host/build_sample_against.sh" \
+  "$work/prefix" "$source/docs/host-sample" "$work/sample"
 
 # Moved away from the build tree, the tool still finds its component and default.ini.
 "$work/prefix/bin/vuveza-overlay" --version | grep '^vuveza-overlay ' >/dev/null
