@@ -37,7 +37,7 @@ cleanup() {
   for mount in "$root/var/cache/apt/archives" "$root/proc" "$root"; do
     if mountpoint -q "$mount"; then umount "$mount"; fi
   done
-  rm -rf "$work"
+  rm -rf --one-file-system "$work"
 }
 cleanup
 trap cleanup EXIT
@@ -63,10 +63,13 @@ names=(vuveza-component vuveza-overlay vuveza-dev)
 echo "== installing ${names[*]} $version"
 in_root apt-get update -qq
 check "apt installs the packages with their dependencies" \
-  in_root sh -c 'apt-get install -y -qq /tmp/debs/*.deb >/tmp/apt.log 2>&1'
-check "each package is this version" [ "$(in_root dpkg-query -W -f '${Version} ' "${names[@]}")" == "$version $version $version " ]
+  in_root sh -c 'apt-get install -y -qq /tmp/debs/*.deb >/tmp/apt.log 2>&1 ||
+    { tail -20 /tmp/apt.log; exit 1; }'
+check "each package is this version" \
+  [ "$(in_root dpkg-query -W -f '${Version} ' "${names[@]}")" == "$version $version $version " ]
 for program in vuveza-overlay vuveza-probe vuveza-regsvr; do
-  check "$program --version says it" [ "$(in_root "/usr/bin/$program" --version)" == "$program $version" ]
+  check "$program --version says it" \
+    [ "$(in_root "/usr/bin/$program" --version)" == "$program $version" ]
 done
 check "pkg-config says it" [ "$(in_root pkg-config --modversion vuveza)" == "$version" ]
 check "find_package says it" \

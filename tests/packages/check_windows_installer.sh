@@ -82,6 +82,7 @@ product=$(sed -n 's/^ProductName //p' <<<"$resource")
 publisher=$(sed -n 's/^CompanyName //p' <<<"$resource")
 version=$(sed -n 's/^ProductVersion //p' <<<"$resource")
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
+entry() { value "$uninstall_key" "$1"; }
 folder='C:\Program Files\VUVEZA\Visual DICOM Info'
 unix_folder="$drive_c/Program Files/VUVEZA/Visual DICOM Info"
 
@@ -98,10 +99,10 @@ check "the versioned ProgID names the same class" \
 check "the CLSID's InprocServer32 is the installed DLL" \
   [ "$(value "HKCR\\CLSID\\$clsid\\InprocServer32")" == "$folder\\bin\\VisualDicomInfo.dll" ]
 check "the uninstall entry has the name, version and publisher" \
-  [ "$(value "$uninstall_key" DisplayName)|$(value "$uninstall_key" DisplayVersion)|$(value "$uninstall_key" Publisher)" == "$product|$version|$publisher" ]
-check "the uninstall entry has a size" [ "$(value "$uninstall_key" EstimatedSize)" != 0x0 ]
+  [ "$(entry DisplayName)|$(entry DisplayVersion)|$(entry Publisher)" == "$product|$version|$publisher" ]
+check "the uninstall entry has a size" grep -Eqx '0x0*[1-9a-f][0-9a-f]*' <<<"$(entry EstimatedSize)"
 check "the uninstall entry has the silent uninstaller" \
-  [ "$(value "$uninstall_key" QuietUninstallString)" == "\"$folder\\uninstall.exe\" /S" ]
+  [ "$(entry QuietUninstallString)" == "\"$folder\\uninstall.exe\" /S" ]
 notes=$(cd "$unix_folder/bin" && wine vuveza-overlay.exe --registered --notes --size 512x512 \
   -o "Z:$work/CT_small.png" "Z:$ct_small" 2>/dev/null || true)
 check "the installed tool draws CT_small through the registration" \
@@ -133,11 +134,11 @@ echo "; the older version's" >>"$work/older-stage/share/vuveza/default.ini"
 make_installer older-setup.exe 0.0.1 "$work/older-stage"
 check "the older version installs into C:\\VUVEZA-older" \
   wine "$work/older-setup.exe" /S '/D=C:\VUVEZA-older'
-check "its entry says so" [ "$(value "$uninstall_key" DisplayVersion)" == 0.0.1 ]
+check "its entry says so" [ "$(entry DisplayVersion)" == 0.0.1 ]
 check "this version installs into C:\\VUVEZA-newer" wine "$setup" /S '/D=C:\VUVEZA-newer'
 check "the older folder is gone" [ ! -e "$drive_c/VUVEZA-older" ]
 check "one entry, of this version, for the new folder" \
-  [ "$(value "$uninstall_key" DisplayVersion)|$(value "$uninstall_key" InstallLocation)" == "$version|C:\\VUVEZA-newer" ]
+  [ "$(entry DisplayVersion)|$(entry InstallLocation)" == "$version|C:\\VUVEZA-newer" ]
 check "the class is the new DLL's" \
   [ "$(value "HKCR\\CLSID\\$clsid\\InprocServer32")" == 'C:\VUVEZA-newer\bin\VisualDicomInfo.dll' ]
 check "default.ini is this version's" \
