@@ -20,4 +20,15 @@ namespace vuveza {
 // Bit 0 of the scalar deleting destructor's flags: free the object after destroying it.
 inline constexpr unsigned kFreeObject = 1;
 
+// What the scalar deleting destructor does, for a class whose C++ destructor is virtual (so the
+// object's own destructor runs, whatever class `object` points at).
+template <class Object> void* ScalarDelete(Object* object, unsigned flags) {
+    void* address = object;
+    if ((flags & kFreeObject) != 0)
+        delete object;
+    else
+        object->~Object();
+    return address;
+}
+
 } // namespace vuveza

@@ -29,12 +29,7 @@ public:
     virtual ~iMEMORY_POOL() = default;
 #else
     virtual void* ScalarDeletingDestructor(unsigned flags) {
-        void* self = this;
-        if ((flags & vuveza::kFreeObject) != 0)
-            delete this;
-        else
-            this->~iMEMORY_POOL();
-        return self;
+        return vuveza::ScalarDelete(this, flags);
     }
 #endif
     // Creates the pool, or resizes it, to `size` bytes under `name`.
@@ -104,12 +99,7 @@ public:
     }
 #else
     virtual void* ScalarDeletingDestructor(unsigned flags) {
-        void* self = this;
-        if ((flags & vuveza::kFreeObject) != 0)
-            delete this;
-        else
-            this->~TanValueBasis();
-        return self;
+        return vuveza::ScalarDelete(this, flags);
     }
 #endif
     virtual std::uint32_t GetLength() const = 0;

@@ -23,12 +23,7 @@ public:
     // The host frees an entity through this slot, so the entity goes back to the heap that made
     // it, whichever module or runtime the host uses.
     void* ScalarDeletingDestructor(unsigned flags) final {
-        void* self = this;
-        if ((flags & vuveza::kFreeObject) != 0)
-            delete this;
-        else
-            this->~TgbDisplayEntity();
-        return self;
+        return vuveza::ScalarDelete(this, flags);
     }
 
     // Positions the entity again from its own anchor.

@@ -51,12 +51,7 @@ public:
         : name_(std::move(name)), log_(log) {}
     ~LoggingEntity() { log_.push_back("delete " + name_); }
     void* ScalarDeletingDestructor(unsigned flags) override {
-        void* self = this;
-        if ((flags & vuveza::kFreeObject) != 0)
-            delete this;
-        else
-            this->~LoggingEntity();
-        return self;
+        return vuveza::ScalarDelete(this, flags);
     }
     bool DrawClipped(HDC, const RECT& clip, int) override {
         log_.push_back("draw " + name_ + " " + std::to_string(clip.right) + "x" +

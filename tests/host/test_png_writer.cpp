@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,19 @@ TEST(PngEncoder, StoredPictureLargerThanOneChunkDecodes) {
     const auto png = encoder.Encode(view, PngSettings{0, "none"});
     EXPECT_GT(png.size(), std::size_t{17'000'000});
     EXPECT_EQ(DecodeWithLibpng(png, view), Rgb(view));
+}
+
+// A worker keeps its encoder, whose buffers grow with the largest picture it wrote: nothing of
+// that picture may change the bytes of the next one.
+TEST(PngEncoder, APictureCompressesAlikeAfterALargerOne) {
+    const auto small = Picture(600, 480, 11);
+    const auto large = Picture(2400, 2400, 12);
+    PngEncoder encoder;
+    const auto first = encoder.Encode(small->View(), PngSettings{});
+    const std::vector<std::uint8_t> alone(first.begin(), first.end());
+    ASSERT_FALSE(encoder.Encode(large->View(), PngSettings{}).empty());
+    const auto again = encoder.Encode(small->View(), PngSettings{});
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), alone.begin(), alone.end()));
 }
 
 TEST(PngEncoder, HigherLevelsAreNoLargerAndStoredIsExact) {

@@ -117,11 +117,12 @@ TEST_F(OverlayTool, AWorkersFilesLookAsIfEachWereAlone) {
         }
         const RgbImage one = ReadPng(Scratch("alone.png")),
                        inBatch = ReadPng(Scratch("batch/" + name));
+        // By their pixels: libisal's deflate, valid as it is, now and then compresses the same
+        // scanlines to other bytes in another process (about one process in a thousand on a
+        // 15-core VM, with every input and buffer alike). Within a process it does not, and
+        // test_png_writer holds the encoder to the same bytes after a larger picture.
         EXPECT_EQ(one.width, 600) << name;
         EXPECT_TRUE(one.rgb == inBatch.rgb) << name;
-        EXPECT_TRUE(vuveza::test::Slurp(Scratch("alone.png")) ==
-                    vuveza::test::Slurp(Scratch("batch/" + name)))
-            << name;
     }
 }
 

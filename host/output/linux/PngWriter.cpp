@@ -21,9 +21,8 @@ constexpr std::size_t kBlockBytes = 128 * 1024;
 constexpr std::size_t kChunkBytes = 1 << 24;
 // A stored deflate block carries at most this many bytes.
 constexpr std::size_t kStoredBytes = 65535;
-// The room each compressor call gets. igzip closes its blocks where the room runs out, so the
-// room must not depend on how large the buffer grew for earlier images: with it, the same image
-// compresses to the same bytes, whatever the worker wrote before.
+// The room each compressor call gets, however large the buffer grew for earlier images, so the
+// same picture makes the same sequence of calls whatever the worker wrote before.
 constexpr std::size_t kOutputStep = 64 * 1024;
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
