@@ -160,8 +160,9 @@ TEST(RealFonts, HeightsWeightsAndShapingFollowGdi) {
 
         Font font = MakeFont(-30, face);
         Screen screen(font.get());
-        // Kerning pulls A and V together; a combining accent takes no room of its own.
-        EXPECT_LT(screen.Extent(u"AV").cx, screen.Extent(u"A").cx + screen.Extent(u"V").cx);
+        // As in GDI, Latin text is not kerned (A and V keep their advances); a combining accent
+        // takes no room of its own.
+        EXPECT_EQ(screen.Extent(u"AV").cx, screen.Extent(u"A").cx + screen.Extent(u"V").cx);
         EXPECT_EQ(screen.Extent(u"e\u0301").cx, screen.Extent(u"e").cx);
     }
     // Bold is wider: a real bold face, and a synthesised one for CJK (no bold face there).

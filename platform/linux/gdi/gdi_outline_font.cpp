@@ -313,7 +313,8 @@ std::shared_ptr<TextFont> MakeOutlineFont(const LOGFONTA& logfont) {
         const long long cell = logfont.lfHeight == 0
                                    ? kDefaultCellHeight
                                    : std::min<long long>(logfont.lfHeight, kMaxPixelHeight);
-        pixelsPerEm64 = std::max(1, RoundedDiv(cell * 64 * unitsPerEm, winAscent + winDescent));
+        // GDI sizes the em in whole pixels, the one nearest to the cell's share of it.
+        pixelsPerEm64 = std::max(1, RoundedDiv(cell * unitsPerEm, winAscent + winDescent)) * 64;
         ascent = RoundedDiv(winAscent * cell, winAscent + winDescent);
         descent = static_cast<int>(cell) - ascent;
     }

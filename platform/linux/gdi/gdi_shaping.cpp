@@ -50,6 +50,34 @@ struct Run {
     hb_script_t script;
 };
 
+// GDI lays these scripts out from the glyphs' own advances: no kerning and no optional
+// ligatures (only the complex scripts go through OpenType layout), so a line is exactly as wide
+// as GetTextExtentPoint32W says on Windows.
+bool LaidOutWithoutOpenType(hb_script_t script) {
+    switch (script) {
+    case HB_SCRIPT_COMMON:
+    case HB_SCRIPT_INHERITED:
+    case HB_SCRIPT_LATIN:
+    case HB_SCRIPT_GREEK:
+    case HB_SCRIPT_CYRILLIC:
+    case HB_SCRIPT_ARMENIAN:
+    case HB_SCRIPT_GEORGIAN:
+    case HB_SCRIPT_HAN:
+    case HB_SCRIPT_HIRAGANA:
+    case HB_SCRIPT_KATAKANA:
+    case HB_SCRIPT_BOPOMOFO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr hb_feature_t kNoKerningNorLigatures[] = {
+    {HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+};
+
 hb_buffer_t* Buffer() {
     static hb_buffer_t* buffer = hb_buffer_create();
     return buffer;
@@ -192,7 +220,9 @@ void OutlineFont::Shape(std::u16string_view text, ShapedLine& line) {
         hb_buffer_set_direction(buffer, run.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, run.script);
         hb_buffer_set_language(buffer, hb_language_get_default());
-        hb_shape(run.face->ShapingFont(), buffer, nullptr, 0);
+        const bool plain = LaidOutWithoutOpenType(run.script);
+        hb_shape(run.face->ShapingFont(), buffer, plain ? kNoKerningNorLigatures : nullptr,
+                 plain ? static_cast<unsigned>(std::size(kNoKerningNorLigatures)) : 0);
         unsigned glyphCount = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphCount);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
