@@ -39,7 +39,24 @@ inline constexpr std::string_view kHideWhenEmpty = "HideWhenEmpty";
 inline constexpr std::string_view kDecimals = "Decimals";
 inline constexpr std::string_view kSuffix = "Suffix";
 
+// An overlay read at a glance: notes cut instead of the overlay hidden, a style over burned-in
+// text, empty viewer notes without a line (settings); values mapped, counted as empty, listed
+// and formatted (entry keys).
+inline constexpr std::string_view kCutLongNotes = "CutLongNotes";
+inline constexpr std::string_view kBurnedInShadowStyle = "BurnedInShadowStyle";
+inline constexpr std::string_view kHideEmptyViewerNotes = "HideEmptyViewerNotes";
+inline constexpr std::string_view kValueMap = "ValueMap";
+inline constexpr std::string_view kEmptyValues = "EmptyValues";
+inline constexpr std::string_view kSeparator = "Separator";
+inline constexpr std::string_view kValueFormat = "ValueFormat";
+
 } // namespace key
+
+// The keys of the overlay read at a glance, for IsPlannedKey.
+inline constexpr std::array kGlanceSettingKeys = {key::kCutLongNotes, key::kBurnedInShadowStyle,
+                                                  key::kHideEmptyViewerNotes};
+inline constexpr std::array kGlanceEntryKeys = {key::kValueMap, key::kEmptyValues, key::kSeparator,
+                                                key::kValueFormat};
 
 // Every key the plan reads, for IsPlannedKey.
 inline constexpr std::array kSettingKeys = {

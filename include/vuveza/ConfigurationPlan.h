@@ -35,14 +35,39 @@ struct GeneralSettings {
     std::int32_t spaceBetweenColumns = 10; // percent of the width
     std::int32_t spaceBetweenNotes = 3;    // pixels
     std::string description;               // a double quote at either end removed, ANSI text
-    // "ShadowStyle", "drop" or "outline" in quotes; anything else keeps the drop shadow.
+    // "ShadowStyle", "drop", "outline" or "box" in quotes; anything else keeps the drop shadow.
     ShadowStyle shadowStyle = ShadowStyle::Drop;
+    // "CutLongNotes": when the notes do not fit at the minimum font height, the widest are cut
+    // with an ellipsis until they fit, and the overlay hides only when not even one character
+    // of each can stay.
+    bool cutLongNotes = false;
+    // "BurnedInShadowStyle", a style name in quotes: the style of a data set whose Burned In
+    // Annotation (0028,0301) is "YES". Nothing (absent or no style): the configured style.
+    std::optional<ShadowStyle> burnedInShadowStyle;
+    // "HideEmptyViewerNotes": a viewer note without a value takes no line.
+    bool hideEmptyViewerNotes = false;
 
     bool operator==(const GeneralSettings&) const = default;
 };
 
 // "Decimals" counts from 0 to this.
 inline constexpr std::int32_t kMostDecimals = 6;
+
+// How an entry shows each of its values ("ValueFormat"): an Age String such as "036Y" as
+// "36 y" (M months, W weeks, D days), or a number of milliseconds as a duration ("20 min 10 s").
+enum class ValueFormat { Age, Duration };
+
+// The text that names a format in "ValueFormat", without its quotes, and the format a text names.
+std::string_view ValueFormatName(ValueFormat format);
+std::optional<ValueFormat> ValueFormatNamed(std::string_view text);
+
+// One pair of "ValueMap": a stored value and the text shown for it.
+struct ValueMapping {
+    std::string stored; // compared with a value trimmed, letter case as written; ANSI text
+    std::string shown;  // ANSI text
+
+    bool operator==(const ValueMapping&) const = default;
+};
 
 // One visit of a section by the walk.
 struct SectionVisit {
@@ -76,9 +101,24 @@ struct SectionVisit {
     // that many decimals. Nothing when the key is absent, not a number or out of range.
     std::optional<std::int32_t> decimals;
     std::string suffix; // "Suffix", ANSI text after a value from the data set; empty: none
+    // "ValueMap", "STORED=SHOWN|STORED=SHOWN" in quotes: a value that reads as STORED shows as
+    // SHOWN. Pairs without "=" or with an empty STORED are left out.
+    std::vector<ValueMapping> valueMap;
+    // "EmptyValues", "V|V" in quotes: values that count as none. A number matches the same
+    // number however written ("0" matches "0.0" and "-0"), any other text matches as written.
+    std::vector<std::string> emptyValues;
+    // "Separator", in quotes: the values of a multi-valued element are joined by it, empty and
+    // repeated ones left out. Nothing: the values keep their backslashes.
+    std::optional<std::string> separator;
+    std::optional<ValueFormat> valueFormat; // "ValueFormat", "age" or "duration" in quotes
 
     bool operator==(const SectionVisit&) const = default;
     bool IsTagEntry() const { return kind != Kind::NoTag; }
+    // Whether the values of the entry are read one by one (ValueMap, EmptyValues, Separator,
+    // ValueFormat); without these keys a value shows as one text.
+    bool ReadsEachValue() const {
+        return !valueMap.empty() || !emptyValues.empty() || separator || valueFormat;
+    }
     // Whether the entry applies to a data set whose Modality reads as `dataSetModality` (the
     // value's text, empty without one): that text without the bytes up to 32 at both ends has
     // the same length and bytes as the entry's Modality, letter case included.
@@ -107,6 +147,10 @@ ConfigurationPlan PlanConfiguration(const IniFile& file);
 // A "Decimals" value as the plan reads it: nothing when it is not a number from 0 to
 // kMostDecimals, and the key is then ignored.
 std::optional<std::int32_t> DecimalsOf(std::string_view value);
+
+// The parts of a list key ("ValueMap", "EmptyValues"): the text between "|", each trimmed;
+// empty parts are left out.
+std::vector<std::string> ListParts(std::string_view value);
 
 // Whether the plan reads a key of that name (letter case aside): the settings only in the
 // section "General", the entry keys (Tag<i> included) in every section.

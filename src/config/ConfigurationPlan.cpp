@@ -42,6 +42,11 @@ GeneralSettings ReadGeneral(const IniFile& file) {
     general.shadowStyle =
         ShadowStyleNamed(IniFile::Unquote(file.ReadString(kGeneralSection, key::kShadowStyle, "")))
             .value_or(defaults.shadowStyle);
+    general.cutLongNotes = file.ReadInteger(kGeneralSection, key::kCutLongNotes, 0) != 0;
+    general.burnedInShadowStyle = ShadowStyleNamed(
+        IniFile::Unquote(file.ReadString(kGeneralSection, key::kBurnedInShadowStyle, "")));
+    general.hideEmptyViewerNotes =
+        file.ReadInteger(kGeneralSection, key::kHideEmptyViewerNotes, 0) != 0;
     return general;
 }
 
@@ -94,6 +99,22 @@ SectionVisit Visit(const IniFile& file, const IniFile::Section& written) {
     visit.hideWhenEmpty = file.ReadInteger(name, key::kHideWhenEmpty, 0) != 0;
     visit.decimals = DecimalsOf(file.ReadString(name, key::kDecimals, ""));
     visit.suffix = IniFile::Unquote(file.ReadString(name, key::kSuffix, ""));
+    for (const std::string& pair :
+         ListParts(IniFile::Unquote(file.ReadString(name, key::kValueMap, "")))) {
+        const std::string_view text = pair;
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        ValueMapping mapping{std::string(platform::TrimControlsAndBlanks(text.substr(0, equals))),
+                             std::string(platform::TrimControlsAndBlanks(text.substr(equals + 1)))};
+        if (!mapping.stored.empty())
+            visit.valueMap.push_back(std::move(mapping));
+    }
+    visit.emptyValues = ListParts(IniFile::Unquote(file.ReadString(name, key::kEmptyValues, "")));
+    if (file.HasKey(name, key::kSeparator))
+        visit.separator = IniFile::Unquote(file.ReadString(name, key::kSeparator, ""));
+    visit.valueFormat =
+        ValueFormatNamed(IniFile::Unquote(file.ReadString(name, key::kValueFormat, "")));
     return visit;
 }
 
@@ -132,13 +153,44 @@ std::optional<std::int32_t> DecimalsOf(std::string_view value) {
     return decimals;
 }
 
+std::string_view ValueFormatName(ValueFormat format) {
+    switch (format) {
+    case ValueFormat::Age:
+        return "age";
+    case ValueFormat::Duration:
+        return "duration";
+    }
+    return {};
+}
+
+std::optional<ValueFormat> ValueFormatNamed(std::string_view text) {
+    for (const ValueFormat format : {ValueFormat::Age, ValueFormat::Duration})
+        if (text == ValueFormatName(format))
+            return format;
+    return std::nullopt;
+}
+
+std::vector<std::string> ListParts(std::string_view value) {
+    std::vector<std::string> parts;
+    while (true) {
+        const std::size_t bar = value.find('|');
+        const std::string_view part = platform::TrimControlsAndBlanks(value.substr(0, bar));
+        if (!part.empty())
+            parts.emplace_back(part);
+        if (bar == std::string_view::npos)
+            return parts;
+        value.remove_prefix(bar + 1);
+    }
+}
+
 bool IsPlannedKey(std::string_view key, bool inGeneral) {
     const auto named = [&](const auto& keys) {
         return std::any_of(std::begin(keys), std::end(keys), [&](std::string_view known) {
             return EqualsIgnoringAsciiCase(key, known);
         });
     };
-    return named(kEntryKeys) || TagKeyIndex(key) || (inGeneral && named(kSettingKeys));
+    return named(kEntryKeys) || named(kGlanceEntryKeys) || TagKeyIndex(key) ||
+           (inGeneral && (named(kSettingKeys) || named(kGlanceSettingKeys)));
 }
 
 std::optional<std::int32_t> TagKeyIndex(std::string_view key) {

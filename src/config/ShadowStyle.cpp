@@ -9,12 +9,14 @@ std::string_view ShadowStyleName(ShadowStyle style) {
         return "drop";
     case ShadowStyle::Outline:
         return "outline";
+    case ShadowStyle::Box:
+        return "box";
     }
     return {};
 }
 
 std::optional<ShadowStyle> ShadowStyleNamed(std::string_view text) {
-    for (const ShadowStyle style : {ShadowStyle::Drop, ShadowStyle::Outline})
+    for (const ShadowStyle style : {ShadowStyle::Drop, ShadowStyle::Outline, ShadowStyle::Box})
         if (text == ShadowStyleName(style))
             return style;
     return std::nullopt;

@@ -10,6 +10,7 @@ namespace vuveza::dicom {
 
 inline constexpr std::uint32_t kTagSpecificCharacterSet = 0x00080005;
 inline constexpr std::uint32_t kTagModality = 0x00080060;
+inline constexpr std::uint32_t kTagBurnedInAnnotation = 0x00280301;
 
 // The element with `tag` in a list sorted by ascending tag, or null: the first element whose
 // tag is not below the wanted one, when its tag is the wanted one. The list is halved, so an

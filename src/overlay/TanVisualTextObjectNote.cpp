@@ -263,7 +263,7 @@ bool TanVisualTextObjectNote::Measure() {
     SIZE size{};
     if (!MeasureLine(font_, text.c_str(), static_cast<int>(text.size()), size))
         return false;
-    const int halo = shadowStyle_ == ShadowStyle::Outline ? 2 : 0;
+    const int halo = shadowStyle_ == ShadowStyle::Drop ? 0 : 2;
     halfWidth_ = WrapToInt(static_cast<std::int64_t>(size.cx) + halo) / 2;
     halfHeight_ = WrapToInt(static_cast<std::int64_t>(size.cy) + halo) / 2;
     return true;
@@ -281,9 +281,11 @@ iNOTE* TanVisualTextObjectNote::CreateEntity(bool shadow) const {
     const std::u16string text = Text();
     const ORN_image::TgbNoteFactory factory;
     iNOTE* entity = nullptr;
-    if (shadow && shadowStyle_ == ShadowStyle::Outline) {
+    if (shadow && shadowStyle_ != ShadowStyle::Drop) {
         const POINT center = TextCenter();
-        entity = factory.CreateOutline(font_, AsWide(text.c_str()), center.x, center.y);
+        entity = shadowStyle_ == ShadowStyle::Box
+                     ? factory.CreateBox(font_, AsWide(text.c_str()), center.x, center.y)
+                     : factory.CreateOutline(font_, AsWide(text.c_str()), center.x, center.y);
     } else {
         const POINT center = shadow ? ShadowCenter() : TextCenter();
         entity = factory.Create(font_, AsWide(text.c_str()), center.x, center.y);

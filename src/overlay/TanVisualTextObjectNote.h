@@ -11,8 +11,8 @@
 
 namespace ORN_image_impl {
 
-// The configured style of the black shadow entity. An outlined note is one pixel larger on each
-// side than its text, so layout and fitting leave room for the halo.
+// The configured style of the black shadow entity. An outlined or boxed note is one pixel larger
+// on each side than its text, so layout and fitting leave room for the halo or the box.
 using vuveza::config::ShadowStyle;
 
 // The note's link back to its set: the set's relayout, called after every change of size.

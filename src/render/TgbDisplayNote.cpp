@@ -39,12 +39,15 @@ bool TgbDisplayNote::DrawAt(HDC dc, int x, int y) {
     const COLORREF previousTextColor = SetTextColor(dc, textColor_);
     COLORREF previousBackground = 0;
     int previousMode;
-    // Each copy of a halo would paint its background over the copies before it.
-    const bool transparent = transparent_ || outline_;
+    // Each copy of a halo would paint its background over the copies before it; a box is the
+    // background of its copies, in the note's colour.
+    const bool transparent =
+        shape_ == NoteShape::Halo || (shape_ == NoteShape::Text && transparent_);
     if (transparent) {
         previousMode = SetBkMode(dc, TRANSPARENT);
     } else {
-        previousBackground = SetBkColor(dc, backgroundColor_);
+        previousBackground =
+            SetBkColor(dc, shape_ == NoteShape::Box ? textColor_ : backgroundColor_);
         previousMode = SetBkMode(dc, OPAQUE);
     }
     auto drawText = [&](long long left, long long top, int width, int height) {
@@ -52,12 +55,18 @@ bool TgbDisplayNote::DrawAt(HDC dc, int x, int y) {
                  static_cast<LONG>(top + height)};
         DrawTextW(dc, AsWide(text_.c_str()), static_cast<int>(text_.size()), &box, kNoteTextFormat);
     };
-    if (outline_) {
+    if (shape_ == NoteShape::Halo) {
         for (int dy = 0; dy <= 2; ++dy)
             for (int dx = 0; dx <= 2; ++dx)
                 if (dx != 1 || dy != 1)
                     drawText(static_cast<long long>(x) + dx, static_cast<long long>(y) + dy,
                              boxWidth_ - 2, boxHeight_ - 2);
+    } else if (shape_ == NoteShape::Box) {
+        // The text's background at the four corner offsets covers the box.
+        for (int dy = 0; dy <= 2; dy += 2)
+            for (int dx = 0; dx <= 2; dx += 2)
+                drawText(static_cast<long long>(x) + dx, static_cast<long long>(y) + dy,
+                         boxWidth_ - 2, boxHeight_ - 2);
     } else {
         drawText(x, y, boxWidth_, boxHeight_);
     }

@@ -8,6 +8,9 @@
 
 namespace ORN_image {
 
+// What a display note draws of its text: the text, a halo around it, or a box behind it.
+enum class NoteShape { Text, Halo, Box };
+
 // How notes lay out text, for measuring and drawing alike: left and top aligned, new lines only
 // at line breaks, and every character as it stands. Without DT_NOPREFIX, GDI would take an
 // ampersand for a mnemonic prefix, so "Smith & Jones" would lose it on screen and measure
@@ -27,9 +30,10 @@ public:
 
 protected:
     // Draws the text with the box's size at (x, y) of the context, in the note's colours and
-    // mode, and puts back what it changed on the context. An outline note's box is one pixel
-    // larger on each side than its text, which it draws at the eight one-pixel offsets around
-    // the text's own place: a halo, which has no background, transparent or not.
+    // mode, and puts back what it changed on the context. A halo or box note's box is one pixel
+    // larger on each side than its text. A halo draws the text at the eight one-pixel offsets
+    // around the text's own place, without background, transparent or not; a box fills its
+    // whole box with its colour, opaque or not.
     bool DrawAt(HDC dc, int x, int y);
 
     int boxX_ = 0;
@@ -39,7 +43,7 @@ protected:
     COLORREF textColor_ = 0xFFFFFF;
     HFONT font_ = nullptr;
     std::u16string text_;
-    bool outline_ = false;
+    NoteShape shape_ = NoteShape::Text;
 };
 
 } // namespace ORN_image

@@ -21,9 +21,9 @@ int RoundedUpToEven(LONG value) {
 
 } // namespace
 
-TgbImageNote::TgbImageNote(HFONT font, const WCHAR* text, int centreX, int centreY, bool outline)
+TgbImageNote::TgbImageNote(HFONT font, const WCHAR* text, int centreX, int centreY, NoteShape shape)
     : centreX_(centreX), centreY_(centreY) {
-    outline_ = outline;
+    shape_ = shape;
     if (!SetFont(font) || text == nullptr) {
         ReleaseFont();
         throw std::runtime_error("Note initialization error");
@@ -55,7 +55,7 @@ void TgbImageNote::Measure() {
         SetRectEmpty(&extent);
         DrawTextW(deviceContext_, AsWide(text_.c_str()), static_cast<int>(text_.size()), &extent,
                   DT_CALCRECT | kNoteTextFormat);
-        const int halo = outline_ ? 2 : 0;
+        const int halo = shape_ == NoteShape::Text ? 0 : 2;
         measuredWidth_ = WrapToInt(static_cast<long long>(RoundedUpToEven(extent.right)) + halo);
         measuredHeight_ = WrapToInt(static_cast<long long>(RoundedUpToEven(extent.bottom)) + halo);
         if (previousFont != nullptr)

@@ -9,10 +9,11 @@ namespace ORN_image {
 class TgbImageNote final : public TgbDisplayNote {
 public:
     // Takes its own copy of the font and a copy of the text and centres the text on
-    // (centreX, centreY); an outline note draws the halo around that text instead (its box is
-    // then 2 pixels wider and higher). Throws std::runtime_error("Note initialization error")
-    // for a none font or text, having released what it made.
-    TgbImageNote(HFONT font, const WCHAR* text, int centreX, int centreY, bool outline = false);
+    // (centreX, centreY); a halo or box note draws the halo around that text or the box behind
+    // it instead (its box is then 2 pixels wider and higher). Throws std::runtime_error("Note
+    // initialization error") for a none font or text, having released what it made.
+    TgbImageNote(HFONT font, const WCHAR* text, int centreX, int centreY,
+                 NoteShape shape = NoteShape::Text);
     TgbImageNote(const TgbImageNote&) = delete;
     TgbImageNote& operator=(const TgbImageNote&) = delete;
     ~TgbImageNote() override;

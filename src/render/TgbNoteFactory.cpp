@@ -8,20 +8,25 @@ namespace ORN_image {
 
 iNOTE* TgbNoteFactory::Create(HFONT font, const WCHAR* text, int centreX,
                               int centreY) const noexcept {
-    return Make(font, text, centreX, centreY, false);
+    return Make(font, text, centreX, centreY, NoteShape::Text);
 }
 
 iNOTE* TgbNoteFactory::CreateOutline(HFONT font, const WCHAR* text, int centreX,
                                      int centreY) const noexcept {
-    return Make(font, text, centreX, centreY, true);
+    return Make(font, text, centreX, centreY, NoteShape::Halo);
+}
+
+iNOTE* TgbNoteFactory::CreateBox(HFONT font, const WCHAR* text, int centreX,
+                                 int centreY) const noexcept {
+    return Make(font, text, centreX, centreY, NoteShape::Box);
 }
 
 iNOTE* TgbNoteFactory::Make(HFONT font, const WCHAR* text, int centreX, int centreY,
-                            bool outline) const noexcept {
+                            NoteShape shape) const noexcept {
     if (vuveza::fault::ShouldFail(vuveza::fault::Site::NoteCreate))
         return nullptr;
     try {
-        return new TgbImageNote(font, text, centreX, centreY, outline);
+        return new TgbImageNote(font, text, centreX, centreY, shape);
     } catch (...) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 // Makes the display notes the text notes hand to a host's display list.
 #pragma once
 
+#include "render/TgbDisplayNote.h"
 #include "vuveza/DisplayEntity.h"
 
 namespace ORN_image {
@@ -14,10 +15,13 @@ public:
     // The same with the text drawn at the eight one-pixel offsets around its place, a halo
     // around the text a Create note would show there.
     iNOTE* CreateOutline(HFONT font, const WCHAR* text, int centreX, int centreY) const noexcept;
+    // The same as a box behind that text, one pixel larger on each side, filled with the
+    // note's colour.
+    iNOTE* CreateBox(HFONT font, const WCHAR* text, int centreX, int centreY) const noexcept;
 
 private:
     iNOTE* Make(HFONT font, const WCHAR* text, int centreX, int centreY,
-                bool outline) const noexcept;
+                NoteShape shape) const noexcept;
 };
 
 } // namespace ORN_image

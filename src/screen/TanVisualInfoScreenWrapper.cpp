@@ -4,7 +4,6 @@
 #include "screen/TanVisualInfoScreenWrapper.h"
 
 #include "dicom/DataSetView.h"
-#include "dicom/DecimalRounding.h"
 #include "dicom/ValueDisplayFormatting.h"
 #include "dicom/ValueToText.h"
 #include "gdi/GdiText.h"
@@ -12,6 +11,7 @@
 #include "overlay/FontFitting.h"
 #include "platform/text.h"
 #include "screen/IniFileCache.h"
+#include "screen/ShownValue.h"
 #include "vuveza/ConfigurationPlan.h"
 #include "vuveza/ViewerNotes.h"
 
@@ -27,7 +27,6 @@ using vuveza::config::Placement;
 using vuveza::config::SectionVisit;
 using vuveza::dicom::AnsiToUtf16;
 using vuveza::dicom::FormatElement;
-using vuveza::dicom::RoundDecimalValues;
 using vuveza::gdi::OwnedFont;
 
 namespace {
@@ -35,6 +34,19 @@ namespace {
 std::string TrimmedText(const ORN_dicom::TanDicomElement& element) {
     return std::string(
         vuveza::platform::TrimControlsAndBlanks(vuveza::dicom::ValueToText(element)));
+}
+
+// The style of the notes' shadows: the one for images with text burned into them when the
+// configuration names one and the data set says so, else the configured one.
+vuveza::config::ShadowStyle ShadowStyleFor(const GeneralSettings& general,
+                                           const ORN_dicom::TanDicomDataSet& dataSet) {
+    if (general.burnedInShadowStyle) {
+        const auto* burnedIn =
+            vuveza::dicom::FindElement(dataSet.elements, vuveza::dicom::kTagBurnedInAnnotation);
+        if (burnedIn != nullptr && TrimmedText(*burnedIn) == "YES")
+            return *general.burnedInShadowStyle;
+    }
+    return general.shadowStyle;
 }
 
 OwnedFont CreateConfiguredFont(const GeneralSettings& general) {
@@ -48,20 +60,6 @@ OwnedFont CreateConfiguredFont(const GeneralSettings& general) {
     std::strncpy(description.lfFaceName, general.fontFace->c_str(),
                  sizeof description.lfFaceName - 1);
     return OwnedFont(CreateFontIndirectA(&description));
-}
-
-// What an entry shows as its value: the display text from the data set rounded to its decimals
-// and followed by its suffix, else its default value; nothing when it hides.
-std::optional<std::u16string> ShownValue(const SectionVisit& visit, std::u16string fromDataSet,
-                                         const std::u16string& decimalSeparator) {
-    if (fromDataSet.empty()) {
-        if (visit.defaultValue.empty() && visit.hideWhenEmpty)
-            return std::nullopt;
-        return AnsiToUtf16(visit.defaultValue);
-    }
-    if (visit.decimals)
-        fromDataSet = RoundDecimalValues(fromDataSet, *visit.decimals, decimalSeparator);
-    return fromDataSet + AnsiToUtf16(visit.suffix);
 }
 
 } // namespace
@@ -83,18 +81,19 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
                                                        const ConfigurationPlan& plan,
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
     : TanVisualInfoScreenWrapper(left, top, width, height, plan, CreateConfiguredFont(plan.general),
-                                 dataSet) {}
+                                 ShadowStyleFor(plan.general, dataSet), dataSet) {}
 
 TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int width, int height,
                                                        const ConfigurationPlan& plan,
                                                        OwnedFont&& configuredFont,
+                                                       vuveza::config::ShadowStyle shadowStyle,
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
     : minFontHeight_(plan.general.minFontHeight), maxFontHeight_(plan.general.maxFontHeight),
       fontWeight_(plan.general.fontWeight),
       screen_(left, top, width, height, plan.general.spaceBetweenNotes,
               plan.general.spaceBetweenColumns, plan.general.spaceBetweenRows, true,
               static_cast<COLORREF>(plan.general.fontColor), configuredFont.Location(), nullptr,
-              plan.general.shadowStyle) {
+              shadowStyle) {
     description_ = AnsiToUtf16(plan.general.description);
     configuredFont.Reset();
     LoadConfiguration(plan, dataSet);
@@ -140,7 +139,7 @@ void TanVisualInfoScreenWrapper::AddEntryNote(const Placement& placement,
     if (lines.decimalSeparator.empty() && visit.decimals)
         lines.decimalSeparator = vuveza::platform::UserDecimalSeparator();
     const std::optional<std::u16string> shown =
-        ShownValue(visit, std::move(fromDataSet), lines.decimalSeparator);
+        vuveza::screen::ShownValue(visit, fromDataSet, lines.decimalSeparator);
     const int mpr = visit.mpr ? 1 : 0;
     std::u16string descriptorText = AnsiToUtf16(visit.descriptor);
 

@@ -55,9 +55,11 @@ public:
 
 private:
     // The configured font lives only while the wrapper is built: the info screen copies it.
+    // The shadow style is the one the data set calls for.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
                                const vuveza::config::ConfigurationPlan& plan,
                                vuveza::gdi::OwnedFont&& configuredFont,
+                               vuveza::config::ShadowStyle shadowStyle,
                                const ORN_dicom::TanDicomDataSet& dataSet);
 
     void LoadConfiguration(const vuveza::config::ConfigurationPlan& plan,

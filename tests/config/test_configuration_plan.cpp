@@ -52,12 +52,54 @@ TEST(ConfigurationPlan, TagListsHoldThePresentKeysBelowTheCountInIndexOrder) {
     }
 }
 
+// The list keys split at "|" and trim their parts; a ValueMap pair needs "=" and a stored value.
+// Quoted keys lose their first and last character, quotes or not.
+TEST(ConfigurationPlan, ValueKeysReadTheirListsAndNames) {
+    using vuveza::config::ValueFormat;
+    using vuveza::config::ValueMapping;
+    const auto visit = [](const std::string& keys) {
+        return PlanConfiguration(IniFile::Parse("[E]\nTag=0x00100010\n" + keys)).visits.at(0);
+    };
+    EXPECT_EQ(visit("ValueMap=\" WSD = Workstation |DV=Digitized video||x|=y|A==B\"\n").valueMap,
+              (std::vector<ValueMapping>{
+                  {"WSD", "Workstation"}, {"DV", "Digitized video"}, {"A", "=B"}}));
+    EXPECT_EQ(visit("EmptyValues=\"0| UNUSED ||\"\n").emptyValues,
+              (std::vector<std::string>{"0", "UNUSED"}));
+    EXPECT_EQ(visit("EmptyValues=0|UNUSED\n").emptyValues, (std::vector<std::string>{"UNUSE"}));
+    EXPECT_EQ(visit("Separator=\", \"\n").separator, ", ");
+    EXPECT_EQ(visit("Separator=\"\"\n").separator, "");
+    EXPECT_EQ(visit("").separator, std::nullopt);
+    EXPECT_EQ(visit("ValueFormat=\"age\"\n").valueFormat, ValueFormat::Age);
+    EXPECT_EQ(visit("ValueFormat=\"duration\"\n").valueFormat, ValueFormat::Duration);
+    for (const char* unknown : {"ValueFormat=\"Age\"\n", "ValueFormat=age\n", ""})
+        EXPECT_EQ(visit(unknown).valueFormat, std::nullopt) << unknown;
+    EXPECT_TRUE(visit("Separator=\"\"\n").ReadsEachValue());
+    EXPECT_FALSE(visit("ValueMap=\"x\"\nEmptyValues=\"\"\n").ReadsEachValue());
+}
+
+TEST(ConfigurationPlan, GlanceSettingsAndTheirDefaults) {
+    using vuveza::config::ShadowStyle;
+    const auto general = [](const std::string& keys) {
+        return PlanConfiguration(IniFile::Parse("[General]\n" + keys)).general;
+    };
+    const auto defaults = general("");
+    EXPECT_FALSE(defaults.cutLongNotes);
+    EXPECT_FALSE(defaults.hideEmptyViewerNotes);
+    EXPECT_EQ(defaults.burnedInShadowStyle, std::nullopt);
+    EXPECT_TRUE(general("CutLongNotes=1\n").cutLongNotes);
+    EXPECT_TRUE(general("HideEmptyViewerNotes=0x1\n").hideEmptyViewerNotes);
+    EXPECT_EQ(general("ShadowStyle=\"box\"\n").shadowStyle, ShadowStyle::Box);
+    EXPECT_EQ(general("BurnedInShadowStyle=\"box\"\n").burnedInShadowStyle, ShadowStyle::Box);
+    EXPECT_EQ(general("BurnedInShadowStyle=\"drop\"\n").burnedInShadowStyle, ShadowStyle::Drop);
+    EXPECT_EQ(general("BurnedInShadowStyle=\"Box\"\n").burnedInShadowStyle, std::nullopt);
+}
+
 // A key listed as read that no reader reads would pass lint's "not one the component reads"
 // check and still do nothing. Each listed key is given a value that differs from its default as
 // a number and one that differs as quoted text; one of them must change the plan.
 bool ChangesThePlan(const std::string& section, std::string_view key) {
     const auto before = PlanConfiguration(IniFile::Parse(section));
-    for (const char* value : {"1", "\"outline\""}) {
+    for (const char* value : {"1", "\"outline\"", "\"A=B\"", "\"age\""}) {
         const auto after =
             PlanConfiguration(IniFile::Parse(section + std::string(key) + "=" + value + "\n"));
         if (!(after.general == before.general && after.visits == before.visits))
@@ -69,7 +111,11 @@ bool ChangesThePlan(const std::string& section, std::string_view key) {
 TEST(ConfigurationPlan, EveryKeyItListsAsReadChangesThePlan) {
     for (const std::string_view key : vuveza::config::kSettingKeys)
         EXPECT_TRUE(ChangesThePlan("[General]\n", key)) << key;
+    for (const std::string_view key : vuveza::config::kGlanceSettingKeys)
+        EXPECT_TRUE(ChangesThePlan("[General]\n", key)) << key;
     for (const std::string_view key : vuveza::config::kEntryKeys)
+        EXPECT_TRUE(ChangesThePlan("[E]\nTag=0x00100010\nLocation=\"TLC\"\n", key)) << key;
+    for (const std::string_view key : vuveza::config::kGlanceEntryKeys)
         EXPECT_TRUE(ChangesThePlan("[E]\nTag=0x00100010\nLocation=\"TLC\"\n", key)) << key;
 }
 

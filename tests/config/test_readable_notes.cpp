@@ -4,6 +4,7 @@
 #include "vuveza/test/GdiCanvas.h"
 #include "vuveza/test/RecordingDisplayList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -95,6 +96,79 @@ TEST_F(Configuration, ShadowStyleDropsAShadowOrOutlinesTheText) {
     }
 }
 
+// Whether pixels fill their bounding box whole.
+bool IsFilledRectangle(const Pixels& pixels) {
+    if (pixels.empty())
+        return false;
+    int left = pixels.begin()->first, right = left, top = pixels.begin()->second, bottom = top;
+    for (const auto& [x, y] : pixels) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return pixels.size() == static_cast<std::size_t>(right - left + 1) * (bottom - top + 1);
+}
+
+// The box behind the text is a filled rectangle over the text and its halo. BurnedInShadowStyle
+// takes the place of ShadowStyle only where Burned In Annotation (0028,0301) reads "YES",
+// trimmed, in capitals.
+TEST_F(Configuration, BurnedInShadowStyleBoxesTheNotesOfImagesWithBurnedInText) {
+    enum Shape { Drop, Outline, Box };
+    const struct {
+        const char* keys;
+        const char* burnedIn; // null: no element
+        Shape shape;
+    } cases[] = {
+        {"BurnedInShadowStyle=\"box\"", "YES", Box},
+        {"BurnedInShadowStyle=\"box\"", "YES ", Box},
+        {"BurnedInShadowStyle=\"box\"", "NO", Drop},
+        {"BurnedInShadowStyle=\"box\"", "yes", Drop},
+        {"BurnedInShadowStyle=\"box\"", nullptr, Drop},
+        {"BurnedInShadowStyle=\"box\"\nShadowStyle=\"outline\"", "NO", Outline},
+        {"BurnedInShadowStyle=\"outline\"", "YES", Outline},
+        {"BurnedInShadowStyle=\"boxed\"", "YES", Drop},
+        {"", "YES", Drop},
+        {"ShadowStyle=\"box\"", nullptr, Box},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys << " / " << (c.burnedIn ? c.burnedIn : "none"));
+        TestDataSet image;
+        image.Set(0x00100010, "PN", "DOE^JOHN");
+        if (c.burnedIn != nullptr)
+            image.Set(0x00280301, "CS", c.burnedIn);
+        const std::string ini =
+            Ini(std::string("[General]\nFontName=\"Arial\"\nMaxFontHeight=16\n") + c.keys +
+                "\n[N]\nTag=0x00100010\nLocation=\"TLC\"\n");
+        ASSERT_EQ(info->Initialize(10, 10, 620, 460, ini.c_str(), image.Get()), TRUE);
+        RecordingDisplayList list;
+        ASSERT_TRUE(info->Attach(list.Holder()));
+        iNOTE* text = EntityOf(list, u"DOE JOHN", 0xFFFFFF);
+        iNOTE* shadow = EntityOf(list, u"DOE JOHN", 0);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(shadow, nullptr);
+        const Pixels textInk = InkOf(*text);
+        const Pixels shadowInk = InkOf(*shadow);
+        ASSERT_FALSE(textInk.empty());
+        switch (c.shape) {
+        case Drop:
+            EXPECT_EQ(shadowInk, Moved(textInk, 1, 1));
+            break;
+        case Outline:
+            EXPECT_EQ(shadowInk, Halo(textInk));
+            break;
+        case Box:
+            EXPECT_TRUE(IsFilledRectangle(shadowInk));
+            EXPECT_TRUE(
+                std::includes(shadowInk.begin(), shadowInk.end(), textInk.begin(), textInk.end()));
+            EXPECT_GT(shadowInk.size(), Halo(textInk).size());
+            EXPECT_EQ(shadow->GetWidth(), text->GetWidth() + 2);
+            break;
+        }
+        info->Uninitialize();
+    }
+}
+
 // The fit test sees an outlined note one pixel larger on each side: on the test face "DOE JOHN"
 // at height 10 is 40 pixels wide, 42 with its outline.
 TEST_F(Configuration, TheFitLeavesRoomForTheOutline) {
@@ -104,10 +178,8 @@ TEST_F(Configuration, TheFitLeavesRoomForTheOutline) {
         int width;
         bool visible;
     } cases[] = {
-        {"drop", 40, true},
-        {"drop", 39, false},
-        {"outline", 42, true},
-        {"outline", 41, false},
+        {"drop", 40, true},     {"drop", 39, false}, {"outline", 42, true},
+        {"outline", 41, false}, {"box", 42, true},   {"box", 41, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.style << " at " << c.width);
