@@ -200,7 +200,12 @@ bool TanCOMVisualDICOMInfoObject::WriteViewerText(ViewerNote viewerNote, const c
         return false;
     }
     try {
+        // A note that takes no line while empty changes its stack's height when it takes or
+        // gives back its line: the font is fitted to the taller or shorter stack.
+        const int stack = wrapper_->Screen().BottomLeft->GetHeight();
         note->SetValue(text != nullptr ? text : u"");
+        if (wrapper_->Screen().BottomLeft->GetHeight() != stack)
+            wrapper_->FitAgain();
         return true;
     } catch (...) {
         SetStatus(Status::CannotBeChanged);

@@ -44,6 +44,15 @@ std::int64_t Gaps(const iVISUAL_NOTE_SET& set) {
     return set.GetHeight() - notes;
 }
 
+// The notes of a set that take a line: a note without height (one that takes no line, or that
+// could not be measured) does not grow with the font.
+std::int64_t Lines(const iVISUAL_NOTE_SET& set) {
+    std::int64_t lines = 0;
+    for (int i = 0; i < set.GetCount(); ++i)
+        lines += set.At(i).GetHeight() > 0 ? 1 : 0;
+    return lines;
+}
+
 // The largest magnitude at which the stacks might still fit; above it the fit test fails.
 std::int64_t FittingBound(const iVISUAL_INFO_SCREEN& screen) {
     const std::int64_t height = screen.GetHeight();
@@ -57,7 +66,7 @@ std::int64_t FittingBound(const iVISUAL_INFO_SCREEN& screen) {
     const iVISUAL_NOTE_SET* columns[2][2] = {{screen.TopLeft, screen.BottomLeft},
                                              {screen.TopRight, screen.BottomRight}};
     for (const auto& column : columns) {
-        const std::int64_t notes = column[0]->GetCount() + column[1]->GetCount();
+        const std::int64_t notes = Lines(*column[0]) + Lines(*column[1]);
         if (notes == 0) {
             if (height < rowGap)
                 return 0;

@@ -258,7 +258,22 @@ bool TanVisualTextObjectNote::I_VNoteAttach(iDISPLAY_LIST** holder) {
     return succeeded;
 }
 
+void TanVisualTextObjectNote::SetTakesNoLineWhenEmpty(bool takesNoLine) {
+    if (takesNoLine == noLineWhenEmpty_)
+        return;
+    noLineWhenEmpty_ = takesNoLine;
+    if (!(Measure() && RefreshEntities()))
+        throw std::runtime_error("TanVisualTextObjectNote::SetTakesNoLineWhenEmpty(...) error");
+    ApplyShownState();
+    callback_->Invoke();
+}
+
 bool TanVisualTextObjectNote::Measure() {
+    if (!TakesLine()) {
+        halfWidth_ = 0;
+        halfHeight_ = 0;
+        return true;
+    }
     const std::u16string text = Text();
     SIZE size{};
     if (!MeasureLine(font_, text.c_str(), static_cast<int>(text.size()), size))

@@ -79,6 +79,11 @@ public:
     ORN_image::iNOTE* TextEntity() const { return text_; }
     ORN_image::iNOTE* ShadowEntity() const { return shadow_; }
 
+    // A note that takes no line while its value is empty: it has no size, shows nothing and its
+    // set leaves no gap for it. Raises as the text setters do.
+    void SetTakesNoLineWhenEmpty(bool takesNoLine);
+    bool TakesLine() const { return !(noLineWhenEmpty_ && value_.empty()); }
+
 protected:
     bool I_VNoteIsEmpty() const override;
     bool I_VNoteIsVisible() const override;
@@ -113,7 +118,7 @@ protected:
 private:
     void SetOneText(std::u16string& field, const char16_t* text, const char* failure);
     bool Measure();
-    bool ShownState() const { return visible_ && !I_VNoteIsEmpty(); }
+    bool ShownState() const { return visible_ && !I_VNoteIsEmpty() && TakesLine(); }
     void ApplyShownState();
     ORN_image::iNOTE* CreateEntity(bool shadow) const;
     bool RefreshEntity(ORN_image::iNOTE*& current, bool shadow);
@@ -134,6 +139,7 @@ private:
     ORN_image::iDISPLAY_LIST** holder_ = nullptr;
     std::unique_ptr<vton_callback_interface> callback_;
     ShadowStyle shadowStyle_;
+    bool noLineWhenEmpty_ = false;
 };
 
 // Anchored at the top-left corner of the text: the text runs right and down.

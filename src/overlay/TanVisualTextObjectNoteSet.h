@@ -71,7 +71,8 @@ public:
     ~TanVisualTextObjectNoteSetBasis() override = default;
 
     // Puts every note where the corner wants it; called back by the notes after every change
-    // of their size. Hidden and empty notes keep their line.
+    // of their size. Hidden and empty notes keep their line; a note that takes no line
+    // (TakesLine) stands where the next one does, without a gap.
     void Relayout() {
         if constexpr (kStacking == vuveza::overlay::Stacking::Down)
             StackDown();
@@ -114,10 +115,11 @@ protected:
         return widest;
     }
     int I_VNoteSetGetHeight() const override {
-        if (notes_.empty())
+        const auto lines = std::count_if(notes_.begin(), notes_.end(),
+                                         [](const auto& note) { return note->TakesLine(); });
+        if (lines == 0)
             return 0;
-        std::int64_t height =
-            static_cast<std::int64_t>(spacing_) * (std::int64_t(notes_.size()) - 1);
+        std::int64_t height = static_cast<std::int64_t>(spacing_) * (std::int64_t(lines) - 1);
         for (const auto& note : notes_)
             height += note->GetHeight();
         return vuveza::geometry::SaturateToInt(height);
@@ -231,14 +233,16 @@ private:
         std::int64_t offset = 0;
         for (auto& note : notes_) {
             note->MoveTo(x_, vuveza::geometry::WrappingAdd(y_, offset));
-            offset += static_cast<std::int64_t>(note->GetHeight()) + spacing_;
+            if (note->TakesLine())
+                offset += static_cast<std::int64_t>(note->GetHeight()) + spacing_;
         }
     }
     void StackUp() {
         std::int64_t offset = 0;
         for (auto it = notes_.rbegin(); it != notes_.rend(); ++it) {
             (*it)->MoveTo(x_, vuveza::geometry::WrappingAdd(y_, -offset));
-            offset += static_cast<std::int64_t>((*it)->GetHeight()) + spacing_;
+            if ((*it)->TakesLine())
+                offset += static_cast<std::int64_t>((*it)->GetHeight()) + spacing_;
         }
     }
 

@@ -97,7 +97,7 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
     description_ = AnsiToUtf16(plan.general.description);
     configuredFont.Reset();
     LoadConfiguration(plan, dataSet);
-    AddViewerNotes();
+    AddViewerNotes(plan.general.hideEmptyViewerNotes);
     FitToRect(left, top, width, height);
 }
 
@@ -171,12 +171,17 @@ void TanVisualInfoScreenWrapper::AddEntryNote(const Placement& placement,
     last.SetEntry(mpr, merged.c_str(), valueText.c_str(), true);
 }
 
-void TanVisualInfoScreenWrapper::AddViewerNotes() {
+void TanVisualInfoScreenWrapper::AddViewerNotes(bool emptyTakesNoLine) {
     const std::u16string delimiter = AnsiToUtf16(std::string(vuveza::config::kViewerNoteDelimiter));
-    for (const vuveza::config::ViewerNoteLine& line : vuveza::config::kViewerNotes)
-        screen_.BottomLeft->AddNote(-1)
+    auto& set = screen_.BottomLeftSet();
+    for (const vuveza::config::ViewerNoteLine& line : vuveza::config::kViewerNotes) {
+        set.AddNote(-1)
             .SetDescriptor(AnsiToUtf16(std::string(line.name)).c_str())
             .SetDelimiter(delimiter.c_str());
+        set.NoteAt(set.GetCount() - 1)
+            .SetTakesNoLineWhenEmpty(emptyTakesNoLine &&
+                                     line.value == vuveza::config::ViewerValue::Text);
+    }
 }
 
 bool TanVisualInfoScreenWrapper::FitToRect(int left, int top, int width, int height) {
@@ -184,14 +189,24 @@ bool TanVisualInfoScreenWrapper::FitToRect(int left, int top, int width, int hei
                                       height);
 }
 
-void TanVisualInfoScreenWrapper::ReapplyRect() {
-    // The rectangle is the four corner points; giving it again reruns the fit test only. The
-    // right and bottom corners were placed with wrapping sums, so wrapping differences give
-    // back the width and height the host set, however extreme.
+TanVisualInfoScreenWrapper::Rect TanVisualInfoScreenWrapper::CurrentRect() {
+    // The rectangle is the four corner points. The right and bottom corners were placed with
+    // wrapping sums, so wrapping differences give back the width and height the host set,
+    // however extreme.
     const int left = screen_.TopLeft->GetX(), top = screen_.TopLeft->GetY();
-    screen_.SetRect(left, top,
-                    vuveza::geometry::WrapToInt(std::int64_t{screen_.TopRight->GetX()} - left),
-                    vuveza::geometry::WrapToInt(std::int64_t{screen_.BottomLeft->GetY()} - top));
+    return {left, top, vuveza::geometry::WrapToInt(std::int64_t{screen_.TopRight->GetX()} - left),
+            vuveza::geometry::WrapToInt(std::int64_t{screen_.BottomLeft->GetY()} - top)};
+}
+
+void TanVisualInfoScreenWrapper::ReapplyRect() {
+    // Giving the rectangle again reruns the fit test only.
+    const Rect rect = CurrentRect();
+    screen_.SetRect(rect.left, rect.top, rect.width, rect.height);
+}
+
+void TanVisualInfoScreenWrapper::FitAgain() {
+    const Rect rect = CurrentRect();
+    FitToRect(rect.left, rect.top, rect.width, rect.height);
 }
 
 void TanVisualInfoScreenWrapper::SetMinFontHeight(int height) {

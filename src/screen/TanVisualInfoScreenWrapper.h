@@ -40,6 +40,8 @@ public:
 
     bool FitToRect(int left, int top, int width, int height);
     void ReapplyRect();
+    // Fits the font to the current rectangle again, as FitToRect does.
+    void FitAgain();
     void SetMinFontHeight(int height);
     void SetMaxFontHeight(int height);
     void SetFontWeight(int weight);
@@ -54,6 +56,11 @@ public:
     ORN_image::iVISUAL_INFO_SCREEN& Screen() { return screen_; }
 
 private:
+    struct Rect {
+        int left, top, width, height;
+    };
+    Rect CurrentRect();
+
     // The configured font lives only while the wrapper is built: the info screen copies it.
     // The shadow style is the one the data set calls for.
     TanVisualInfoScreenWrapper(int left, int top, int width, int height,
@@ -74,7 +81,9 @@ private:
     };
     void AddEntryNote(const vuveza::config::Placement& placement, std::u16string fromDataSet,
                       CornerLines& lines);
-    void AddViewerNotes();
+    // The five viewer notes at the bottom of the bottom-left corner; an empty one takes no line
+    // when the configuration says so.
+    void AddViewerNotes(bool emptyTakesNoLine);
 
     std::u16string description_;
     int minFontHeight_;
