@@ -31,6 +31,8 @@ tests=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
   # the fuzzing build (preset linux-fuzz, scripts/fuzz.sh): clang with libFuzzer and sanitizers
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  # the Unicode Character Database: its grapheme break tests hold where a note may be cut
+  unicode-data
   # national-language functions: a few generated locales (below)
   locales
   # DCMTK's tools and libpng read back what the host writes; more real files

@@ -45,15 +45,23 @@ public:
 
     // Whether the stacks leave the configured free space in both columns and both rows.
     bool Fits() const {
+        if (!ColumnsFit())
+            return false;
+        const std::int64_t room = RoomOfARow();
+        return topLeft_.GetWidth() + std::int64_t{topRight_.GetWidth()} <= room &&
+               bottomLeft_.GetWidth() + std::int64_t{bottomRight_.GetWidth()} <= room;
+    }
+    // Whether the top and bottom stacks of each column leave the free space between them.
+    bool ColumnsFit() const {
         const std::int64_t height = I_VInfoScreenGetHeight();
         const std::int64_t rowGap = height * spaceY_ / 100;
-        if (height - topLeft_.GetHeight() - bottomLeft_.GetHeight() < rowGap ||
-            height - topRight_.GetHeight() - bottomRight_.GetHeight() < rowGap)
-            return false;
+        return !(height - topLeft_.GetHeight() - bottomLeft_.GetHeight() < rowGap ||
+                 height - topRight_.GetHeight() - bottomRight_.GetHeight() < rowGap);
+    }
+    // The widths the left and right stacks of a row may take together.
+    std::int64_t RoomOfARow() const {
         const std::int64_t width = I_VInfoScreenGetWidth();
-        const std::int64_t columnGap = width * spaceX_ / 100;
-        return !(width - topLeft_.GetWidth() - topRight_.GetWidth() < columnGap ||
-                 width - bottomLeft_.GetWidth() - bottomRight_.GetWidth() < columnGap);
+        return width - width * spaceX_ / 100;
     }
 
     // Shows every note when the stacks fit and hides every note when they do not. The top-left

@@ -163,6 +163,7 @@ void TanVisualTextObjectNote::SetOneText(std::u16string& field, const char16_t* 
     if (field == wanted)
         return;
     field = wanted;
+    cut_.reset();
     if (!(Measure() && RefreshEntities()))
         throw std::runtime_error(failure);
     ApplyShownState();
@@ -186,6 +187,7 @@ bool TanVisualTextObjectNote::I_VNoteSetAll(COLORREF color, const HFONT* font, b
             descriptor_ = OrEmpty(descriptor);
             delimiter_ = OrEmpty(delimiter);
             value_ = OrEmpty(value);
+            cut_.reset();
             succeeded = Measure() && RefreshEntities();
         }
         visible_ = visible;
@@ -204,6 +206,7 @@ bool TanVisualTextObjectNote::I_VNoteSetEntry(int mpr, bool visible, const char1
         if (descriptor_ != OrEmpty(descriptor) || value_ != OrEmpty(value)) {
             descriptor_ = OrEmpty(descriptor);
             value_ = OrEmpty(value);
+            cut_.reset();
             succeeded = Measure() && RefreshEntities();
         }
         visible_ = visible;
@@ -268,19 +271,45 @@ void TanVisualTextObjectNote::SetTakesNoLineWhenEmpty(bool takesNoLine) {
     callback_->Invoke();
 }
 
+std::size_t TanVisualTextObjectNote::LabelLength() const {
+    return labelLength_.value_or(descriptor_.size() + delimiter_.size());
+}
+
+void TanVisualTextObjectNote::ShowCut(std::optional<std::u16string> shown) {
+    if (shown == cut_)
+        return;
+    cut_ = std::move(shown);
+    if (!(Measure() && RefreshEntities()))
+        throw std::runtime_error("TanVisualTextObjectNote::ShowCut(...) error");
+    ApplyShownState();
+    callback_->Invoke();
+}
+
+std::optional<SIZE> TanVisualTextObjectNote::HalvesShowing(const std::u16string& text) const {
+    SIZE size{};
+    if (!MeasureLine(font_, text.c_str(), static_cast<int>(text.size()), size))
+        return std::nullopt;
+    const int halo = shadowStyle_ == ShadowStyle::Drop ? 0 : 2;
+    return SIZE{WrapToInt(static_cast<std::int64_t>(size.cx) + halo) / 2,
+                WrapToInt(static_cast<std::int64_t>(size.cy) + halo) / 2};
+}
+
+std::optional<int> TanVisualTextObjectNote::WidthShowing(const std::u16string& text) const {
+    const auto halves = HalvesShowing(text);
+    return halves ? std::optional<int>(2 * halves->cx) : std::nullopt;
+}
+
 bool TanVisualTextObjectNote::Measure() {
     if (!TakesLine()) {
         halfWidth_ = 0;
         halfHeight_ = 0;
         return true;
     }
-    const std::u16string text = Text();
-    SIZE size{};
-    if (!MeasureLine(font_, text.c_str(), static_cast<int>(text.size()), size))
+    const auto halves = HalvesShowing(ShownText());
+    if (!halves)
         return false;
-    const int halo = shadowStyle_ == ShadowStyle::Drop ? 0 : 2;
-    halfWidth_ = WrapToInt(static_cast<std::int64_t>(size.cx) + halo) / 2;
-    halfHeight_ = WrapToInt(static_cast<std::int64_t>(size.cy) + halo) / 2;
+    halfWidth_ = halves->cx;
+    halfHeight_ = halves->cy;
     return true;
 }
 
@@ -293,7 +322,7 @@ void TanVisualTextObjectNote::ApplyShownState() {
 }
 
 iNOTE* TanVisualTextObjectNote::CreateEntity(bool shadow) const {
-    const std::u16string text = Text();
+    const std::u16string text = ShownText();
     const ORN_image::TgbNoteFactory factory;
     iNOTE* entity = nullptr;
     if (shadow && shadowStyle_ != ShadowStyle::Drop) {

@@ -7,6 +7,7 @@
 #include "vuveza/ShadowStyle.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ORN_image_impl {
@@ -79,6 +80,18 @@ public:
     ORN_image::iNOTE* TextEntity() const { return text_; }
     ORN_image::iNOTE* ShadowEntity() const { return shadow_; }
 
+    // A note cut to fit shows another text in place of its composed one until its text changes;
+    // the first LabelLength() units of the composed text, its descriptor unless told otherwise,
+    // are never cut. ShownText is what the note measures and draws. ShowCut raises as the text
+    // setters do; nothing shows the composed text again.
+    void SetLabelLength(std::size_t units) { labelLength_ = units; }
+    std::size_t LabelLength() const;
+    void ShowCut(std::optional<std::u16string> shown);
+    bool IsCut() const { return cut_.has_value(); }
+    std::u16string ShownText() const { return cut_ ? *cut_ : Text(); }
+    // The width the note would have showing `text`; nothing when it cannot be measured.
+    std::optional<int> WidthShowing(const std::u16string& text) const;
+
     // A note that takes no line while its value is empty: it has no size, shows nothing and its
     // set leaves no gap for it. Raises as the text setters do.
     void SetTakesNoLineWhenEmpty(bool takesNoLine);
@@ -117,6 +130,8 @@ protected:
 
 private:
     void SetOneText(std::u16string& field, const char16_t* text, const char* failure);
+    // Half the note's size showing `text`, its halo included; nothing when it cannot be measured.
+    std::optional<SIZE> HalvesShowing(const std::u16string& text) const;
     bool Measure();
     bool ShownState() const { return visible_ && !I_VNoteIsEmpty() && TakesLine(); }
     void ApplyShownState();
@@ -140,6 +155,8 @@ private:
     std::unique_ptr<vton_callback_interface> callback_;
     ShadowStyle shadowStyle_;
     bool noLineWhenEmpty_ = false;
+    std::optional<std::u16string> cut_;
+    std::optional<std::size_t> labelLength_;
 };
 
 // Anchored at the top-left corner of the text: the text runs right and down.

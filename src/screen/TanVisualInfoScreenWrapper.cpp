@@ -9,18 +9,22 @@
 #include "gdi/GdiText.h"
 #include "geometry/Coordinates.h"
 #include "overlay/FontFitting.h"
+#include "overlay/NoteCutting.h"
 #include "platform/text.h"
 #include "screen/IniFileCache.h"
 #include "screen/ShownValue.h"
 #include "vuveza/ConfigurationPlan.h"
 #include "vuveza/ViewerNotes.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
 namespace ORN_image_impl {
 
 using vuveza::config::ConfigurationPlan;
+using vuveza::config::Corner;
 using vuveza::config::GeneralSettings;
 using vuveza::config::IniFile;
 using vuveza::config::Placement;
@@ -89,7 +93,7 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
                                                        vuveza::config::ShadowStyle shadowStyle,
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
     : minFontHeight_(plan.general.minFontHeight), maxFontHeight_(plan.general.maxFontHeight),
-      fontWeight_(plan.general.fontWeight),
+      fontWeight_(plan.general.fontWeight), cutLongNotes_(plan.general.cutLongNotes),
       screen_(left, top, width, height, plan.general.spaceBetweenNotes,
               plan.general.spaceBetweenColumns, plan.general.spaceBetweenRows, true,
               static_cast<COLORREF>(plan.general.fontColor), configuredFont.Location(), nullptr,
@@ -159,6 +163,8 @@ void TanVisualInfoScreenWrapper::AddEntryNote(const Placement& placement,
             descriptorText.erase(0, descriptorText.find_first_not_of(u' '));
         beganHidden = false;
         set.AddNote(-1).SetEntry(mpr, descriptorText.c_str(), valueText.c_str(), true);
+        // The line keeps its first descriptor whole when it is cut, whatever joins it.
+        LastNote(placement.corner).SetLabelLength(descriptorText.size());
         return;
     }
     // The two entries share one line: the earlier value becomes part of the descriptor.
@@ -169,6 +175,23 @@ void TanVisualInfoScreenWrapper::AddEntryNote(const Placement& placement,
     merged += last.GetValue();
     merged += descriptorText;
     last.SetEntry(mpr, merged.c_str(), valueText.c_str(), true);
+}
+
+ORN_image_impl::TanVisualTextObjectNote& TanVisualInfoScreenWrapper::LastNote(Corner corner) {
+    const auto last = [](auto& set) -> TanVisualTextObjectNote& {
+        return set.NoteAt(set.GetCount() - 1);
+    };
+    switch (corner) {
+    case Corner::TopLeft:
+        return last(screen_.TopLeftSet());
+    case Corner::TopRight:
+        return last(screen_.TopRightSet());
+    case Corner::BottomLeft:
+        return last(screen_.BottomLeftSet());
+    case Corner::BottomRight:
+        break;
+    }
+    return last(screen_.BottomRightSet());
 }
 
 void TanVisualInfoScreenWrapper::AddViewerNotes(bool emptyTakesNoLine) {
@@ -184,9 +207,22 @@ void TanVisualInfoScreenWrapper::AddViewerNotes(bool emptyTakesNoLine) {
     }
 }
 
+template <class Step> auto TanVisualInfoScreenWrapper::Fitted(Step step) {
+    if (cutLongNotes_)
+        vuveza::overlay::ShowWholeNotes(screen_);
+    const auto result = step();
+    LOGFONTA font{};
+    if (cutLongNotes_ && !screen_.Fits() && vuveza::gdi::ReadFont(screen_.GetFont(), font) &&
+        std::abs(static_cast<std::int64_t>(font.lfHeight)) <= std::max(minFontHeight_, 1))
+        vuveza::overlay::CutToFit(screen_);
+    return result;
+}
+
 bool TanVisualInfoScreenWrapper::FitToRect(int left, int top, int width, int height) {
-    return vuveza::overlay::FitToRect(screen_, minFontHeight_, maxFontHeight_, left, top, width,
-                                      height);
+    return Fitted([&] {
+        return vuveza::overlay::FitToRect(screen_, minFontHeight_, maxFontHeight_, left, top, width,
+                                          height);
+    });
 }
 
 TanVisualInfoScreenWrapper::Rect TanVisualInfoScreenWrapper::CurrentRect() {
@@ -201,7 +237,7 @@ TanVisualInfoScreenWrapper::Rect TanVisualInfoScreenWrapper::CurrentRect() {
 void TanVisualInfoScreenWrapper::ReapplyRect() {
     // Giving the rectangle again reruns the fit test only.
     const Rect rect = CurrentRect();
-    screen_.SetRect(rect.left, rect.top, rect.width, rect.height);
+    Fitted([&] { return screen_.SetRect(rect.left, rect.top, rect.width, rect.height); });
 }
 
 void TanVisualInfoScreenWrapper::FitAgain() {
@@ -210,11 +246,17 @@ void TanVisualInfoScreenWrapper::FitAgain() {
 }
 
 void TanVisualInfoScreenWrapper::SetMinFontHeight(int height) {
-    vuveza::overlay::SetMinFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
+    Fitted([&] {
+        vuveza::overlay::SetMinFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
+        return true;
+    });
 }
 
 void TanVisualInfoScreenWrapper::SetMaxFontHeight(int height) {
-    vuveza::overlay::SetMaxFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
+    Fitted([&] {
+        vuveza::overlay::SetMaxFontHeight(screen_, minFontHeight_, maxFontHeight_, height);
+        return true;
+    });
 }
 
 // Intended: the weight is stored and GetFontWeight reports it, but the font in use is not

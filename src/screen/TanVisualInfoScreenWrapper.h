@@ -84,11 +84,16 @@ private:
     // The five viewer notes at the bottom of the bottom-left corner; an empty one takes no line
     // when the configuration says so.
     void AddViewerNotes(bool emptyTakesNoLine);
+    TanVisualTextObjectNote& LastNote(vuveza::config::Corner corner);
+    // Runs a fitting step. With CutLongNotes the notes show their whole texts for it, and when
+    // they do not fit at the smallest height afterwards, the widest are cut until they do.
+    template <class Step> auto Fitted(Step step);
 
     std::u16string description_;
     int minFontHeight_;
     int maxFontHeight_;
     int fontWeight_;
+    bool cutLongNotes_;
     TanVisualInfoScreenImpl<> screen_;
     std::string characterSetName_;
 };

@@ -4,6 +4,9 @@
 #include "vuveza/test/GdiCanvas.h"
 #include "vuveza/test/RecordingDisplayList.h"
 
+#include <algorithm>
+#include <map>
+
 namespace vuveza::test {
 namespace {
 
@@ -164,6 +167,207 @@ TEST_F(Configuration, TheFitCountsTheLinesEmptyViewerNotesLeave) {
         info->SetVOI(u"Soft");
         EXPECT_EQ(info->IsVisible(), FALSE);
     }
+}
+
+// The texts the list's shown notes draw in the text colour.
+Texts ShownTexts(const RecordingDisplayList& list) {
+    Texts texts;
+    for (ORN_image::iDISPLAY_ENTITY* entity : list.Entities()) {
+        auto* note = static_cast<ORN_image::iNOTE*>(entity);
+        if (note->IsShown() && note->GetColor() == 0xFFFFFF)
+            texts.emplace_back(AsU16(note->GetText()));
+    }
+    return texts;
+}
+
+bool Contains(const Texts& texts, const std::u16string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+struct CutCase {
+    const char* corner; // of the long entry
+    const char* entry;  // its keys, Location aside
+    int width;          // of the rectangle: the row's two corners may take it together
+    Texts shown;        // notes as they are drawn; none: the overlay is hidden
+};
+
+// On the test face at height 10 every code unit is 5 pixels wide, and a note as wide as its text
+// rounded down to even pixels. "DOE JOHN" (40 pixels) stands top left; the long entry goes into
+// one corner, "ID: 12345" (44) into the other corner of its row. The widest notes are cut to one
+// width, as wide as the row lets them be: after the label, between grapheme clusters, without
+// trailing blanks, with an ellipsis, keeping at least one character; a right-to-left run only
+// before a blank, with a right-to-left mark after the ellipsis. Only when not even that fits is
+// the overlay hidden.
+TEST_F(Configuration, CutLongNotesCutsTheWidestNotesInsteadOfHidingTheOverlay) {
+    VUVEZA_REQUIRE_TEST_FACE();
+    const char* site = "Tag=0x00080080\nDescriptor=\"Site: \"";
+    std::string accents; // e and a combining acute accent, six times
+    for (int i = 0; i < 6; ++i)
+        accents += "e\xCC\x81";
+    const CutCase cases[] = {
+        {"TLC", "Tag=0x00080080", 100, {u"JFK IMAGIN\u2026", u"ID: 12345"}},
+        {"TRC", "Tag=0x00080080", 100, {u"JFK IMAGIN\u2026", u"ID: 12345"}},
+        {"BLC", "Tag=0x00080080", 100, {u"JFK IMAGIN\u2026", u"ID: 12345"}},
+        {"BRC", "Tag=0x00080080", 100, {u"JFK IMAGIN\u2026", u"ID: 12345"}},
+        {"TRC", "Tag=0x00080080", 134, {u"JFK IMAGING CENTER"}},
+        {"TRC", "Tag=0x00080080", 133, {u"JFK IMAGING CENT\u2026"}},
+        // Below the other corner's width the notes there are cut to the same width.
+        {"TRC", "Tag=0x00080080", 55, {u"DOE\u2026", u"ID: 1\u2026", u"JFK\u2026"}},
+        {"TRC", "Tag=0x00080080", 40, {u"D\u2026", u"ID: 1\u2026", u"J\u2026"}},
+        {"TRC", "Tag=0x00080080", 39, {}},
+        {"TRC", site, 100, {u"Site: JFK\u2026"}},
+        {"TRC", site, 88, {u"Site: JF\u2026", u"ID: 12345"}},
+        {"TRC", site, 70, {u"Site: J\u2026", u"ID: 1\u2026"}},
+        {"TRC", site, 69, {}},
+        {"TRC", "Tag=0x00081030", 88, {u"e\u0301e\u0301e\u0301e\u0301\u2026"}},
+        {"TRC", "Tag=0x00081030", 87, {u"e\u0301e\u0301e\u0301\u2026", u"ID: 123\u2026"}},
+        {"TRC",
+         "Tag=0x0008103E",
+         100,
+         {u"\u0642\u0628\u0627\u0646\u064A \u0644\u0646\u0632\u0627\u0631"}},
+        {"TRC", "Tag=0x0008103E", 94, {u"\u0642\u0628\u0627\u0646\u064A\u2026\u200F"}},
+        {"TRC", "Tag=0x0008103E", 63, {}},
+        {"TRC",
+         "Tag=0x00181030",
+         74,
+         {u"\u5C71\u7530\u592A\u90CE\u5C71\u7530\u2026", u"ID: 12\u2026"}},
+        // A line of two entries keeps the first one's descriptor alone.
+        {"TRC",
+         "Tag=0x00100010\nDescriptor=\"Name: \"\n[Joined]\nTag=0x00080080\n"
+         "Descriptor=\" / \"\nSamePosition=1",
+         104,
+         {u"Name: DOE J\u2026"}},
+    };
+    data.Set(0x00080005, "CS", "ISO_IR 192")
+        .Set(0x00080080, "LO", "JFK IMAGING CENTER")
+        .Set(0x00081030, "LO", accents)
+        .Set(0x0008103E, "LO",
+             "\xD9\x82\xD8\xA8\xD8\xA7\xD9\x86\xD9\x8A \xD9\x84\xD9\x86"
+             "\xD8\xB2\xD8\xA7\xD8\xB1")
+        .Set(0x00181030, "LO",
+             "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E\xE5\xB1\xB1"
+             "\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E");
+    const std::map<std::string, std::string> partner = {
+        {"TLC", "TRC"}, {"TRC", "TLC"}, {"BLC", "BRC"}, {"BRC", "BLC"}};
+    for (const bool cut : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (cut ? "" : "without the key: ") << c.corner << " "
+                                            << c.entry << " in " << c.width);
+            const std::string location = std::string("\nLocation=\"") + c.corner + "\"\n";
+            std::string entry = c.entry;
+            entry.insert(entry.find("\n[Joined]") == std::string::npos ? entry.size()
+                                                                       : entry.find("\n[Joined]"),
+                         location.substr(0, location.size() - 1));
+            ASSERT_TRUE(Initialize(
+                Ini(std::string("[General]\nFontName=\"VUVEZA Test Box\"\nMinFontHeight=10\n"
+                                "MaxFontHeight=10\nSpaceBetweenColumns=0\nSpaceBetweenRows=0\n") +
+                    (cut ? "CutLongNotes=1\n" : "") +
+                    "[Name]\nTag=0x00100010\nLocation=\"TLC\"\n[ID]\nTag=0x00100020\n"
+                    "Descriptor=\"ID: \"\nLocation=\"" +
+                    partner.at(c.corner) + "\"\n[Long]\n" + entry + location),
+                c.width, 480));
+            RecordingDisplayList list;
+            ASSERT_TRUE(info->Attach(list.Holder()));
+            const bool needsCut =
+                c.shown.empty() || std::any_of(c.shown.begin(), c.shown.end(), [](const auto& t) {
+                    return t.find(u'\u2026') != std::u16string::npos;
+                });
+            if (!cut && needsCut) {
+                EXPECT_EQ(info->IsVisible(), FALSE);
+                info->Detach();
+                continue;
+            }
+            EXPECT_EQ(info->IsVisible(), c.shown.empty() ? FALSE : TRUE);
+            const Texts shown = ShownTexts(list);
+            for (const std::u16string& text : c.shown)
+                EXPECT_TRUE(Contains(shown, text)) << shown.size() << " notes shown";
+            // The read-back gives the whole texts, whatever is drawn.
+            for (const char* corner : {"TLC", "TRC", "BLC", "BRC"})
+                for (const std::u16string& text : Corner(corner))
+                    EXPECT_EQ(text.find(u'\u2026'), std::u16string::npos);
+            info->Detach();
+        }
+    }
+}
+
+// With a real face, on both targets: each long note is drawn as the start of its text and an
+// ellipsis, and the drawn notes of the row fit the rectangle.
+TEST_F(Configuration, CutNotesOfRealFacesFitTheirRow) {
+    const struct {
+        const char* stored; // UTF-8
+        std::u16string whole;
+    } cases[] = {
+        {"JFK IMAGING CENTER OF THE NORTHERN DISTRICT",
+         u"JFK IMAGING CENTER OF THE NORTHERN DISTRICT"},
+        {"\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E \xE5\xB1\xB1\xE7\x94\xB0"
+         "\xE5\xA4\xAA\xE9\x83\x8E \xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E",
+         u"\u5C71\u7530\u592A\u90CE \u5C71\u7530\u592A\u90CE \u5C71\u7530\u592A\u90CE"},
+        {"Rene\xCC\x81"
+         "e Rene\xCC\x81"
+         "e Rene\xCC\x81"
+         "e Rene\xCC\x81"
+         "e",
+         u"Rene\u0301e Rene\u0301e Rene\u0301e Rene\u0301e"},
+    };
+    data.Set(0x00080005, "CS", "ISO_IR 192");
+    for (const auto& c : cases) {
+        data.Set(0x00080080, "LO", c.stored);
+        ASSERT_TRUE(Initialize(Ini("[General]\nFontName=\"Arial\"\nMinFontHeight=12\n"
+                                   "MaxFontHeight=12\nSpaceBetweenColumns=0\nCutLongNotes=1\n"
+                                   "[Name]\nTag=0x00100010\nLocation=\"TLC\"\n"
+                                   "[Site]\nTag=0x00080080\nDescriptor=\"Site: \"\n"
+                                   "Location=\"TRC\"\n"),
+                               160, 480));
+        RecordingDisplayList list;
+        ASSERT_TRUE(info->Attach(list.Holder()));
+        EXPECT_EQ(info->IsVisible(), TRUE);
+        const Texts shown = ShownTexts(list);
+        const auto cut = std::find_if(shown.begin(), shown.end(), [](const std::u16string& text) {
+            return text.rfind(u"Site: ", 0) == 0;
+        });
+        ASSERT_NE(cut, shown.end());
+        ASSERT_EQ(cut->back(), u'\u2026');
+        const std::u16string kept = cut->substr(6, cut->size() - 7);
+        EXPECT_FALSE(kept.empty());
+        EXPECT_EQ(c.whole.rfind(kept, 0), 0u);
+        EXPECT_NE(c.whole[kept.size()], u'\u0301') << "an accent is never cut from its letter";
+        EXPECT_LE(TextEntity(list, u"DOE JOHN")->GetWidth() + TextEntity(list, *cut)->GetWidth(),
+                  160 + 2);
+        EXPECT_EQ(Corner("TRC"), Texts{u"Site: " + c.whole});
+        info->Detach();
+    }
+}
+
+// A cut note shows its whole text again when the rectangle leaves it room, and is cut again when
+// it does not; the viewer's notes may be cut too, after their names.
+TEST_F(Configuration, CutNotesShowTheirWholeTextWhenThereIsRoomAgain) {
+    VUVEZA_REQUIRE_TEST_FACE();
+    data.Set(0x00080080, "LO", "JFK IMAGING CENTER");
+    ASSERT_TRUE(Initialize(Ini("[General]\nFontName=\"VUVEZA Test Box\"\nMinFontHeight=10\n"
+                               "MaxFontHeight=10\nSpaceBetweenColumns=0\nSpaceBetweenRows=0\n"
+                               "CutLongNotes=1\n[Name]\nTag=0x00100010\nLocation=\"TLC\"\n"
+                               "[Site]\nTag=0x00080080\nLocation=\"TRC\"\n"),
+                           100, 480));
+    RecordingDisplayList list;
+    ASSERT_TRUE(info->Attach(list.Holder()));
+    EXPECT_TRUE(Contains(ShownTexts(list), u"JFK IMAGING\u2026"));
+    ASSERT_TRUE(info->SetRect(0, 0, 200, 480));
+    EXPECT_TRUE(Contains(ShownTexts(list), u"JFK IMAGING CENTER"));
+    ASSERT_TRUE(info->SetRect(0, 0, 90, 480));
+    EXPECT_TRUE(Contains(ShownTexts(list), u"JFK IMAGI\u2026"));
+    // "PS: " (20 pixels) and the long presentation state beside "ID: 12345" in 90 pixels.
+    ASSERT_TRUE(Initialize(Ini("[General]\nFontName=\"VUVEZA Test Box\"\nMinFontHeight=10\n"
+                               "MaxFontHeight=10\nSpaceBetweenColumns=0\nSpaceBetweenRows=0\n"
+                               "CutLongNotes=1\n[Name]\nTag=0x00100010\nLocation=\"TLC\"\n"
+                               "[ID]\nTag=0x00100020\nDescriptor=\"ID: \"\nLocation=\"BRC\"\n"),
+                           90, 480));
+    ASSERT_TRUE(info->Attach(list.Holder()));
+    EXPECT_EQ(Text(info->SetPS(u"LUNG WINDOW 2")), u"LUNG WINDOW 2");
+    info->Refresh();
+    EXPECT_EQ(info->IsVisible(), TRUE);
+    EXPECT_TRUE(Contains(ShownTexts(list), u"PS: LUNG\u2026"));
+    EXPECT_EQ(Text(info->GetPS()), u"LUNG WINDOW 2");
+    info->Detach();
 }
 
 } // namespace
