@@ -133,14 +133,14 @@ TEST_F(Configuration, EmptyViewerNotesTakeNoLineAndCloseTheirStack) {
         EXPECT_EQ(ps->IsShown(), !hide);
         EXPECT_EQ(InkTop(*centre) - InkTop(*zoom), (hide ? 1 : 3) * pitch);
 
-        EXPECT_EQ(Text(info->SetPS(u"Lung")), u"Lung");
+        EXPECT_EQ(Text(info->SetPS(AsWide(u"Lung"))), u"Lung");
         auto* lung = TextEntity(list, u"PS: Lung");
         centre = TextEntity(list, u"WC: 40.00");
         zoom = TextEntity(list, u"Zoom: 200%");
         ASSERT_TRUE(lung && centre && zoom);
         EXPECT_TRUE(lung->IsShown());
         EXPECT_EQ(InkTop(*centre) - InkTop(*zoom), (hide ? 2 : 3) * pitch);
-        EXPECT_EQ(Text(info->SetPS(u"")), u"");
+        EXPECT_EQ(Text(info->SetPS(AsWide(u""))), u"");
         zoom = TextEntity(list, u"Zoom: 200%");
         ASSERT_NE(zoom, nullptr);
         EXPECT_EQ(InkTop(*zoom) - InkTop(*series), pitch);
@@ -163,8 +163,8 @@ TEST_F(Configuration, TheFitCountsTheLinesEmptyViewerNotesLeave) {
                                     "[Se]\nTag=0x00200011\nLocation=\"BLC\"\n");
         ASSERT_TRUE(Initialize(ini, 640, 100));
         EXPECT_EQ(info->IsVisible(), hide ? TRUE : FALSE);
-        info->SetPS(u"Lung");
-        info->SetVOI(u"Soft");
+        info->SetPS(AsWide(u"Lung"));
+        info->SetVOI(AsWide(u"Soft"));
         EXPECT_EQ(info->IsVisible(), FALSE);
     }
 }
@@ -362,7 +362,7 @@ TEST_F(Configuration, CutNotesShowTheirWholeTextWhenThereIsRoomAgain) {
                                "[ID]\nTag=0x00100020\nDescriptor=\"ID: \"\nLocation=\"BRC\"\n"),
                            90, 480));
     ASSERT_TRUE(info->Attach(list.Holder()));
-    EXPECT_EQ(Text(info->SetPS(u"LUNG WINDOW 2")), u"LUNG WINDOW 2");
+    EXPECT_EQ(Text(info->SetPS(AsWide(u"LUNG WINDOW 2"))), u"LUNG WINDOW 2");
     info->Refresh();
     EXPECT_EQ(info->IsVisible(), TRUE);
     EXPECT_TRUE(Contains(ShownTexts(list), u"PS: LUNG\u2026"));

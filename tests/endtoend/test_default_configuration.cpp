@@ -69,7 +69,7 @@ TEST_F(DefaultConfiguration, CTShowsPatientStudyAndTechnique) {
     const Overlay overlay = Read(kPydicomFiles + "CT_small.dcm");
     // The birth date is empty, so the sex that shares its line begins it; the series
     // description and the accession number are empty and take no line.
-    EXPECT_EQ(overlay.tlc, (Texts{u"CompressedSamples CT1", u"ID: 1CT1", u"Sex: O", u"Age: 000Y"}));
+    EXPECT_EQ(overlay.tlc, (Texts{u"CompressedSamples CT1", u"ID: 1CT1", u"Sex: O", u"Age: 0 y"}));
     EXPECT_EQ(overlay.trc, (Texts{u"JFK IMAGING CENTER", u"e+1", u"2004-01-19 07:27:30"}));
     EXPECT_EQ(overlay.blc, (Texts{u"Se: 1  Im: 1"}));
     EXPECT_EQ(overlay.brc, (Texts{u"CT", u"120 kV  170 mAs", u"Contrast: ISOVUE300/100 IV",
@@ -143,13 +143,13 @@ TEST_F(DefaultConfiguration, EveryModalityShowsWhatItsReaderLooksFor) {
         {kMadeFiles + "PT.dcm",
          {},
          {},
-         {u"PT", u"Units: BQML  Decay: START", u"Slice: 12/47", u"Frame: 180000 ms",
+         {u"PT", u"Units: Bq/ml  Decay: to scan start", u"Slice: 12/47", u"Frame: 3 min",
           u"ST: 3.3 mm"}},
         {kPydicomFiles + "JPEG-lossy.dcm",
          {u"St. John's Memorial", u"Whole Body Bone", u"Whole Body Bone", u"2004-08-26 18:50:59",
           u"LOSSY 76.0:1"},
-         {u"Se: 1  Im: 5  Frames: 1"},
-         {u"NM", u"Energy windows: 1", u"Frame: 1210434 ms", u"Counts: 3596452"}},
+         {u"Se: 1  Im: 5"},
+         {u"NM", u"Energy windows: 1", u"Frame: 20 min 10 s", u"Counts: 3596452"}},
         {kMadeFiles + "XA.dcm",
          {},
          {u"Se: 1  Im: 1  Frames: 3"},
@@ -158,11 +158,14 @@ TEST_F(DefaultConfiguration, EveryModalityShowsWhatItsReaderLooksFor) {
          {},
          {u"Se: 1  Im: 1  Frames: 2"},
          {u"RF", u"72 kV  2 mA", u"Angle: 0.0° / 0.0°"}},
-        {kMadeFiles + "SC.dcm", {}, {}, {u"SC", u"Conversion: WSD", u"Unit: Capture Station 2"}},
-        {kPydicomFiles + "SC_rgb_jpeg_dcmtk.dcm",
-         {u"2017-01-01 12:00:00", u"LOSSY 17.4:1 ISO_10918_1"},
+        {kMadeFiles + "SC.dcm",
          {},
-         {u"OT", u"Conversion: SYN"}},
+         {},
+         {u"SC", u"Conversion: Workstation", u"Unit: Capture Station 2"}},
+        {kPydicomFiles + "SC_rgb_jpeg_dcmtk.dcm",
+         {u"2017-01-01 12:00:00", u"LOSSY 17.4:1 JPEG"},
+         {},
+         {u"OT", u"Conversion: Synthetic image"}},
         {kPydicomFiles + "liver_1frame.dcm",
          {u"Liver Segmentation", u"2003-04-17 10:46:07", u"Acc: 03086212"},
          {},

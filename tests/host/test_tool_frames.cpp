@@ -160,17 +160,17 @@ TEST_F(EnhancedFrames, NotesAndWindowAreTheShownFramesFunctionalGroupValues) {
 
     // A rescale only the frames' own groups give is the picture's too: with the frame's
     // intercept 1024 lower, the same picture needs a window 1024 lower (without the frame's
-    // rescale it would be 1024 levels off, all but white or black). At 128 x 128 the
+    // rescale it would be 1024 levels off, all but white or black). At 96 x 96 the
     // overlay (whose WC note differs) hides, so the pictures are the images alone.
     const std::string rescaled = Made("ct", "frame-rescale");
     const struct { const char *frame, *center; } shifted[] = {{"1", "40"}, {"2", "-984"}};
     for (const auto& c : shifted) {
-        ASSERT_EQ(Run({"--size", "128x128", "--wc", "40", "--ww", "400", "--frame", c.frame, "-o",
+        ASSERT_EQ(Run({"--size", "96x96", "--wc", "40", "--ww", "400", "--frame", c.frame, "-o",
                        Scratch("good.png"), ct})
                       .exitCode,
                   0);
-        ASSERT_EQ(Run({"--size", "128x128", "--wc", c.center, "--ww", "400", "--frame", c.frame,
-                       "-o", Scratch("rescaled.png"), rescaled})
+        ASSERT_EQ(Run({"--size", "96x96", "--wc", c.center, "--ww", "400", "--frame", c.frame, "-o",
+                       Scratch("rescaled.png"), rescaled})
                       .exitCode,
                   0);
         const RgbImage good = ReadPng(Scratch("good.png")), same = ReadPng(Scratch("rescaled.png"));

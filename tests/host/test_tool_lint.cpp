@@ -102,9 +102,9 @@ Location="TRC"
          0,
          {ct + ": the overlay fits 512x512 at a font height of ",
           mr + ": the overlay fits 512x512 at a font height of "}},
-        {{"--lint", "--size", "200x200", ct},
+        {{"--lint", "--size", "96x96", ct},
          1,
-         {ct + ": the overlay is hidden: its notes do not fit 200x200 even at the minimum font "
+         {ct + ": the overlay is hidden: its notes do not fit 96x96 even at the minimum font "
                "height of ",
           " shows them\n"}},
     };

@@ -46,7 +46,7 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     // From the file: the birth date is empty, so the sex that shares its line begins it; the
     // series description and the accession number are empty and take no line.
     EXPECT_EQ(ct["corners"]["TLC"],
-              Json({"CompressedSamples CT1", "ID: 1CT1", "Sex: O", "Age: 000Y"}));
+              Json({"CompressedSamples CT1", "ID: 1CT1", "Sex: O", "Age: 0 y"}));
     EXPECT_EQ(ct["corners"]["TRC"],
               Json({"JFK IMAGING CENTER", "e+1", DateInC("2004-01-19 07:27:30")}));
     EXPECT_EQ(ct["corners"]["BLC"], Json({"Se: 1  Im: 1"}));

@@ -46,10 +46,10 @@ TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
         {PydicomTestFile("ExplVR_BigEnd.dcm"), {}, 683, 512, true},
         {PydicomTestFile("JPEG-lossy.dcm"), {}, 512, 2048, true},
         {PydicomTestFile("CT_small.dcm"),
-         {"--size", "128x128"},
-         128,
-         128,
-         false}, // the overlay hides
+         {"--size", "96x96"},
+         96,
+         96,
+         false}, // the overlay hides, even with its notes cut
         {PydicomTestFile("MR_small.dcm"), {"--size", "700x300"}, 700, 300, true},
         {PydicomTestFile("JPEG-lossy.dcm"), {"--size", "400x400"}, 400, 400, true},
         {PydicomTestFile("SC_rgb_rle.dcm"), {"--size", "300x500"}, 300, 500, true},
@@ -125,9 +125,9 @@ TEST_F(OverlayTool, AHiddenOverlayNamesTheSmallestViewThatShowsIt) {
         bool found; // some view up to the largest one shows the overlay
         std::string ini = VUVEZA_DEFAULT_INI;
     } cases[] = {
-        {PydicomTestFile("CT_small.dcm"), "128x128", true},
-        {PydicomTestFile("CT_small.dcm"), "400x60", true},
-        {PydicomTestFile("MR_small.dcm"), "90x300", true},
+        {PydicomTestFile("CT_small.dcm"), "96x96", true},
+        {PydicomTestFile("CT_small.dcm"), "300x60", true},
+        {PydicomTestFile("MR_small.dcm"), "60x300", true},
         {PydicomTestFile("CT_small.dcm"), "512x512", false, big},
     };
     for (const auto& c : cases) {
@@ -326,12 +326,12 @@ TEST_F(OverlayTool, PixelAspectShapesThePicture) {
 }
 
 TEST_F(OverlayTool, MonochromeOneIsDrawnInverted) {
-    // At 128 x 128 the CT's overlay hides, so the pictures are the images alone.
+    // At 96 x 96 the CT's overlay hides, so the pictures are the images alone.
     DcmFileFormat file;
     ASSERT_TRUE(file.loadFile(PydicomTestFile("CT_small.dcm").c_str()).good());
     file.getDataset()->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME1");
     ASSERT_TRUE(file.saveFile(Scratch("mono1.dcm").c_str(), EXS_LittleEndianExplicit).good());
-    ASSERT_EQ(Run({"--size", "128x128", "-d", Scratch("out"), PydicomTestFile("CT_small.dcm"),
+    ASSERT_EQ(Run({"--size", "96x96", "-d", Scratch("out"), PydicomTestFile("CT_small.dcm"),
                    Scratch("mono1.dcm")})
                   .exitCode,
               0);
