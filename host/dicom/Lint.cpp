@@ -5,9 +5,12 @@
 #include "vuveza/ViewerNotes.h"
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdict.h>
+#include <dcmtk/dcmdata/dcdicent.h>
 #include <dcmtk/dcmdata/dctag.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <set>
 
@@ -56,6 +59,100 @@ bool NeverNumeric(std::uint32_t tag) {
     default:
         return std::string(known.getTagName()) != "Unknown Tag & Data";
     }
+}
+
+// The style names ShadowStyle and BurnedInShadowStyle take, for messages: "drop", "outline" or
+// "box".
+std::string StyleNames() {
+    const ShadowStyle styles[] = {ShadowStyle::Drop, ShadowStyle::Outline, ShadowStyle::Box};
+    std::string names;
+    for (std::size_t i = 0; i < std::size(styles); ++i)
+        names += (i == 0                       ? ""
+                  : i + 1 == std::size(styles) ? " or "
+                                               : ", ") +
+                 Quoted(ShadowStyleName(styles[i]));
+    return names;
+}
+
+// Whether a tag may hold more than one value, by its dictionary's value multiplicity; true for
+// a tag the dictionary does not know.
+bool MayHoldSeveralValues(std::uint32_t tag) {
+    const DcmDataDictionary& dictionary = dcmDataDict.rdlock();
+    const DcmDictEntry* entry = dictionary.findEntry(
+        DcmTagKey(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag)), nullptr);
+    const bool several = entry == nullptr || entry->getVMMax() != 1;
+    dcmDataDict.rdunlock();
+    return several;
+}
+
+bool IsDecimalNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+            ++digits;
+    if (digits > 0 && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const std::size_t exponent = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i == exponent)
+            return false;
+    }
+    return digits > 0 && i == text.size();
+}
+
+// Whether a value may stand in a tag, by the rules of the VR its dictionary gives it: code
+// strings, numbers and ages have a form; any other VR (and a tag the dictionary does not know)
+// may hold anything.
+bool MayHold(std::uint32_t tag, std::string_view value) {
+    DcmTag known(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
+    if (std::string(known.getTagName()) == "Unknown Tag & Data")
+        return true;
+    const auto all = [&](auto allowed) { return std::all_of(value.begin(), value.end(), allowed); };
+    switch (known.getEVR()) {
+    case EVR_CS:
+        return value.size() <= 16 && all([](char c) {
+                   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_';
+               });
+    case EVR_IS:
+        return value.size() <= 12 && IsDecimalNumber(value) &&
+               value.find_first_of(".eE") == std::string_view::npos;
+    case EVR_AS:
+        return value.size() == 4 &&
+               std::all_of(value.begin(), value.begin() + 3,
+                           [](char c) { return c >= '0' && c <= '9'; }) &&
+               std::string_view("DWMY").find(value[3]) != std::string_view::npos;
+    case EVR_DS:
+        return value.size() <= 16 && IsDecimalNumber(value);
+    case EVR_FD:
+    case EVR_FL:
+    case EVR_SL:
+    case EVR_SS:
+    case EVR_UL:
+    case EVR_US:
+    case EVR_SV:
+    case EVR_UV:
+        return IsDecimalNumber(value);
+    default:
+        return true;
+    }
+}
+
+// The tags of an entry with their VRs, for messages.
+std::string TagsWithVr(const std::vector<std::uint32_t>& tags) {
+    std::string text;
+    for (const std::uint32_t tag : tags) {
+        DcmTag known(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
+        text += (text.empty() ? "" : ", ") + TagText(tag) + " (" + known.getVRName() + ")";
+    }
+    return text;
 }
 
 // The problems a plan cannot show, read from the raw entries of one section as lookups see
@@ -164,6 +261,62 @@ public:
         Number(key::kSamePosition, 0);
         Number(key::kMPR, 0);
         Readability(visit);
+        ValueKeys(visit);
+    }
+
+    // ValueMap, EmptyValues, Separator and ValueFormat: parts that read as nothing, values the
+    // entry's tags can never hold, and keys that cannot act on its tags.
+    void ValueKeys(const SectionVisit& visit) {
+        for (const std::string_view key :
+             {key::kValueMap, key::kEmptyValues, key::kSeparator, key::kValueFormat})
+            QuotedText(key);
+        if (const auto* map = Find(key::kValueMap)) {
+            for (const std::string& part : ListParts(IniFile::Unquote(map->value))) {
+                const std::size_t equals = part.find('=');
+                if (equals == std::string::npos ||
+                    platform::TrimControlsAndBlanks(std::string_view(part).substr(0, equals))
+                        .empty())
+                    Problem(map->line, "ValueMap part " + Quoted(part) +
+                                           " is not STORED=SHOWN: it is left out");
+            }
+            if (visit.valueMap.empty())
+                Problem(map->line, "ValueMap maps no value");
+            for (const ValueMapping& mapping : visit.valueMap)
+                NeverHeld(map->line, key::kValueMap, mapping.stored, visit);
+        }
+        if (const auto* empty = Find(key::kEmptyValues)) {
+            if (visit.emptyValues.empty())
+                Problem(empty->line, "EmptyValues reads as empty: no value counts as none");
+            for (const std::string& value : visit.emptyValues)
+                NeverHeld(empty->line, key::kEmptyValues, value, visit);
+        }
+        if (const auto* separator = Find(key::kSeparator);
+            separator && !visit.tags.empty() &&
+            std::none_of(visit.tags.begin(), visit.tags.end(), MayHoldSeveralValues))
+            Problem(separator->line,
+                    "Separator on tags that hold one value only: " + TagsWithVr(visit.tags));
+        const auto* format = Find(key::kValueFormat);
+        if (!format)
+            return;
+        if (!visit.valueFormat) {
+            Problem(format->line, "ValueFormat " + Quoted(IniFile::Unquote(format->value)) +
+                                      " is neither " + Quoted(ValueFormatName(ValueFormat::Age)) +
+                                      " nor " + Quoted(ValueFormatName(ValueFormat::Duration)) +
+                                      ": the key is ignored");
+            return;
+        }
+        const bool age = visit.valueFormat == ValueFormat::Age;
+        const auto cannotHold = [&](std::uint32_t tag) {
+            return age ? !MayHold(tag, "036Y") || MayHold(tag, "x") : NeverNumeric(tag);
+        };
+        if (!visit.tags.empty() && std::all_of(visit.tags.begin(), visit.tags.end(), cannotHold))
+            Problem(format->line, "ValueFormat " + Quoted(ValueFormatName(*visit.valueFormat)) +
+                                      " on tags that never hold " +
+                                      (age ? "an age (AS)" : "a number") + ": " +
+                                      TagsWithVr(visit.tags));
+        if (const auto* suffix = Find(key::kSuffix); suffix && !visit.suffix.empty())
+            Problem(suffix->line, "Suffix " + Quoted(visit.suffix) + " follows a value that " +
+                                      "ValueFormat writes with its unit");
     }
 
     // HideWhenEmpty, Decimals and Suffix: values that are ignored, and keys that cannot act.
@@ -183,16 +336,10 @@ public:
                                     Quoted(visit.defaultValue) + " shows when no tag has a value");
         const bool numeric = visit.decimals || !visit.suffix.empty();
         if (numeric && !visit.tags.empty() &&
-            std::all_of(visit.tags.begin(), visit.tags.end(), NeverNumeric)) {
-            std::string tags;
-            for (const std::uint32_t tag : visit.tags) {
-                DcmTag known(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
-                tags += (tags.empty() ? "" : ", ") + TagText(tag) + " (" + known.getVRName() + ")";
-            }
+            std::all_of(visit.tags.begin(), visit.tags.end(), NeverNumeric))
             Problem((decimals && visit.decimals ? decimals : suffix)->line,
                     std::string(visit.decimals ? key::kDecimals : key::kSuffix) +
-                        " on tags that never hold a number: " + tags);
-        }
+                        " on tags that never hold a number: " + TagsWithVr(visit.tags));
     }
 
     void General(const GeneralSettings& general) {
@@ -205,11 +352,21 @@ public:
         if (const auto* style = Find(key::kShadowStyle); style) {
             const std::string read = IniFile::Unquote(style->value);
             if (!ShadowStyleNamed(read))
-                Problem(style->line, "ShadowStyle " + Quoted(read) + " is neither " +
-                                         Quoted(ShadowStyleName(ShadowStyle::Drop)) + " nor " +
-                                         Quoted(ShadowStyleName(ShadowStyle::Outline)) +
+                Problem(style->line, "ShadowStyle " + Quoted(read) + " is not " + StyleNames() +
                                          ": the drop shadow is used");
         }
+        QuotedText(key::kBurnedInShadowStyle);
+        if (const auto* style = Find(key::kBurnedInShadowStyle); style) {
+            const std::string read = IniFile::Unquote(style->value);
+            if (!ShadowStyleNamed(read))
+                Problem(style->line, "BurnedInShadowStyle " + Quoted(read) + " is not " +
+                                         StyleNames() + ": images with burned-in text get " +
+                                         "ShadowStyle too");
+            else if (general.burnedInShadowStyle == general.shadowStyle)
+                Problem(style->line, "BurnedInShadowStyle is ShadowStyle: it changes nothing");
+        }
+        Number(key::kCutLongNotes, 0);
+        Number(key::kHideEmptyViewerNotes, 0);
         Number(key::kFontColor, static_cast<std::int32_t>(defaults.fontColor));
         Number(key::kSpaceBetweenRows, defaults.spaceBetweenRows);
         Number(key::kSpaceBetweenColumns, defaults.spaceBetweenColumns);
@@ -226,6 +383,17 @@ public:
     }
 
 private:
+    // A value of ValueMap or EmptyValues that none of the entry's tags can hold never matches.
+    void NeverHeld(int line, std::string_view key, const std::string& value,
+                   const SectionVisit& visit) {
+        if (visit.tags.empty() ||
+            std::any_of(visit.tags.begin(), visit.tags.end(),
+                        [&](std::uint32_t tag) { return MayHold(tag, value); }))
+            return;
+        Problem(line, std::string(key) + " value " + Quoted(value) + " can never stand in " +
+                          TagsWithVr(visit.tags) + ": it never matches");
+    }
+
     // NumberOfTags counts tries: a Tag<i> below it that the section lacks is a try that never
     // happens, usually a key lost in editing. Told for the first few, so a huge count costs no
     // more than the keys the section has.
@@ -317,9 +485,34 @@ std::string Describe(const SectionVisit& visit, const SectionChecks& checks) {
         text += ", numbers with " + std::to_string(*visit.decimals) + " decimals";
     if (!visit.suffix.empty())
         text += ", suffix " + Quoted(visit.suffix);
+    if (!visit.valueMap.empty())
+        text += ", " + std::to_string(visit.valueMap.size()) + " value" +
+                (visit.valueMap.size() == 1 ? "" : "s") + " mapped";
+    if (!visit.emptyValues.empty()) {
+        text += ", none when";
+        for (std::size_t i = 0; i < visit.emptyValues.size(); ++i)
+            text += (i ? " or " : " ") + Quoted(visit.emptyValues[i]);
+    }
+    if (visit.separator)
+        text += ", parts joined by " + Quoted(*visit.separator);
+    if (visit.valueFormat)
+        text += visit.valueFormat == ValueFormat::Age ? ", shown as an age"
+                                                      : ", milliseconds shown as a duration";
     if (visit.hideWhenEmpty)
         text += ", no line when empty";
     return text;
+}
+
+std::string StyleWords(ShadowStyle style) {
+    switch (style) {
+    case ShadowStyle::Drop:
+        return "drop shadow";
+    case ShadowStyle::Outline:
+        return "outlined";
+    case ShadowStyle::Box:
+        return "boxed";
+    }
+    return {};
 }
 
 void DescribeGeneral(const IniFile& ini, const GeneralSettings& general, std::string& out,
@@ -334,7 +527,12 @@ void DescribeGeneral(const IniFile& ini, const GeneralSettings& general, std::st
         std::to_string(general.spaceBetweenRows) + "% of the height, " +
         std::to_string(general.spaceBetweenColumns) + "% of the width, " +
         std::to_string(general.spaceBetweenNotes) + " px between notes, " +
-        (general.shadowStyle == ShadowStyle::Outline ? "outlined" : "drop shadow") + "\n";
+        StyleWords(general.shadowStyle) +
+        (general.burnedInShadowStyle
+             ? ", " + StyleWords(*general.burnedInShadowStyle) + " over burned-in text"
+             : "") +
+        (general.cutLongNotes ? ", long notes cut" : "") +
+        (general.hideEmptyViewerNotes ? ", no line for empty PS and VOI" : "") + "\n";
     const IniFile::Section* section = ini.Find(kGeneralSection);
     if (!section) {
         out += "[General] missing: " + settings;

@@ -161,7 +161,7 @@ Location="BRC"
 )");
     const ToolRun run = Run({"--lint", "--ini", ini, PydicomTestFile("CT_small.dcm")});
     for (const char* says :
-         {"line 2: ShadowStyle \"halo\" is neither \"drop\" nor \"outline\": the drop shadow",
+         {"line 2: ShadowStyle \"halo\" is not \"drop\", \"outline\" or \"box\": the drop shadow",
           "line 5: Decimals=9 is not a number from 0 to 6: the key is ignored",
           "line 9: Suffix reads as empty",
           "line 13: Suffix on tags that never hold a number: "
@@ -174,6 +174,72 @@ Location="BRC"
           "6 problems found"})
         EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
     EXPECT_EQ(run.out.find("line 30:"), std::string::npos) << "a private tag may hold a number";
+}
+
+// The keys of an overlay read at a glance: values out of range, values the tags never hold,
+// keys that cannot apply to the entry's tags; a file that uses them well has no problem.
+TEST_F(OverlayTool, LintKnowsTheGlanceKeys) {
+    const std::string ini = Write("glance.ini", R"([General]
+BurnedInShadowStyle="boxes"
+CutLongNotes=yes
+HideEmptyViewerNotes=1
+[Map]
+Tag=0x00080064
+ValueMap="wsd=Workstation|DV|=x"
+Location="TLC"
+[Empty]
+Tag=0x00280008
+EmptyValues="one"
+Location="TLC"
+[Joined]
+Tag=0x00100040
+Separator=", "
+Location="TLC"
+[Age]
+Tag=0x00100010
+ValueFormat="age"
+Location="TLC"
+[Duration]
+Tag=0x00181242
+ValueFormat="minutes"
+Location="TLC"
+[Timed]
+Tag=0x00100020
+ValueFormat="duration"
+Suffix=" ms"
+Location="TLC"
+[Fine]
+Tag=0x00185010
+ValueMap="C5-1=Curved"
+EmptyValues="UNUSED"
+Separator=", "
+Location="BRC"
+[FineAge]
+Tag=0x00101010
+ValueFormat="age"
+Location="BRC"
+)");
+    const ToolRun run = Run({"--lint", "--ini", ini, PydicomTestFile("CT_small.dcm")});
+    for (const char* says :
+         {"line 2: BurnedInShadowStyle \"boxes\" is not \"drop\", \"outline\" or \"box\"",
+          "line 3: CutLongNotes=yes is not a number",
+          "line 7: ValueMap part \"DV\" is not STORED=SHOWN: it is left out",
+          "line 7: ValueMap part \"=x\" is not STORED=SHOWN",
+          "line 7: ValueMap value \"wsd\" can never stand in (0008,0064) ConversionType (CS)",
+          "line 11: EmptyValues value \"one\" can never stand in (0028,0008) NumberOfFrames (IS)",
+          "line 15: Separator on tags that hold one value only: (0010,0040) PatientSex (CS)",
+          "line 19: ValueFormat \"age\" on tags that never hold an age (AS): (0010,0010)",
+          "line 23: ValueFormat \"minutes\" is neither \"age\" nor \"duration\": the key is "
+          "ignored",
+          "line 27: ValueFormat \"duration\" on tags that never hold a number: (0010,0020)",
+          "line 28: Suffix \" ms\" follows a value that ValueFormat writes with its unit",
+          "[Fine] line 30: for every Modality: a note in BRC, descriptor \"\", tag (0018,5010) "
+          "TransducerData, 1 value mapped, none when \"UNUSED\", parts joined by \", \"",
+          "no line for empty PS and VOI", "12 problems found"})
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+    for (int line = 29; line <= 39; ++line) // [Fine] and [FineAge]
+        EXPECT_EQ(run.out.find("    line " + std::to_string(line) + ":"), std::string::npos)
+            << line;
 }
 
 } // namespace
