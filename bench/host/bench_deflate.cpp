@@ -27,7 +27,8 @@ const ViewImage& Picture() {
         auto input = ReadDicom(kSample, &reason, 1);
         ViewImage image = buffer.View();
         std::optional<Window> window;
-        if (!input || !RenderImage(*input, 1, {}, image, &window, &reason))
+        if (!input ||
+            !RenderImage(*input, 1, {}, vuveza::host::FilterRequest::Auto, image, &window, &reason))
             image.width = 0;
         return image;
     }();

@@ -22,7 +22,8 @@ const vuveza::host::ViewImage& Picture() {
         auto input = vuveza::host::ReadDicom(kSample, &reason, 1);
         vuveza::host::ViewImage image = buffer.View();
         std::optional<vuveza::host::Window> window;
-        if (!input || !vuveza::host::RenderImage(*input, 1, {}, image, &window, &reason))
+        if (!input || !vuveza::host::RenderImage(*input, 1, {}, vuveza::host::FilterRequest::Auto,
+                                                 image, &window, &reason))
             image.width = 0;
         return image;
     }();

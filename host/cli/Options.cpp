@@ -224,6 +224,19 @@ const std::vector<OptionRule>& Table() {
              o.job.image.png.level = static_cast<int>(level);
              return error;
          }},
+        {nullptr, "--filter", true,
+         [](Options& o, const std::string& v) {
+             const std::pair<const char*, FilterRequest> filters[] = {
+                 {"auto", FilterRequest::Auto},
+                 {"smooth", FilterRequest::Smooth},
+                 {"nearest", FilterRequest::Nearest}};
+             for (const auto& [name, filter] : filters)
+                 if (v == name) {
+                     o.job.filter = filter;
+                     return std::string();
+                 }
+             return "--filter wants nearest, smooth or auto, not \"" + v + "\"";
+         }},
         {nullptr, "--png-filter", true,
          [](Options& o, const std::string& v) {
              for (const char* name : {"none", "sub", "up", "avg", "paeth", "all"})
@@ -376,6 +389,11 @@ What to write (at least one):
                          the folder it was found in. Only this batch's images are written:
                          what else DIR holds stays as it is
       --format F         the images -d writes: png (default) or jpeg
+      --filter F         how the picture is resampled into the view: smooth (an area filter
+                         where it shrinks, bilinear where it grows), nearest (each pixel a
+                         block, as labels are shown) or auto (the default: nearest for label
+                         maps - segmentations, their palette label maps among them, and one
+                         bit a pixel - and for an enlargement beyond 4 x, else smooth)
       --jpeg-quality Q   JPEG quality 1-100 (default 90)
       --notes            one JSON object per FILE on standard output (UTF-8): file, status,
                          visible, fontHeight, the notes of each corner (TLC, TRC, BLC, BRC, top

@@ -10,6 +10,7 @@
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/oflog/oflog.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 
 namespace vuveza::host {
 
@@ -107,6 +110,11 @@ void SetUpDcmtk(bool dictionaryFromTable) {
     MakeDataDictionary();
 }
 
+// The SOP classes of segmentations, whose pixels are labels: Segmentation and Label Map
+// Segmentation (whose labels a palette colours).
+constexpr std::string_view kSegmentationClasses[] = {"1.2.840.10008.5.1.4.1.1.66.4",
+                                                     "1.2.840.10008.5.1.4.1.1.66.7"};
+
 std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason, long frame) {
     MakeDataDictionary();
     if (*reason = CheckPath(path); !reason->empty())
@@ -177,6 +185,12 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
         input.windowExplanation = text.c_str();
     if (data.findAndGetOFString(DCM_Modality, text).good())
         input.modality = text.c_str();
+    OFString sopClass;
+    data.findAndGetOFString(DCM_SOPClassUID, sopClass);
+    const bool segmentation =
+        std::find(std::begin(kSegmentationClasses), std::end(kSegmentationClasses),
+                  std::string_view(sopClass.c_str())) != std::end(kSegmentationClasses);
+    input.labelMap = segmentation || input.modality == "SEG" || bits == 1;
     return input;
 }
 

@@ -153,7 +153,9 @@ void ClearAround(ViewImage& view, int left, int top, int width, int height) {
 }
 
 // The picture fitted into the view, centred, its shape kept; the view gets blue, green, red.
-void Scale(const SourceRows& picture, double aspect, ViewImage& view) {
+void Scale(const SourceRows& picture, const DicomInput& input, FilterRequest filter,
+           ViewImage& view) {
+    const double aspect = input.pixelAspect;
     const double scale = FitScale(view.width, view.height, picture.columns, picture.rows, aspect);
     const int width =
         std::clamp(static_cast<int>(std::lround(picture.columns * scale)), 1, view.width);
@@ -161,9 +163,12 @@ void Scale(const SourceRows& picture, double aspect, ViewImage& view) {
         std::clamp(static_cast<int>(std::lround(picture.rows * aspect * scale)), 1, view.height);
     const int left = (view.width - width) / 2, top = (view.height - height) / 2;
     ClearAround(view, left, top, width, height);
-    ScalePicture(picture, {view.pixels + static_cast<std::size_t>(top) * view.stride +
-                               static_cast<std::size_t>(left) * 3,
-                           view.stride, width, height});
+    ScalePicture(picture,
+                 {view.pixels + static_cast<std::size_t>(top) * view.stride +
+                      static_cast<std::size_t>(left) * 3,
+                  view.stride, width, height},
+                 ChosenFilter(filter, input.labelMap, double(width) / picture.columns,
+                              double(height) / picture.rows));
 }
 
 // Whether the view shows the frame with fewer pixels than it has.
@@ -252,7 +257,7 @@ std::optional<ValueTable> OpenValueTable(const DicomInput& input, StoredFrame& f
 // frame is not drawn from its values alone; the view may then have been written to, and is
 // written again.
 bool RenderFromStoredValues(const DicomInput& input, const FrameSource& source,
-                            const WindowRequest& request, ViewImage& view,
+                            const WindowRequest& request, FilterRequest filter, ViewImage& view,
                             std::optional<Window>* used) {
     auto frame = StoredFrame::Open(*source.dataset, source.syntax, source.first);
     if (!frame)
@@ -267,8 +272,8 @@ bool RenderFromStoredValues(const DicomInput& input, const FrameSource& source,
     for (std::size_t i = 0; i < table->values.size(); ++i)
         pixelOf[table->values[i]] = shown[i];
     ShownRows rows(*frame, pixelOf);
-    Scale({frame->Columns(), frame->Rows(), 1, [&](int y) { return rows.Row(y); }},
-          input.pixelAspect, view);
+    Scale({frame->Columns(), frame->Rows(), 1, [&](int y) { return rows.Row(y); }}, input, filter,
+          view);
     if (rows.Failed())
         return false;
     *used = table->window;
@@ -277,13 +282,14 @@ bool RenderFromStoredValues(const DicomInput& input, const FrameSource& source,
 
 } // namespace
 
-bool RenderImage(const DicomInput& input, int frame, const WindowRequest& request, ViewImage& view,
-                 std::optional<Window>* used, std::string* reason) {
+bool RenderImage(const DicomInput& input, int frame, const WindowRequest& request,
+                 FilterRequest filter, ViewImage& view, std::optional<Window>* used,
+                 std::string* reason) {
     used->reset();
     const auto source = LocateFrame(input, frame, reason);
     if (!source)
         return false;
-    if (Shrinks(input, view) && RenderFromStoredValues(input, *source, request, view, used))
+    if (Shrinks(input, view) && RenderFromStoredValues(input, *source, request, filter, view, used))
         return true;
     const auto image = MakeImage(input, *source->dataset, source->syntax, source->first, reason);
     if (!image)
@@ -300,7 +306,7 @@ bool RenderImage(const DicomInput& input, int frame, const WindowRequest& reques
     const std::size_t stride = static_cast<std::size_t>(columns) * channels;
     Scale({columns, static_cast<int>(image->getHeight()), channels,
            [&](int y) { return pixels + y * stride; }},
-          input.pixelAspect, view);
+          input, filter, view);
     return true;
 }
 

@@ -35,13 +35,17 @@ void AddRounded(AxisWeights& axis, int first, const std::vector<double>& exact) 
     axis.weights.insert(axis.weights.end(), rounded.begin(), rounded.end());
 }
 
-AxisWeights MakeAxis(int output, int source) {
+AxisWeights MakeAxis(int output, int source, ScaleFilter filter) {
     AxisWeights axis;
     const double scale = static_cast<double>(output) / source;
     std::vector<double> exact;
     for (int i = 0; i < output; ++i) {
         exact.clear();
-        if (scale < 1) {
+        if (filter == ScaleFilter::Nearest) {
+            // The source pixel the output pixel's centre falls in, in exact integers.
+            const long long at = (2LL * i + 1) * source / (2LL * output);
+            AddRounded(axis, static_cast<int>(std::min<long long>(at, source - 1)), {1.0});
+        } else if (scale < 1) {
             // Output pixel i covers [i, i + 1) / scale of the source.
             const double from = i / scale, to = (i + 1) / scale;
             const int first = static_cast<int>(from);
@@ -127,11 +131,25 @@ void Emit(const std::uint32_t* __restrict sums, int channels, int width,
 // a picture that grows downwards is resampled across first, each source row once into a ring of
 // rows that the output rows then combine; one that shrinks is summed down first, so the many
 // source rows are added in long runs and only the few output rows resampled across.
-void ScalePicture(const SourceRows& source, const TargetRect& target) {
+ScaleFilter ChosenFilter(FilterRequest request, bool labelMap, double zoomAcross, double zoomDown) {
+    switch (request) {
+    case FilterRequest::Smooth:
+        return ScaleFilter::Smooth;
+    case FilterRequest::Nearest:
+        return ScaleFilter::Nearest;
+    case FilterRequest::Auto:
+        break;
+    }
+    return labelMap || zoomAcross > kLargestSmoothZoom || zoomDown > kLargestSmoothZoom
+               ? ScaleFilter::Nearest
+               : ScaleFilter::Smooth;
+}
+
+void ScalePicture(const SourceRows& source, const TargetRect& target, ScaleFilter filter) {
     if (target.width <= 0 || target.height <= 0 || source.columns <= 0 || source.rows <= 0)
         return;
-    const AxisWeights across = MakeAxis(target.width, source.columns);
-    const AxisWeights down = MakeAxis(target.height, source.rows);
+    const AxisWeights across = MakeAxis(target.width, source.columns, filter);
+    const AxisWeights down = MakeAxis(target.height, source.rows, filter);
     const int channels = source.channels;
     const std::size_t sourceStride = static_cast<std::size_t>(source.columns) * channels;
     const std::size_t targetValues = static_cast<std::size_t>(target.width) * channels;
@@ -176,11 +194,11 @@ void ScalePicture(const SourceRows& source, const TargetRect& target) {
     }
 }
 
-void ScalePicture(const SourcePicture& source, const TargetRect& target) {
+void ScalePicture(const SourcePicture& source, const TargetRect& target, ScaleFilter filter) {
     const std::size_t stride = static_cast<std::size_t>(source.columns) * source.channels;
     ScalePicture({source.columns, source.rows, source.channels,
                   [&](int y) { return source.pixels + y * stride; }},
-                 target);
+                 target, filter);
 }
 
 } // namespace vuveza::host

@@ -255,8 +255,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     enter(Stage::Decoding);
     if (wantsImage) {
         view = surface_.Prepare(size.width, size.height, &reason);
-        if (view == nullptr ||
-            !dicom->RenderImage(*input, settings_.frame, request, *view, &window, &reason))
+        if (view == nullptr || !dicom->RenderImage(*input, settings_.frame, request,
+                                                   settings_.filter, *view, &window, &reason))
             return fail(reason);
     } else {
         window = dicom->ChooseWindow(*input, settings_.frame, request);

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <new>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -375,6 +376,56 @@ TEST(OverlayImageScaler, KeepsItsSizeAndGrowsBilinearly) {
     for (std::size_t i = 0; i < target.size(); i += 3)
         EXPECT_EQ(std::vector<int>(target.begin() + i, target.begin() + i + 3),
                   (std::vector<int>{10, 0, 255}));
+}
+
+// Nearest-neighbour: each target pixel is the source pixel its centre falls in, growing or
+// shrinking, and nothing else: a picture of labels keeps exactly its labels.
+TEST(OverlayImageScaler, NearestNeighbourDrawsEachSourcePixelAsABlock) {
+    const auto nearest = [](const std::vector<std::uint8_t>& grey, int columns, int rows, int width,
+                            int height) {
+        std::vector<std::uint8_t> target(static_cast<std::size_t>(width) * height * 3);
+        vuveza::host::ScalePicture({grey.data(), columns, rows, 1},
+                                   {target.data(), width * 3, width, height},
+                                   vuveza::host::ScaleFilter::Nearest);
+        std::vector<int> values;
+        for (std::size_t i = 0; i < target.size(); i += 3)
+            values.push_back(target[i]);
+        return values;
+    };
+    EXPECT_EQ(nearest({0, 100, 200}, 3, 1, 6, 1), (std::vector<int>{0, 0, 100, 100, 200, 200}));
+    EXPECT_EQ(nearest({0, 100, 200}, 3, 1, 2, 1), (std::vector<int>{0, 200}));
+    EXPECT_EQ(nearest({0, 100, 200, 50}, 2, 2, 3, 3),
+              (std::vector<int>{0, 100, 100, 200, 50, 50, 200, 50, 50}));
+    std::vector<std::uint8_t> labels(10 * 10);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i] = static_cast<std::uint8_t>(40 * (i % 7));
+    const std::vector<int> big = nearest(labels, 10, 10, 512, 512);
+    EXPECT_EQ(std::set<int>(big.begin(), big.end()), std::set<int>(labels.begin(), labels.end()));
+    const std::vector<int> smooth = Scaled(labels, 10, 10, 512, 512);
+    EXPECT_GT(std::set<int>(smooth.begin(), smooth.end()).size(), 7u);
+}
+
+TEST(OverlayImageScaler, AutoDrawsLabelMapsAndEnlargementsBeyondFourTimesAsBlocks) {
+    using vuveza::host::ChosenFilter;
+    using vuveza::host::FilterRequest;
+    using vuveza::host::ScaleFilter;
+    const struct {
+        FilterRequest request;
+        bool labelMap;
+        double across, down;
+        ScaleFilter filter;
+    } cases[] = {
+        {FilterRequest::Auto, false, 4.0, 4.0, ScaleFilter::Smooth},
+        {FilterRequest::Auto, false, 0.25, 0.25, ScaleFilter::Smooth},
+        {FilterRequest::Auto, false, 4.01, 1.0, ScaleFilter::Nearest},
+        {FilterRequest::Auto, false, 1.0, 8.0, ScaleFilter::Nearest},
+        {FilterRequest::Auto, true, 0.5, 0.5, ScaleFilter::Nearest},
+        {FilterRequest::Smooth, true, 8.0, 8.0, ScaleFilter::Smooth},
+        {FilterRequest::Nearest, false, 0.5, 0.5, ScaleFilter::Nearest},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChosenFilter(c.request, c.labelMap, c.across, c.down), c.filter)
+            << c.labelMap << " " << c.across << " x " << c.down;
 }
 
 TEST(OverlayOptions, ReadsAFullCommandLine) {

@@ -22,6 +22,7 @@
 
 namespace {
 
+using vuveza::host::FilterRequest;
 using vuveza::host::ReadDicom;
 using vuveza::host::RenderImage;
 using vuveza::host::ViewBuffer;
@@ -78,7 +79,8 @@ void ExpectTheWholeFramesPixels(const std::string& path, int frame = 1) {
     ASSERT_TRUE(input) << reason;
     ViewBuffer view(input->columns / 2, input->rows / 2);
     std::optional<Window> used;
-    ASSERT_TRUE(RenderImage(*input, frame, {}, view.View(), &used, &reason)) << reason;
+    ASSERT_TRUE(RenderImage(*input, frame, {}, FilterRequest::Auto, view.View(), &used, &reason))
+        << reason;
     ASSERT_TRUE(used);
     EXPECT_EQ(used->center, expectedWindow.center);
     EXPECT_EQ(used->width, expectedWindow.width);

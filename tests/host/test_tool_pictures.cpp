@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,83 @@ TEST_F(OverlayTool, MonochromeOneIsDrawnInverted) {
     for (std::size_t i = 0; i < two.rgb.size(); ++i)
         far += std::abs(255 - two.rgb[i] - one.rgb[i]) > 1;
     EXPECT_EQ(far, 0);
+}
+
+// Label maps are drawn nearest-neighbour, as blocks of their labels: pydicom's one-bit liver
+// segmentation shrunk into 256 x 256 keeps black and white alone, and a 16 x 16 map of four
+// labels enlarged to 512 x 512 keeps its four greys. The same pictures drawn smooth mix them, and
+// any picture enlarged beyond 4 x is drawn as blocks too.
+TEST_F(OverlayTool, LabelMapsAndLargeEnlargementsAreDrawnAsBlocks) {
+    DcmFileFormat labels;
+    DcmDataset& data = *labels.getDataset();
+    std::vector<Uint8> pixels(16 * 16);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<Uint8>(60 * ((i / 16 / 3 + i % 16 / 5) % 4));
+    for (const auto& [tag, value] : {std::pair{DCM_SOPClassUID, "1.2.840.10008.5.1.4.1.1.7"},
+                                     {DCM_Modality, "SEG"},
+                                     {DCM_PhotometricInterpretation, "MONOCHROME2"},
+                                     {DCM_SOPInstanceUID, "1.2.3.4"}})
+        ASSERT_TRUE(data.putAndInsertString(tag, value).good());
+    for (const auto& [tag, value] : {std::pair{DCM_Rows, Uint16(16)},
+                                     {DCM_Columns, Uint16(16)},
+                                     {DCM_BitsAllocated, Uint16(8)},
+                                     {DCM_BitsStored, Uint16(8)},
+                                     {DCM_HighBit, Uint16(7)},
+                                     {DCM_SamplesPerPixel, Uint16(1)},
+                                     {DCM_PixelRepresentation, Uint16(0)}})
+        ASSERT_TRUE(data.putAndInsertUint16(tag, value).good());
+    ASSERT_TRUE(data.putAndInsertUint8Array(DCM_PixelData, pixels.data(), pixels.size()).good());
+    ASSERT_TRUE(labels.saveFile(Scratch("labels.dcm").c_str(), EXS_LittleEndianExplicit).good());
+    data.putAndInsertString(DCM_Modality, "OT");
+    ASSERT_TRUE(labels.saveFile(Scratch("picture.dcm").c_str(), EXS_LittleEndianExplicit).good());
+
+    const struct {
+        std::string file;
+        int size;
+        std::string filter;
+        bool blocks;
+    } cases[] = {
+        {Scratch("labels.dcm"), 512, "", true},
+        {Scratch("labels.dcm"), 512, "auto", true},
+        {Scratch("labels.dcm"), 512, "smooth", false},
+        {Scratch("picture.dcm"), 512, "", true}, // 32 x
+        {Scratch("picture.dcm"), 64, "", false}, // 4 x
+        {Scratch("picture.dcm"), 64, "nearest", true},
+        {PydicomTestFile("liver_1frame.dcm"), 256, "", true},
+        {PydicomTestFile("liver_1frame.dcm"), 256, "smooth", false},
+    };
+    // A note that cannot fit the 8 x 8 rectangle the margin leaves: the pictures are the images
+    // alone.
+    const std::string hidden = Write("hidden.ini", "[General]\nSpaceBetweenRows=0\n"
+                                                   "SpaceBetweenColumns=0\n[N]\nTag=0x00100010\n"
+                                                   "DefaultValue=\"X\"\nLocation=\"TLC\"\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.size) + " " + c.filter);
+        const std::string size = std::to_string(c.size) + "x" + std::to_string(c.size);
+        std::vector<std::string> arguments{"--ini",    hidden,
+                                           "--size",   size,
+                                           "--margin", std::to_string((c.size - 8) / 2),
+                                           "-o",       Scratch("out.png"),
+                                           c.file};
+        if (!c.filter.empty())
+            arguments.insert(arguments.end(), {"--filter", c.filter});
+        const ToolRun run = Run(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const RgbImage image = ReadPng(Scratch("out.png"));
+        std::set<int> greys;
+        for (std::size_t i = 0; i < image.rgb.size(); i += 3)
+            greys.insert(image.rgb[i]);
+        const std::size_t most = c.file == PydicomTestFile("liver_1frame.dcm") ? 2 : 4;
+        if (c.blocks)
+            EXPECT_LE(greys.size(), most);
+        else
+            EXPECT_GT(greys.size(), most);
+    }
+    const ToolRun wrong = Run({"--filter", "cubic", Scratch("labels.dcm")});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("--filter wants nearest, smooth or auto, not \"cubic\""),
+              std::string::npos)
+        << wrong.err;
 }
 
 } // namespace

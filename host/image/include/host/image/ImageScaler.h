@@ -2,7 +2,9 @@
 // shrinks, every output pixel is the average of the source pixels it covers, weighted by how much
 // of each it covers (an area filter: a 4096-pixel row shown in 512 keeps its fine detail as grey
 // rather than aliasing); where it grows, it interpolates bilinearly between the two nearest
-// source pixels. Weights are computed once per image and axis, in fixed point.
+// source pixels. Weights are computed once per image and axis, in fixed point. Label maps and
+// large enlargements are drawn nearest-neighbour instead: each source pixel a block of its own
+// value, as a viewer shows labels and single pixels.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +33,21 @@ struct TargetRect {
     int width = 0, height = 0;
 };
 
+// How a picture is resampled: smoothly (the area filter shrinking, bilinear growing), or each
+// target pixel the source pixel its centre falls in.
+enum class ScaleFilter { Smooth, Nearest };
+
+// What --filter asks for: a filter, or Auto: nearest-neighbour for a label map (whose values
+// are categories, never to be mixed) and for an enlargement beyond kLargestSmoothZoom on either
+// axis (where bilinear blurs single pixels into gradients), else smooth.
+enum class FilterRequest { Auto, Smooth, Nearest };
+inline constexpr double kLargestSmoothZoom = 4.0;
+ScaleFilter ChosenFilter(FilterRequest request, bool labelMap, double zoomAcross, double zoomDown);
+
 // Fills every pixel of target with the source scaled to exactly its size.
-void ScalePicture(const SourceRows& source, const TargetRect& target);
-void ScalePicture(const SourcePicture& source, const TargetRect& target);
+void ScalePicture(const SourceRows& source, const TargetRect& target,
+                  ScaleFilter filter = ScaleFilter::Smooth);
+void ScalePicture(const SourcePicture& source, const TargetRect& target,
+                  ScaleFilter filter = ScaleFilter::Smooth);
 
 } // namespace vuveza::host

@@ -2,6 +2,7 @@
 // concerns one file.
 #pragma once
 
+#include "host/image/ImageScaler.h"
 #include "host/output/ImageWriter.h"
 
 #include <optional>
@@ -17,8 +18,9 @@ struct JobSettings {
     std::optional<double> zoom;
     std::optional<double> windowCenter, windowWidth;
     std::optional<std::string> presentationState, voi;
-    long maxImageMb = 1024; // memory one file's image may take
-    ImageSettings image;    // how the image is written, when one is asked for
+    long maxImageMb = 1024;                     // memory one file's image may take
+    FilterRequest filter = FilterRequest::Auto; // how the picture is resampled (--filter)
+    ImageSettings image;                        // how the image is written, when one is asked for
 };
 
 } // namespace vuveza::host

@@ -36,6 +36,9 @@ struct DicomInput {
     };
     std::optional<Rescale> frameRescale;
     std::string modality;
+    // Whether the pixels are labels rather than intensities: a segmentation (by its SOP class,
+    // the label maps with a palette among them, or by Modality SEG), or one bit a pixel.
+    bool labelMap = false;
 };
 
 struct Window {

@@ -8,6 +8,7 @@
 // warm-up instead of before main, and never in a supervisor that reads no file.
 #pragma once
 
+#include "host/image/ImageScaler.h"
 #include "host/image/ViewImage.h"
 #include "host/plugins/PluginTable.h"
 #include "host/seam/DicomInput.h"
@@ -30,12 +31,13 @@
        file", "is not a DICOM file (...)", ...) when it cannot be. */                              \
     X(std::optional<DicomInput>, ReadDicom,                                                        \
       (const std::string& path, std::string* reason, long frame))                                  \
-    /* Frame (from 1) rendered by DCMTK with its window and fitted into view, letterboxed on       \
-       black (every pixel of the view is written). *used is the window the picture was drawn       \
-       with (nothing for colour images). False and a reason when it cannot be rendered. */         \
+    /* Frame (from 1) rendered by DCMTK with its window and fitted into view with the filter       \
+       asked for (ChosenFilter), letterboxed on black (every pixel of the view is written).        \
+       *used is the window the picture was drawn with (nothing for colour images). False and a     \
+       reason when it cannot be rendered. */                                                       \
     X(bool, RenderImage,                                                                           \
-      (const DicomInput& input, int frame, const WindowRequest& request, ViewImage& view,          \
-       std::optional<Window>* used, std::string* reason))                                          \
+      (const DicomInput& input, int frame, const WindowRequest& request, FilterRequest filter,     \
+       ViewImage& view, std::optional<Window>* used, std::string* reason))                         \
     /* Why a file without pixel data has no image: its transfer syntax names where the pixels      \
        are when nothing here decodes them ("has its pixel data as JPIP referenced: no              \
        decoder"). */                                                                               \
@@ -60,7 +62,7 @@
 namespace vuveza::host {
 
 // Changed with any operation above or any type one of them takes.
-inline constexpr std::uint32_t kDicomReadingVersion = 1;
+inline constexpr std::uint32_t kDicomReadingVersion = 2;
 
 struct DicomReading {
     PluginTableHead head;
