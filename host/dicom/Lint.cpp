@@ -37,11 +37,9 @@ std::string TagText(std::uint32_t tag) {
                                     : std::string(" (not in the DICOM dictionary)"));
 }
 
-// Whether the dictionary gives the tag a VR that never holds a number; false for a tag it does
-// not know (private ones), which may hold anything.
-bool NeverNumeric(std::uint32_t tag) {
-    DcmTag known(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
-    switch (known.getEVR()) {
+// The VRs of binary numbers and of numbers written as text.
+bool IsNumberVr(DcmEVR vr) {
+    switch (vr) {
     case EVR_DS:
     case EVR_IS:
     case EVR_FD:
@@ -52,13 +50,20 @@ bool NeverNumeric(std::uint32_t tag) {
     case EVR_US:
     case EVR_SV:
     case EVR_UV:
-    case EVR_xs:
-    case EVR_UNKNOWN:
-    case EVR_UN:
-        return false;
+        return true;
     default:
-        return std::string(known.getTagName()) != "Unknown Tag & Data";
+        return false;
     }
+}
+
+// Whether the dictionary gives the tag a VR that never holds a number; false for a tag it does
+// not know (private ones), which may hold anything.
+bool NeverNumeric(std::uint32_t tag) {
+    DcmTag known(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
+    const DcmEVR vr = known.getEVR();
+    if (IsNumberVr(vr) || vr == EVR_xs || vr == EVR_UNKNOWN || vr == EVR_UN)
+        return false;
+    return std::string(known.getTagName()) != "Unknown Tag & Data";
 }
 
 // The style names ShadowStyle and BurnedInShadowStyle take, for messages: "drop", "outline" or
@@ -131,17 +136,8 @@ bool MayHold(std::uint32_t tag, std::string_view value) {
                std::string_view("DWMY").find(value[3]) != std::string_view::npos;
     case EVR_DS:
         return value.size() <= 16 && IsDecimalNumber(value);
-    case EVR_FD:
-    case EVR_FL:
-    case EVR_SL:
-    case EVR_SS:
-    case EVR_UL:
-    case EVR_US:
-    case EVR_SV:
-    case EVR_UV:
-        return IsDecimalNumber(value);
     default:
-        return true;
+        return !IsNumberVr(known.getEVR()) || IsDecimalNumber(value);
     }
 }
 

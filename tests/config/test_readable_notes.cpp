@@ -58,6 +58,28 @@ Pixels Halo(const Pixels& pixels) {
     return halo;
 }
 
+// The ink of the name's text and shadow display notes (and their widths), as an Info object
+// initialised with the configuration `ini` for `image` hands them to a recording display list.
+struct NameInk {
+    Pixels text, shadow;
+    int textWidth = 0, shadowWidth = 0;
+};
+NameInk DrawnName(ORN_image_com::IVisualDicomInfoEx1& info, const std::string& ini, void* image) {
+    NameInk ink;
+    EXPECT_EQ(info.Initialize(10, 10, 620, 460, ini.c_str(), image), TRUE);
+    RecordingDisplayList list;
+    EXPECT_TRUE(info.Attach(list.Holder()));
+    iNOTE* text = EntityOf(list, u"DOE JOHN", 0xFFFFFF);
+    iNOTE* shadow = EntityOf(list, u"DOE JOHN", 0);
+    EXPECT_NE(text, nullptr);
+    EXPECT_NE(shadow, nullptr);
+    if (text != nullptr && shadow != nullptr)
+        ink = {InkOf(*text), InkOf(*shadow), text->GetWidth(), shadow->GetWidth()};
+    EXPECT_FALSE(ink.text.empty());
+    info.Uninitialize(); // the notes go back to the list before it goes
+    return ink;
+}
+
 // The drop shadow is the text one pixel right and below; the outline is the text at the eight
 // offsets around it, and the outlined note's text stands one pixel further in from its corner.
 // A style that is neither, or not in quotes, keeps the drop shadow.
@@ -79,20 +101,11 @@ TEST_F(Configuration, ShadowStyleDropsAShadowOrOutlinesTheText) {
         const std::string ini =
             Ini(std::string("[General]\nFontName=\"Arial\"\nMaxFontHeight=16\n") + c.line +
                 "\n[N]\nTag=0x00100010\nLocation=\"TLC\"\n");
-        ASSERT_EQ(info->Initialize(10, 10, 620, 460, ini.c_str(), data.Get()), TRUE);
-        RecordingDisplayList list;
-        ASSERT_TRUE(info->Attach(list.Holder()));
-        iNOTE* text = EntityOf(list, u"DOE JOHN", 0xFFFFFF);
-        iNOTE* shadow = EntityOf(list, u"DOE JOHN", 0);
-        ASSERT_NE(text, nullptr);
-        ASSERT_NE(shadow, nullptr);
-        const Pixels textInk = InkOf(*text);
-        ASSERT_FALSE(textInk.empty());
-        EXPECT_EQ(InkOf(*shadow), c.outline ? Halo(textInk) : Moved(textInk, 1, 1));
+        const NameInk ink = DrawnName(*info.get(), ini, data.Get());
+        EXPECT_EQ(ink.shadow, c.outline ? Halo(ink.text) : Moved(ink.text, 1, 1));
         if (dropText.empty())
-            dropText = textInk;
-        EXPECT_EQ(textInk, c.outline ? Moved(dropText, 1, 1) : dropText);
-        info->Uninitialize();
+            dropText = ink.text;
+        EXPECT_EQ(ink.text, c.outline ? Moved(dropText, 1, 1) : dropText);
     }
 }
 
@@ -140,32 +153,22 @@ TEST_F(Configuration, BurnedInShadowStyleBoxesTheNotesOfImagesWithBurnedInText) 
         const std::string ini =
             Ini(std::string("[General]\nFontName=\"Arial\"\nMaxFontHeight=16\n") + c.keys +
                 "\n[N]\nTag=0x00100010\nLocation=\"TLC\"\n");
-        ASSERT_EQ(info->Initialize(10, 10, 620, 460, ini.c_str(), image.Get()), TRUE);
-        RecordingDisplayList list;
-        ASSERT_TRUE(info->Attach(list.Holder()));
-        iNOTE* text = EntityOf(list, u"DOE JOHN", 0xFFFFFF);
-        iNOTE* shadow = EntityOf(list, u"DOE JOHN", 0);
-        ASSERT_NE(text, nullptr);
-        ASSERT_NE(shadow, nullptr);
-        const Pixels textInk = InkOf(*text);
-        const Pixels shadowInk = InkOf(*shadow);
-        ASSERT_FALSE(textInk.empty());
+        const NameInk ink = DrawnName(*info.get(), ini, image.Get());
         switch (c.shape) {
         case Drop:
-            EXPECT_EQ(shadowInk, Moved(textInk, 1, 1));
+            EXPECT_EQ(ink.shadow, Moved(ink.text, 1, 1));
             break;
         case Outline:
-            EXPECT_EQ(shadowInk, Halo(textInk));
+            EXPECT_EQ(ink.shadow, Halo(ink.text));
             break;
         case Box:
-            EXPECT_TRUE(IsFilledRectangle(shadowInk));
-            EXPECT_TRUE(
-                std::includes(shadowInk.begin(), shadowInk.end(), textInk.begin(), textInk.end()));
-            EXPECT_GT(shadowInk.size(), Halo(textInk).size());
-            EXPECT_EQ(shadow->GetWidth(), text->GetWidth() + 2);
+            EXPECT_TRUE(IsFilledRectangle(ink.shadow));
+            EXPECT_TRUE(std::includes(ink.shadow.begin(), ink.shadow.end(), ink.text.begin(),
+                                      ink.text.end()));
+            EXPECT_GT(ink.shadow.size(), Halo(ink.text).size());
+            EXPECT_EQ(ink.shadowWidth, ink.textWidth + 2);
             break;
         }
-        info->Uninitialize();
     }
 }
 
