@@ -157,10 +157,10 @@ std::u16string CutText(const std::u16string& full, std::size_t end) {
     std::u16string kept = full.substr(0, end);
     while (!kept.empty() && IsBlank(kept.back()))
         kept.pop_back();
-    const bool rightToLeft = text::EndsRightToLeft(kept);
-    kept += u'\u2026';
-    if (rightToLeft)
-        kept += u'\u200F';
+    // A left-to-right line shows a right-to-left run's end at its left: the ellipsis goes
+    // there, before the run.
+    const auto run = text::FinalRightToLeftRun(kept);
+    kept.insert(run.value_or(kept.size()), 1, u'\u2026');
     return kept;
 }
 

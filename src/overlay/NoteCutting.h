@@ -32,8 +32,8 @@ void CutToFit(CuttableScreen& screen);
 std::vector<std::size_t> CutEnds(const std::u16string& full, std::size_t label);
 
 // The text a note shows cut at `end`: what stands before it, without trailing blanks, and an
-// ellipsis; after right-to-left text a right-to-left mark follows it, so that it stands at the
-// end a reader of that text reaches last.
+// ellipsis. When that text ends in a right-to-left run, the ellipsis stands before the run: the
+// line reads left to right, so the run's end, which a reader of it reaches last, is its left.
 std::u16string CutText(const std::u16string& full, std::size_t end);
 
 } // namespace vuveza::overlay

@@ -135,14 +135,17 @@ std::vector<bool> InsideRightToLeftRuns(std::u16string_view text) {
     return inside;
 }
 
-bool EndsRightToLeft(std::u16string_view text) {
-    Direction last = Direction::None;
+std::optional<std::size_t> FinalRightToLeftRun(std::u16string_view text) {
+    std::optional<std::size_t> start;
     std::size_t units = 0;
-    for (std::size_t offset = 0; offset < text.size(); offset += units)
-        if (const Direction d = DirectionOf(CodePointAt(text, offset, &units));
-            d != Direction::None)
-            last = d;
-    return last == Direction::RightToLeft;
+    for (std::size_t offset = 0; offset < text.size(); offset += units) {
+        const Direction direction = DirectionOf(CodePointAt(text, offset, &units));
+        if (direction == Direction::LeftToRight)
+            start.reset();
+        else if (direction == Direction::RightToLeft && !start)
+            start = offset;
+    }
+    return start;
 }
 
 bool IsRightToLeft(char32_t character) {

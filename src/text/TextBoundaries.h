@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +28,10 @@ bool IsRightToLeft(char32_t character);
 // left-to-right letters.
 std::vector<bool> InsideRightToLeftRuns(std::u16string_view text);
 
-// Whether the last character of `text` that has a direction (a right-to-left character or a
-// left-to-right letter, as above) is right to left.
-bool EndsRightToLeft(std::u16string_view text);
+// Where the right-to-left run that `text` ends with begins: the offset of the first
+// right-to-left character after the last left-to-right letter (as above). Nothing when the last
+// character with a direction is a left-to-right letter, or there is none.
+std::optional<std::size_t> FinalRightToLeftRun(std::u16string_view text);
 
 // The code point at `offset` (a surrogate pair as one; an unpaired surrogate as itself) and the
 // units it takes.

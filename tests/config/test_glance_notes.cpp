@@ -196,8 +196,8 @@ struct CutCase {
 // one corner, "ID: 12345" (44) into the other corner of its row. The widest notes are cut to one
 // width, as wide as the row lets them be: after the label, between grapheme clusters, without
 // trailing blanks, with an ellipsis, keeping at least one character; a right-to-left run only
-// before a blank, with a right-to-left mark after the ellipsis. Only when not even that fits is
-// the overlay hidden.
+// before a blank, with the ellipsis before the run (its end, on the left). Only when not even
+// that fits is the overlay hidden.
 TEST_F(Configuration, CutLongNotesCutsTheWidestNotesInsteadOfHidingTheOverlay) {
     VUVEZA_REQUIRE_TEST_FACE();
     const char* site = "Tag=0x00080080\nDescriptor=\"Site: \"";
@@ -225,8 +225,9 @@ TEST_F(Configuration, CutLongNotesCutsTheWidestNotesInsteadOfHidingTheOverlay) {
          "Tag=0x0008103E",
          100,
          {u"\u0642\u0628\u0627\u0646\u064A \u0644\u0646\u0632\u0627\u0631"}},
-        {"TRC", "Tag=0x0008103E", 94, {u"\u0642\u0628\u0627\u0646\u064A\u2026\u200F"}},
-        {"TRC", "Tag=0x0008103E", 63, {}},
+        {"TRC", "Tag=0x0008103E", 94, {u"\u2026\u0642\u0628\u0627\u0646\u064A"}},
+        {"TRC", "Tag=0x0008103E", 60, {u"\u2026\u0642\u0628\u0627\u0646\u064A", u"ID: 1\u2026"}},
+        {"TRC", "Tag=0x0008103E", 59, {}},
         {"TRC",
          "Tag=0x00181030",
          74,
