@@ -98,27 +98,17 @@ TEST_F(EnhancedFrames, NotesAndWindowAreTheShownFramesFunctionalGroupValues) {
     const std::string mr = Scratch("philips.dcm");
     ASSERT_EQ(Python({VUVEZA_FRAME_VALUES, "mr", mr}).exitCode, 0);
     const std::string ct = Made("ct");
+    using Notes = std::vector<std::pair<std::string, std::string>>; // descriptor, pydicom keyword
+    const Notes mrNotes{{"TR", "RepetitionTime"}, {"TE", "EffectiveEchoTime"},
+                        {"FA", "FlipAngle"},      {"ST", "SliceThickness"},
+                        {"WC", "WindowCenter"},   {"WW", "WindowWidth"}};
     const struct {
         std::string file;
         int frame;
-        std::vector<std::pair<std::string, std::string>> notes; // descriptor, pydicom keyword
+        Notes notes;
     } cases[] = {
-        {mr,
-         1,
-         {{"TR", "RepetitionTime"},
-          {"TE", "EffectiveEchoTime"},
-          {"FA", "FlipAngle"},
-          {"ST", "SliceThickness"},
-          {"WC", "WindowCenter"},
-          {"WW", "WindowWidth"}}},
-        {mr,
-         100,
-         {{"TR", "RepetitionTime"},
-          {"TE", "EffectiveEchoTime"},
-          {"FA", "FlipAngle"},
-          {"ST", "SliceThickness"},
-          {"WC", "WindowCenter"},
-          {"WW", "WindowWidth"}}},
+        {mr, 1, mrNotes},
+        {mr, 100, mrNotes},
         // The kV is the file's own top-level value, which wins over the shared group's.
         {ct,
          1,

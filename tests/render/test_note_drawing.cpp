@@ -36,6 +36,14 @@ std::set<Point> ChangedPixels(const Canvas& canvas, COLORREF fill) {
     return changed;
 }
 
+// The pixels a note drawn without background changes on a 120 x 34 canvas of one colour.
+std::set<Point> PixelsDrawnBy(iNOTE& note, COLORREF fill) {
+    note.SetTransparent(true);
+    Canvas canvas(120, 34, fill);
+    EXPECT_TRUE(note.DrawClipped(canvas.dc(), RECT{0, 0, 120, 34}, 0));
+    return ChangedPixels(canvas, fill);
+}
+
 struct StrideCase {
     int fontHeight;
     std::u16string text;
@@ -208,17 +216,11 @@ TEST(NoteDrawing, ShadowIsTheTextMovedOnePixelRightAndDown) {
         Note shadow = MakeNote(font.get(), u"Shadowed 42", 61, 16);
         ASSERT_NE(text, nullptr);
         ASSERT_NE(shadow, nullptr);
-        for (iNOTE* note : {text.get(), shadow.get()})
-            note->SetTransparent(true);
-        Canvas alone(120, 34, fill);
-        Canvas shadowed(120, 34, fill);
-        ASSERT_TRUE(text->DrawClipped(alone.dc(), RECT{0, 0, 120, 34}, 0));
-        ASSERT_TRUE(shadow->DrawClipped(shadowed.dc(), RECT{0, 0, 120, 34}, 0));
         std::set<Point> moved;
-        for (const Point& p : ChangedPixels(alone, fill))
+        for (const Point& p : PixelsDrawnBy(*text, fill))
             moved.insert({p.x + 1, p.y + 1});
         EXPECT_FALSE(moved.empty());
-        EXPECT_EQ(ChangedPixels(shadowed, fill), moved);
+        EXPECT_EQ(PixelsDrawnBy(*shadow, fill), moved);
     }
 }
 
@@ -237,20 +239,14 @@ TEST(NoteDrawing, OutlineIsTheTextAtTheEightOffsetsAroundIt) {
         ASSERT_NE(outline, nullptr);
         EXPECT_EQ(outline->GetWidth(), text->GetWidth() + 2);
         EXPECT_EQ(outline->GetHeight(), text->GetHeight() + 2);
-        for (iNOTE* note : {text.get(), outline.get()})
-            note->SetTransparent(true);
-        Canvas alone(120, 34, fill);
-        Canvas outlined(120, 34, fill);
-        ASSERT_TRUE(text->DrawClipped(alone.dc(), RECT{0, 0, 120, 34}, 0));
-        ASSERT_TRUE(outline->DrawClipped(outlined.dc(), RECT{0, 0, 120, 34}, 0));
         std::set<Point> halo;
-        for (const Point& p : ChangedPixels(alone, fill))
+        for (const Point& p : PixelsDrawnBy(*text, fill))
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     if (dx != 0 || dy != 0)
                         halo.insert({p.x + dx, p.y + dy});
         EXPECT_FALSE(halo.empty());
-        EXPECT_EQ(ChangedPixels(outlined, fill), halo);
+        EXPECT_EQ(PixelsDrawnBy(*outline, fill), halo);
     }
 }
 

@@ -30,6 +30,18 @@ void Destroy(HDC dc, DcObject& context) {
     Erase(dc);
 }
 
+// Sets one of the context's colours (its low 24 bits, as GDI keeps them) and gives the one it
+// had, or CLR_INVALID for a handle that is no context.
+COLORREF SetContextColor(HDC dc, COLORREF DcObject::*colour, COLORREF color) {
+    const auto lock = Lock();
+    DcObject* context = Context(dc);
+    if (context == nullptr)
+        return CLR_INVALID;
+    const COLORREF previous = context->*colour;
+    context->*colour = color & 0x00FFFFFF;
+    return previous;
+}
+
 } // namespace
 
 // There are no windows; the screen context of no window is a fresh context each time.
@@ -107,23 +119,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    const auto lock = Lock();
-    DcObject* context = Context(dc);
-    if (context == nullptr)
-        return CLR_INVALID;
-    const COLORREF previous = context->textColor;
-    context->textColor = color & 0x00FFFFFF;
-    return previous;
+    return SetContextColor(dc, &DcObject::textColor, color);
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-    const auto lock = Lock();
-    DcObject* context = Context(dc);
-    if (context == nullptr)
-        return CLR_INVALID;
-    const COLORREF previous = context->backgroundColor;
-    context->backgroundColor = color & 0x00FFFFFF;
-    return previous;
+    return SetContextColor(dc, &DcObject::backgroundColor, color);
 }
 
 int SetBkMode(HDC dc, int mode) {

@@ -152,6 +152,19 @@ std::string Strftime(const std::string& format, const tm& fields, locale_t local
     return std::string(text, length);
 }
 
+// The text `localized` makes in the user's LC_TIME locale, or `iso` where that locale is C or
+// POSIX (whose formats are ISO 8601 here), delivered as the NLS functions deliver text.
+template <class Localized>
+int DeliverInTimeLocale(LCID lcid, const char* iso, Localized localized, LPWSTR buffer, int size) {
+    std::string name;
+    if (!LocaleName(lcid, "LC_TIME", name))
+        return Fail(ERROR_INVALID_PARAMETER);
+    locale_t locale = IsIsoLocale(name) ? nullptr : OpenLocale(name);
+    if (locale == nullptr)
+        return Deliver(std::u16string(iso, iso + std::strlen(iso)), buffer, size);
+    return Deliver(ToUtf16(localized(locale), locale), buffer, size);
+}
+
 } // namespace
 
 int GetDateFormatW(LCID lcid, DWORD flags, const SYSTEMTIME* date, LPCWSTR format, LPWSTR buffer,
@@ -166,21 +179,16 @@ int GetDateFormatW(LCID lcid, DWORD flags, const SYSTEMTIME* date, LPCWSTR forma
     if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1 ||
         day > DaysInMonth(year, month))
         return Fail(ERROR_INVALID_PARAMETER);
-    std::string name;
-    if (!LocaleName(lcid, "LC_TIME", name))
-        return Fail(ERROR_INVALID_PARAMETER);
-    locale_t locale = IsIsoLocale(name) ? nullptr : OpenLocale(name);
-    if (locale == nullptr) {
-        char iso[32];
-        std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
-        return Deliver(std::u16string(iso, iso + std::strlen(iso)), buffer, size);
-    }
+    char iso[32];
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
     tm fields{};
     fields.tm_year = year - 1900;
     fields.tm_mon = month - 1;
     fields.tm_mday = day;
-    return Deliver(ToUtf16(Strftime(nl_langinfo_l(D_FMT, locale), fields, locale), locale), buffer,
-                   size);
+    return DeliverInTimeLocale(
+        lcid, iso,
+        [&](locale_t locale) { return Strftime(nl_langinfo_l(D_FMT, locale), fields, locale); },
+        buffer, size);
 }
 
 int GetTimeFormatW(LCID lcid, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR buffer,
@@ -191,23 +199,21 @@ int GetTimeFormatW(LCID lcid, DWORD flags, const SYSTEMTIME* time, LPCWSTR forma
         return Fail(ERROR_INVALID_FLAGS);
     if (time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59 || time->wMilliseconds > 999)
         return Fail(ERROR_INVALID_PARAMETER);
-    std::string name;
-    if (!LocaleName(lcid, "LC_TIME", name))
-        return Fail(ERROR_INVALID_PARAMETER);
-    locale_t locale = IsIsoLocale(name) ? nullptr : OpenLocale(name);
-    if (locale == nullptr) {
-        char iso[32];
-        std::snprintf(iso, sizeof iso, "%02u:%02u:%02u", time->wHour, time->wMinute, time->wSecond);
-        return Deliver(std::u16string(iso, iso + std::strlen(iso)), buffer, size);
-    }
+    char iso[32];
+    std::snprintf(iso, sizeof iso, "%02u:%02u:%02u", time->wHour, time->wMinute, time->wSecond);
     tm fields{};
     fields.tm_year = 100;
     fields.tm_mday = 1;
     fields.tm_hour = time->wHour;
     fields.tm_min = time->wMinute;
     fields.tm_sec = time->wSecond;
-    const std::string picture = TwentyFourHourFormat(nl_langinfo_l(T_FMT, locale), locale);
-    return Deliver(ToUtf16(Strftime(picture, fields, locale), locale), buffer, size);
+    return DeliverInTimeLocale(
+        lcid, iso,
+        [&](locale_t locale) {
+            const std::string picture = TwentyFourHourFormat(nl_langinfo_l(T_FMT, locale), locale);
+            return Strftime(picture, fields, locale);
+        },
+        buffer, size);
 }
 
 int GetLocaleInfoW(LCID lcid, LCTYPE type, LPWSTR buffer, int size) {

@@ -92,6 +92,21 @@ LSTATUS Resolve(HKEY key, LPCSTR subKey, KeyPath& path, std::size_t& baseDepth) 
 }
 
 // The handle's key in the current version, or the error to answer.
+// Resolves subKey below key into `path` and changes the file under its lock: `change` gets the
+// root, the handle's own key and how deep in `path` that key is. A handle whose key another
+// process deleted meanwhile answers ERROR_KEY_DELETED.
+template <class Change> LSTATUS ChangeBelow(HKEY key, LPCSTR subKey, KeyPath& path, Change change) {
+    std::size_t baseDepth = 0;
+    if (const LSTATUS status = Resolve(key, subKey, path, baseDepth); status != ERROR_SUCCESS)
+        return status;
+    return Update([&](Key& root, bool& changed) -> LSTATUS {
+        Key* base = Find(root, KeyPath(path.begin(), path.begin() + baseDepth));
+        if (base == nullptr)
+            return ERROR_KEY_DELETED;
+        return change(root, *base, baseDepth, changed);
+    });
+}
+
 LSTATUS Current(HKEY key, Key& root, Key*& found) {
     std::optional<KeyPath> path = Handles().PathOf(key);
     if (!path)
@@ -142,22 +157,19 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM,
     *result = nullptr;
     return Guarded([&] {
         KeyPath path;
-        std::size_t baseDepth = 0;
-        if (const LSTATUS status = Resolve(key, subKey, path, baseDepth); status != ERROR_SUCCESS)
-            return status;
         bool created = false;
-        const LSTATUS status = Update([&](Key& root, bool& changed) -> LSTATUS {
-            Key* at = Find(root, KeyPath(path.begin(), path.begin() + baseDepth));
-            if (at == nullptr)
-                return ERROR_KEY_DELETED;
-            for (std::size_t i = baseDepth; i < path.size(); ++i) {
-                auto [entry, inserted] = at->subkeys.try_emplace(path[i]);
-                created = created || inserted;
-                at = &entry->second;
-            }
-            changed = created;
-            return ERROR_SUCCESS;
-        });
+        const LSTATUS status =
+            ChangeBelow(key, subKey, path,
+                        [&](Key&, Key& base, std::size_t baseDepth, bool& changed) -> LSTATUS {
+                            Key* at = &base;
+                            for (std::size_t i = baseDepth; i < path.size(); ++i) {
+                                auto [entry, inserted] = at->subkeys.try_emplace(path[i]);
+                                created = created || inserted;
+                                at = &entry->second;
+                            }
+                            changed = created;
+                            return ERROR_SUCCESS;
+                        });
         if (status != ERROR_SUCCESS)
             return status;
         if (disposition != nullptr)
@@ -283,23 +295,19 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
         return ERROR_INVALID_PARAMETER;
     return Guarded([&] {
         KeyPath path;
-        std::size_t baseDepth = 0;
-        if (const LSTATUS status = Resolve(key, subKey, path, baseDepth); status != ERROR_SUCCESS)
-            return status;
-        return Update([&](Key& root, bool& changed) -> LSTATUS {
-            if (Find(root, KeyPath(path.begin(), path.begin() + baseDepth)) == nullptr)
-                return ERROR_KEY_DELETED;
-            Key* parent = Find(root, KeyPath(path.begin(), path.end() - 1));
-            if (parent == nullptr)
-                return ERROR_FILE_NOT_FOUND;
-            auto target = parent->subkeys.find(path.back());
-            if (target == parent->subkeys.end())
-                return ERROR_FILE_NOT_FOUND;
-            if (!target->second.subkeys.empty())
-                return ERROR_ACCESS_DENIED;
-            parent->subkeys.erase(target);
-            changed = true;
-            return ERROR_SUCCESS;
-        });
+        return ChangeBelow(key, subKey, path,
+                           [&](Key& root, Key&, std::size_t, bool& changed) -> LSTATUS {
+                               Key* parent = Find(root, KeyPath(path.begin(), path.end() - 1));
+                               if (parent == nullptr)
+                                   return ERROR_FILE_NOT_FOUND;
+                               auto target = parent->subkeys.find(path.back());
+                               if (target == parent->subkeys.end())
+                                   return ERROR_FILE_NOT_FOUND;
+                               if (!target->second.subkeys.empty())
+                                   return ERROR_ACCESS_DENIED;
+                               parent->subkeys.erase(target);
+                               changed = true;
+                               return ERROR_SUCCESS;
+                           });
     });
 }
