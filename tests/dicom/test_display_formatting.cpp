@@ -15,14 +15,6 @@ using namespace ORN_dicom;
 using namespace vuveza::dicom;
 using namespace vuveza::test;
 
-namespace {
-
-constexpr LCID kGerman = 0x0407;
-constexpr LCID kUsEnglish = 0x0409;
-constexpr LCID kJapanese = 0x0411;
-
-} // namespace
-
 TEST(FormatDate, ParsesDicomDatesAndLetsThePlatformJudge) {
     const struct {
         const char* text;

@@ -17,9 +17,6 @@ using namespace vuveza::test;
 
 namespace {
 
-constexpr LCID kGerman = 0x0407;
-constexpr LCID kUsEnglish = 0x0409;
-
 // Only the given locale variables: the others the locale functions read are unset.
 class LocaleEnvironment : public vuveza::test::ScopedEnvironment {
 public:

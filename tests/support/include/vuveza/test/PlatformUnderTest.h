@@ -1,5 +1,5 @@
 // Which platform the NLS tests run against: our Linux stand-in, real Windows, or wine (whose
-// code-page tables lack a few of Windows' pages).
+// code-page tables lack a few of Windows' pages), and the locales they name.
 #pragma once
 
 #include "platform/win32.h"
@@ -14,6 +14,11 @@ inline bool RunningUnderWine() {
     return false;
 #endif
 }
+
+// The locales the NLS and formatting tests name.
+inline constexpr LCID kGerman = 0x0407;
+inline constexpr LCID kUsEnglish = 0x0409;
+inline constexpr LCID kJapanese = 0x0411;
 
 inline constexpr bool kLinuxStandIn =
 #if defined(_WIN32)
