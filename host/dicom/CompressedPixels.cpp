@@ -28,6 +28,7 @@ constexpr KnownSyntax kSyntaxes[] = {
     {"1.2.840.10008.1.2.4.110", "JPEG XL (lossless)", OwnCodec::JpegXl},
     {"1.2.840.10008.1.2.4.111", "JPEG XL JPEG recompression", OwnCodec::JpegXl},
     {"1.2.840.10008.1.2.4.112", "JPEG XL", OwnCodec::JpegXl},
+    {"1.2.840.10008.1.2.5", "RLE Lossless", OwnCodec::Rle},
     {"1.2.840.10008.1.2.4.94", "JPIP referenced", OwnCodec::None},
     {"1.2.840.10008.1.2.4.95", "JPIP referenced deflate", OwnCodec::None},
     {"1.2.840.10008.1.2.4.204", "JPIP HTJ2K referenced", OwnCodec::None},
@@ -35,12 +36,39 @@ constexpr KnownSyntax kSyntaxes[] = {
 };
 
 // Where each frame of a codec's codestream starts: J2K's SOC and SIZ markers, JP2's signature
-// box, JPEG XL's codestream signature or its container's signature box.
+// box, JPEG XL's codestream signature or its container's signature box, an RLE header (a
+// segment count of 1 to 15 and the first segment right after the header).
 bool StartsFrame(OwnCodec codec, std::string_view bytes) {
     const auto startsWith = [&](std::string_view prefix) { return bytes.starts_with(prefix); };
-    if (codec == OwnCodec::Jpeg2000)
+    switch (codec) {
+    case OwnCodec::Jpeg2000:
         return startsWith("\xFF\x4F\xFF\x51") || startsWith(std::string_view("\0\0\0\x0CjP  ", 8));
-    return startsWith("\xFF\x0A") || startsWith(std::string_view("\0\0\0\x0CJXL ", 8));
+    case OwnCodec::JpegXl:
+        return startsWith("\xFF\x0A") || startsWith(std::string_view("\0\0\0\x0CJXL ", 8));
+    case OwnCodec::Rle:
+        return bytes.size() >= 8 && bytes[0] >= 1 && bytes[0] <= 15 &&
+               bytes.substr(1, 3) == std::string_view("\0\0\0", 3) &&
+               bytes.substr(4, 4) == std::string_view("\x40\0\0\0", 4);
+    case OwnCodec::None:
+        break;
+    }
+    return false;
+}
+
+std::optional<DecodedPixels> Decode(OwnCodec codec, std::string_view bytes,
+                                    const FrameLayout& layout, std::string* reason) {
+    switch (codec) {
+    case OwnCodec::Jpeg2000:
+        return DecodeJpeg2000(bytes, {layout.columns, layout.rows}, reason);
+    case OwnCodec::JpegXl:
+        return DecodeJpegXl(bytes, {layout.columns, layout.rows}, reason);
+    case OwnCodec::Rle:
+        return DecodeRle(bytes, layout, reason);
+    case OwnCodec::None:
+        break;
+    }
+    *reason = "has pixel data nothing here decodes";
+    return std::nullopt;
 }
 
 std::string_view ItemBytes(DcmPixelItem* item) {
@@ -115,12 +143,16 @@ std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec co
     if (!FrameBytes(*sequence, codec, frame, frames, bytes, reason))
         return nullptr;
 
-    Uint16 rows = 0, columns = 0;
+    Uint16 rows = 0, columns = 0, samples = 1, allocated = 8, stored = 0, representation = 0;
     dataset.findAndGetUint16(DCM_Rows, rows);
     dataset.findAndGetUint16(DCM_Columns, columns);
-    const FrameExpectation expected{columns, rows};
-    const auto pixels = codec == OwnCodec::Jpeg2000 ? DecodeJpeg2000(bytes, expected, reason)
-                                                    : DecodeJpegXl(bytes, expected, reason);
+    dataset.findAndGetUint16(DCM_SamplesPerPixel, samples);
+    dataset.findAndGetUint16(DCM_BitsAllocated, allocated);
+    if (dataset.findAndGetUint16(DCM_BitsStored, stored).bad() || stored == 0 || stored > allocated)
+        stored = allocated;
+    dataset.findAndGetUint16(DCM_PixelRepresentation, representation);
+    const FrameLayout layout{columns, rows, samples, allocated, stored, representation == 1};
+    const auto pixels = Decode(codec, bytes, layout, reason);
     if (!pixels)
         return nullptr;
 
@@ -151,6 +183,8 @@ std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec co
         native->putAndInsertUint8Array(DCM_PixelData, pixels->samples.data(),
                                        pixels->samples.size());
     } else {
+        // OW, as DCMTK's image reader wants samples over 8 bits; a 32-bit sample is two words,
+        // the low one first, as it keeps little-endian data in memory.
         std::vector<Uint16> words(pixels->samples.size() / 2);
         for (std::size_t i = 0; i < words.size(); ++i)
             words[i] =

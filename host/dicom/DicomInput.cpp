@@ -7,14 +7,12 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcelem.h>
-#include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/oflog/oflog.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,11 +100,7 @@ double PixelAspect(const vuveza::host::HostDataSet& data) {
 
 void SetUpDcmtk(bool dictionaryFromTable) {
     OFLog::configure(OFLogger::OFF_LOG_LEVEL);
-    DcmRLEDecoderRegistration::registerCodecs();
     PlanDataDictionary(dictionaryFromTable);
-    // Every process that leaves (the tool and each of its workers) gives the decoder back
-    // before DCMTK's own lists go, so nothing it holds is lost.
-    std::atexit([] { DcmRLEDecoderRegistration::cleanup(); });
     MakeDataDictionary();
 }
 

@@ -57,12 +57,15 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
         std::string path;
         std::vector<std::string> reasons; // one of them, after "FILE: "
         bool usedForNotes = false;        // what was read is enough for the notes
+        bool silentForNotes = false;      // and nothing the notes need fails
     } hostile[] = {
         {Write("deep.dcm", vuveza::test::DeepSequence(100000)),
          {"the DICOM reader crashed (SIGSEGV)"}},
-        // Whether the decoder's read beyond the fragment faults depends on what lies there.
+        // The window of the notes is then the viewer's own (none): only the picture fails.
         {Write("rle.dcm", vuveza::test::LyingRle()),
-         {"the image decoder crashed (SIGSEGV)", "has an image DCMTK cannot render"}},
+         {"has an RLE frame whose segment 3 lies outside its 332 bytes"},
+         true,
+         true},
         // The tolerant read keeps the elements and cuts the claim to the bytes that are there.
         {Write("deflated.dcm", vuveza::test::DeflatedLyingLength()),
          {std::string(kDeflatedReadErrors) + "; what could be read is used",
@@ -87,16 +90,20 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
         arguments.insert(arguments.end(), files.begin(), files.end());
         const ToolRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 1) << run.err;
+        const bool notes = std::string(mode) == "--notes";
+        std::vector<const std::remove_reference_t<decltype(hostile[0])>*> said; // with a line
+        for (const auto& h : hostile)
+            if (!(notes && h.silentForNotes))
+                said.push_back(&h);
         const auto lines = Lines(run.err);
-        ASSERT_EQ(lines.size(), std::size(hostile) + 1) << run.err;
-        for (std::size_t i = 0; i < std::size(hostile); ++i) {
-            const std::string prefix = "vuveza-overlay: " + hostile[i].path + ": ";
+        ASSERT_EQ(lines.size(), said.size() + 1) << run.err;
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            const std::string prefix = "vuveza-overlay: " + said[i]->path + ": ";
             EXPECT_TRUE(std::any_of(
-                hostile[i].reasons.begin(), hostile[i].reasons.end(),
+                said[i]->reasons.begin(), said[i]->reasons.end(),
                 [&](const std::string& reason) { return lines[i].starts_with(prefix + reason); }))
                 << lines[i];
         }
-        const bool notes = std::string(mode) == "--notes";
         const std::size_t failed =
             std::count_if(std::begin(hostile), std::end(hostile),
                           [&](const auto& h) { return !(notes && h.usedForNotes); });

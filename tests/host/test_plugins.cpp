@@ -69,9 +69,9 @@ TEST(ToolPlugins, TheCodecsAreLoadedForExactlyTheSyntaxesTheyDecode) {
         const DcmXfer coding(syntax);
         if (coding.getXfer() != syntax || !coding.isEncapsulated())
             continue;
-        // RLE is DCMTK's data library's own, registered at start.
+        // RLE is the tool's own decoder's, and DCMTK's is never registered.
         EXPECT_EQ(DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit),
-                  DecodedByDcmtkCodecs(syntax) || syntax == EXS_RLELossless)
+                  DecodedByDcmtkCodecs(syntax))
             << coding.getXferName();
     }
 }

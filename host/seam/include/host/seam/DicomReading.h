@@ -23,9 +23,8 @@
 // The operations, each X(result, name, parameters).
 #define VUVEZA_DICOM_READING(X)                                                                    \
     /* DCMTK made ready in the process that reads: its logger silenced (the tool reports one       \
-       line a file), its RLE decoder registered and its data dictionary made, from the table       \
-       compiled in when dictionaryFromTable (SteerDataDictionary said so). Called once, by         \
-       OpenDicomReading. */                                                                        \
+       line a file) and its data dictionary made, from the table compiled in when                  \
+       dictionaryFromTable (SteerDataDictionary said so). Called once, by OpenDicomReading. */     \
     X(void, SetUpDcmtk, (bool dictionaryFromTable))                                                \
     /* The file read with the values of `frame` (from 1); nothing and the reason ("no such         \
        file", "is not a DICOM file (...)", ...) when it cannot be. */                              \

@@ -1,7 +1,8 @@
-// Decoders for the compressed pixel data DCMTK here cannot decode: JPEG 2000 and HTJ2K through
-// OpenJPEG, JPEG XL through libjxl. Each takes one frame's bytes and gives its samples as
-// stored values (not scaled), so the frame can go on through DCMTK's own windowing, MONOCHROME1,
-// colour and palette path as native pixel data.
+// Decoders for the compressed pixel data DCMTK here cannot decode or is not trusted with:
+// JPEG 2000 and HTJ2K through OpenJPEG, JPEG XL through libjxl, RLE Lossless of our own. Each
+// takes one frame's bytes and gives its samples as stored values (not scaled), so the frame can
+// go on through DCMTK's own windowing, MONOCHROME1, colour and palette path as native pixel
+// data.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,14 @@ namespace vuveza::host {
 
 struct DecodedPixels {
     int columns = 0, rows = 0;
-    int components = 1; // 1 (grey or palette) or 3 (colour)
-    int bitsStored = 8; // precision of each sample
+    int components = 1;    // 1 (grey or palette) or 3 (colour)
+    int bitsStored = 8;    // precision of each sample
+    int bitsAllocated = 0; // 8, 16 or 32; 0 for the fewest of 8 and 16 that hold bitsStored
     bool isSigned = false;
-    std::vector<std::uint8_t> samples; // interleaved; one byte a sample up to 8 bits, else two
-                                       // (little-endian)
-    int BytesPerSample() const { return bitsStored > 8 ? 2 : 1; }
+    std::vector<std::uint8_t> samples; // interleaved, little-endian, BytesPerSample() each
+    int BytesPerSample() const {
+        return bitsAllocated != 0 ? bitsAllocated / 8 : bitsStored > 8 ? 2 : 1;
+    }
 };
 
 // The frame must be `columns` x `rows` as the data set says (and as the memory check weighed
@@ -31,6 +34,18 @@ struct FrameExpectation {
 // A J2K codestream or a JP2 file (JPEG 2000, and HTJ2K, which OpenJPEG 2.5 decodes).
 std::optional<DecodedPixels> DecodeJpeg2000(std::string_view bytes,
                                             const FrameExpectation& expected, std::string* reason);
+
+// What the data set declares of a frame, which a decoder without a header of its own fills.
+struct FrameLayout {
+    int columns = 0, rows = 0, samples = 1;
+    int bitsAllocated = 8, bitsStored = 8;
+    bool isSigned = false;
+};
+
+// One RLE Lossless fragment (a whole frame) of the declared layout: 8, 16 or 32 bits allocated,
+// one or three samples. Nothing and the reason when its header or segments do not fill it.
+std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLayout& layout,
+                                       std::string* reason);
 
 // A JPEG XL codestream or container.
 std::optional<DecodedPixels> DecodeJpegXl(std::string_view bytes, const FrameExpectation& expected,
