@@ -5,6 +5,7 @@
 #include "BoundedRead.h"
 #include "DicomFileName.h"
 #include "FrameElements.h"
+#include "NestingDepth.h"
 #include "platform/utf8_path.h"
 
 #include <dcmtk/dcmdata/dcfcache.h>
@@ -117,6 +118,11 @@ public:
     }
 
     bool Load(const std::string& path, long frame, std::string& error) {
+        // DCMTK's parser recurses per level: a file nested too deep is never given to it.
+        if (const std::string deep = CheckNesting(path); !deep.empty()) {
+            error = path + ": not read: " + deep;
+            return false;
+        }
         const std::string strict = Read(path);
         if (!strict.empty()) {
             // Only a file that announces itself (preamble, "DICM", meta information) is read

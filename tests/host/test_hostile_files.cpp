@@ -60,7 +60,7 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
         bool silentForNotes = false;      // and nothing the notes need fails
     } hostile[] = {
         {Write("deep.dcm", vuveza::test::DeepSequence(100000)),
-         {"the DICOM reader crashed (SIGSEGV)"}},
+         {"is not read: its sequences nest more than 128 deep"}},
         // The window of the notes is then the viewer's own (none): only the picture fails.
         {Write("rle.dcm", vuveza::test::LyingRle()),
          {"has an RLE frame whose segment 3 lies outside its 332 bytes"},
