@@ -2,6 +2,8 @@
 // a value and stores it; the help text below documents the same table.
 #include "host/cli/Options.h"
 
+#include "host/job/ViewGeometry.h"
+
 #include "platform/text.h"
 
 #include <cctype>
@@ -81,6 +83,13 @@ std::string StoreSize(Options& options, const std::string& text) {
         *height > kLargestView)
         return "--size wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kLargestView) +
                " each), not \"" + text + "\"";
+    const ViewSize asked{static_cast<int>(*width), static_cast<int>(*height)};
+    if (!ViewFits(asked.width, asked.height)) {
+        const ViewSize most = LargestViewLike(asked);
+        return "--size " + text + " is more than a view may be (" +
+               std::to_string(kMostViewBytes >> 20) + " MB of pixels): at that shape at most " +
+               std::to_string(most.width) + "x" + std::to_string(most.height);
+    }
     options.job.width = static_cast<int>(*width);
     options.job.height = static_cast<int>(*height);
     return {};
@@ -412,7 +421,9 @@ The overlay:
       --ini FILE         the INI configuration (default: the installed default.ini)
       --size WxH         the view in pixels (default: the image size enlarged, aspect kept,
                          until its shorter side is 512 - an image that large keeps its size;
-                         512x512 for a file without an image). When the notes do not fit even
+                         512x512 for a file without an image). A view holds at most 256 MB
+                         of pixels (9458x9458 at most square), and an image larger than that is
+                         drawn into the largest view of its shape. When the notes do not fit even
                          at the minimum font height, the component hides the overlay: a line on
                          standard error (and "hidden" in --notes) names the smallest view of
                          that shape that shows it

@@ -166,7 +166,8 @@ std::string HiddenReason(Info& info, const ViewSize& size,
                          std::to_string(info.GetMinFontHeight()) + " px";
     if (const auto larger = SmallestShowingView(size, shows))
         return reason + "; --size " + SizeText(*larger) + " shows them";
-    return reason + ", nor in any view up to " + std::to_string(kLargestView) + " pixels a side";
+    const ViewSize largest = LargestViewLike(size);
+    return reason + ", nor in any view of its shape up to the largest, " + SizeText(largest);
 }
 
 // The picture's height in pixels of its own width: what a viewer's default view is shaped for.
@@ -234,10 +235,6 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     const ViewSize size = settings_.width ? ViewSize{*settings_.width, *settings_.height}
                           : hasImage      ? DefaultView(input->columns, ShownRows(*input))
                                           : ViewSize{kDefaultShorterSide, kDefaultShorterSide};
-    if (size.width > kLargestView || size.height > kLargestView)
-        return fail("is " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                    ", more than a view may be (" + std::to_string(kLargestView) +
-                    " a side); give --size");
 
     // The frame is decoded for the picture, and for the window when the file gives none.
     if (wantsImage || dicom->WindowComesFromPixels(*input)) {

@@ -47,12 +47,15 @@ protected:
         EXPECT_FALSE(error) << scratch_ << ": " << error.message();
     }
 
-    // CT_small claiming 60000 x 60000 pixels: a view that size would take 10 GB.
+    // CT_small claiming 60000 x 60000 pixels (a view that size would take 10 GB), with a window
+    // of its own, so its notes need none of them.
     std::string Huge() const {
         DcmFileFormat file;
         EXPECT_TRUE(file.loadFile(PydicomTestFile("CT_small.dcm").c_str()).good());
         file.getDataset()->putAndInsertUint16(DCM_Rows, 60000);
         file.getDataset()->putAndInsertUint16(DCM_Columns, 60000);
+        file.getDataset()->putAndInsertString(DCM_WindowCenter, "40");
+        file.getDataset()->putAndInsertString(DCM_WindowWidth, "400");
         EXPECT_TRUE(file.saveFile(Scratch("huge.dcm").c_str(), EXS_LittleEndianExplicit).good());
         return Scratch("huge.dcm");
     }

@@ -465,6 +465,10 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
         {{"--notes", "--size", "512", "a.dcm"}, "WIDTHxHEIGHT"},
         {{"--notes", "--size", "0x10", "a.dcm"}, "WIDTHxHEIGHT"},
         {{"--notes", "--size", "99999x10", "a.dcm"}, "WIDTHxHEIGHT"},
+        {{"--notes", "--size", "9459x9459", "a.dcm"},
+         "--size 9459x9459 is more than a view may be (256 MB of pixels): at that shape at most "
+         "9458x9458"},
+        {{"--notes", "--size", "16384x16384", "a.dcm"}, "at that shape at most 9458x9458"},
         {{"--notes", "--zoom", "-1", "a.dcm"}, "--zoom wants a positive"},
         {{"--notes", "--wc", "4O", "a.dcm"}, "--wc wants a number"},
         {{"--notes", "--ww", "0", "a.dcm"}, "at least 1"},
@@ -597,9 +601,17 @@ TEST(OverlayView, SmallImagesAreEnlargedToAViewersViewAspectKept) {
     const struct {
         int columns, rows, width, height;
     } cases[] = {
-        {64, 64, 512, 512},     {80, 60, 683, 512},   {256, 1024, 512, 2048}, {512, 512, 512, 512},
-        {600, 400, 768, 512},   {700, 600, 700, 600}, {1, 100, 164, 16384}, // capped
-        {20, 60000, 20, 60000}, // too long to enlarge: kept, and refused as a view later
+        {64, 64, 512, 512},
+        {80, 60, 683, 512},
+        {256, 1024, 512, 2048},
+        {512, 512, 512, 512},
+        {600, 400, 768, 512},
+        {700, 600, 700, 600},
+        {1, 100, 164, 16384}, // capped
+        // Larger than a view may be: the largest view of its shape.
+        {20, 60000, 5, 15000},
+        {12000, 12000, 9458, 9458},
+        {16000, 9000, 12612, 7094},
     };
     for (const auto& c : cases) {
         const auto view = DefaultView(c.columns, c.rows);
@@ -628,7 +640,8 @@ TEST(OverlayView, TheMarginInsetsAndLeavesATinyViewOnePixel) {
 TEST(OverlayView, TheSmallestShowingViewIsTheFirstTheAnswersAllow) {
     using vuveza::host::SmallestShowingView;
     using vuveza::host::ViewSize;
-    for (const int needed : {129, 300, 1000, 16383}) {
+    // The largest 2:1 view is 13376x6688.
+    for (const int needed : {129, 300, 1000, 13376}) {
         std::vector<int> asked;
         const auto found = SmallestShowingView({128, 64}, [&](const ViewSize& view) {
             asked.push_back(view.width);
@@ -639,6 +652,10 @@ TEST(OverlayView, TheSmallestShowingViewIsTheFirstTheAnswersAllow) {
         EXPECT_EQ(found->width, needed);
         EXPECT_LE(asked.size(), 30u) << needed;
     }
+    EXPECT_FALSE(SmallestShowingView({128, 64}, [](const ViewSize& view) {
+        EXPECT_LE(view.width, 13376); // never more than a view may be
+        return view.width > 13376;
+    }));
     // The tall view stops when its height reaches the largest view.
     int widest = 0;
     EXPECT_FALSE(SmallestShowingView({100, 400}, [&](const ViewSize& view) {

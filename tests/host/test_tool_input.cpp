@@ -35,7 +35,6 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
         {Write("meta-only.dcm", ct.substr(0, 300)), "is not a readable DICOM file"},
         {Write("picture.dcm", png), "is not a DICOM file"},
         {PydicomTestFile("no_meta.dcm"), "is not a DICOM file"},
-        {Huge(), "is 60000x60000, more than a view may be"},
     };
     std::vector<std::string> files;
     for (const auto& c : cases)
@@ -54,7 +53,7 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
             EXPECT_EQ(
                 lines[i].rfind("vuveza-overlay: " + cases[i].path + ": " + cases[i].reason, 0), 0u)
                 << lines[i];
-        EXPECT_NE(lines.back().find("8 files, 0 ok, 8 failed"), std::string::npos) << lines.back();
+        EXPECT_NE(lines.back().find("7 files, 0 ok, 7 failed"), std::string::npos) << lines.back();
         if (std::string(mode) == "--notes") {
             const auto objects = JsonLines(run.out);
             ASSERT_EQ(objects.size(), std::size(cases));
@@ -66,6 +65,20 @@ TEST_F(OverlayTool, BrokenInputGivesOneClearLineEachAndNoCrash) {
             EXPECT_TRUE(fs::is_empty(Scratch("out")));
         }
     }
+}
+
+// Notes need no pixels, so any image size gives them; a picture gets the largest view of the
+// image's shape, and this image then fails by what it holds.
+TEST_F(OverlayTool, NotesTakeAnyImageSize) {
+    const std::string huge = Huge();
+    const ToolRun notes = Run({"--notes", huge});
+    ASSERT_EQ(notes.exitCode, 0) << notes.err;
+    EXPECT_EQ(JsonLines(notes.out).at(0)["status"], "ok") << notes.out;
+    const ToolRun picture = Run({"-o", Scratch("huge.png"), huge});
+    EXPECT_EQ(picture.exitCode, 1);
+    EXPECT_NE(picture.err.find(huge + ": declares 60000 x 60000 x 1 x 16 bits a frame"),
+              std::string::npos)
+        << picture.err;
 }
 
 TEST_F(OverlayTool, BadCommandLinesStopBeforeAnyFileInOneLine) {

@@ -54,6 +54,8 @@ TEST_F(OverlayTool, PicturesHaveTheirSizeAndTheOverlayOnlyInTheCorners) {
         {PydicomTestFile("MR_small.dcm"), {"--size", "700x300"}, 700, 300, true},
         {PydicomTestFile("JPEG-lossy.dcm"), {"--size", "400x400"}, 400, 400, true},
         {PydicomTestFile("SC_rgb_rle.dcm"), {"--size", "300x500"}, 300, 500, true},
+        // The largest square view --size takes.
+        {PydicomTestFile("CT_small.dcm"), {"--size", "9458x9458"}, 9458, 9458, true},
     };
     for (const auto& c : cases) {
         const std::string what = c.file + " " + testing::PrintToString(c.size);
@@ -148,7 +150,8 @@ TEST_F(OverlayTool, AHiddenOverlayNamesTheSmallestViewThatShowsIt) {
             << lines[0];
         std::smatch view;
         if (!c.found) {
-            EXPECT_NE(lines[0].find("nor in any view up to 16384 pixels a side"), std::string::npos)
+            EXPECT_NE(lines[0].find("nor in any view of its shape up to the largest, "),
+                      std::string::npos)
                 << lines[0];
             continue;
         }

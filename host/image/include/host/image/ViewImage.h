@@ -12,6 +12,9 @@ namespace vuveza::host {
 
 // The largest view side: a 24-bit view stays well below what a 32-bit size can address.
 inline constexpr int kLargestView = 16384;
+// The most bytes a view's pixels take: the largest DIB section the Linux GDI stand-in makes, and
+// one a 32-bit Windows process finds room for. 9458 x 9458 is the largest square view.
+inline constexpr std::uint64_t kMostViewBytes = std::uint64_t(256) << 20;
 
 // A view does not own its pixels: in the tool they are the DIB section the overlay is drawn on
 // (ViewSurface), so the picture is scaled straight into it; elsewhere a ViewBuffer holds them.
@@ -25,6 +28,13 @@ struct ViewImage {
 
 inline int DibStride(int width) {
     return (width * 3 + 3) & ~3;
+}
+
+// Whether a view of that size can be drawn: sides from 1 to kLargestView, at most
+// kMostViewBytes of pixels.
+inline bool ViewFits(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kLargestView && height <= kLargestView &&
+           std::uint64_t(DibStride(width)) * height <= kMostViewBytes;
 }
 
 // A view with pixels of its own, black to begin with.

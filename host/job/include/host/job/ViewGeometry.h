@@ -12,16 +12,20 @@ struct ViewSize {
 
 // A viewer shows a small image zoomed in, not at 64 pixels: without --size the view is the image
 // enlarged, aspect kept, until its shorter side is kDefaultShorterSide (an image that large
-// already keeps its size). The longer side stops at kLargestView.
+// already keeps its size). The longer side stops at kLargestView, and a view larger than a view
+// may be (ViewFits) is the largest of its shape that is.
 inline constexpr int kDefaultShorterSide = 512;
 ViewSize DefaultView(int columns, int rows);
 
 // The size scaled to `width`, aspect kept (at least 1 pixel high).
 ViewSize WithWidth(const ViewSize& view, int width);
 
+// The largest view of the shape of `shape` (aspect kept) that ViewFits.
+ViewSize LargestViewLike(const ViewSize& shape);
+
 // The smallest view of the same aspect, larger than `hidden`, for which shows() is true (views
 // only grow; the search doubles, then halves the gap, so a dozen calls or so). Nothing when no
-// view up to kLargestView a side shows it. Each answer it returns was given by shows().
+// view up to LargestViewLike(hidden) shows it. Each answer it returns was given by shows().
 std::optional<ViewSize> SmallestShowingView(const ViewSize& hidden,
                                             const std::function<bool(const ViewSize&)>& shows);
 
