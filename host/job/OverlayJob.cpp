@@ -134,21 +134,22 @@ struct ShownOverlay {
 };
 
 // Call with the component's lock held. False with *failure (and the component's *status).
+// Without `attach` the overlay is only asked whether it shows: nothing is handed to the list.
 bool ShowOverlay(ShownOverlay& overlay, const std::string& ini, void* dataSet,
-                 const OverlayRect& rect, const ViewerValues& values, std::string* failure,
-                 std::string* status) {
+                 const OverlayRect& rect, const ViewerValues& values, bool attach,
+                 std::string* failure, std::string* status) {
     Info& info = overlay.info;
     if (!info.Initialize(rect.left, rect.top, rect.width, rect.height, ini.c_str(), dataSet)) {
         *status = info.GetStatusText();
         *failure = "the component could not build the overlay (" + *status + ")";
         return false;
     }
-    if (!info.Attach(&overlay.holder)) {
+    if (attach && !info.Attach(&overlay.holder)) {
         *status = info.GetStatusText();
         *failure = "the overlay could not be attached (" + *status + ")";
         return false;
     }
-    overlay.attached = true;
+    overlay.attached = attach;
     SetViewerNotes(info, values);
     return true;
 }
@@ -274,10 +275,11 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
             vuveza::platform::Utf8ToUtf16(settings_.voi.value_or(input->windowExplanation));
         return values;
     };
-    const auto show = [&](ShownOverlay& overlay, const ViewSize& shown, std::string* failure,
-                          std::string* status) {
+    const auto show = [&](ShownOverlay& overlay, const ViewSize& shown, bool attach,
+                          std::string* failure, std::string* status) {
         return ShowOverlay(overlay, ini_, input->hostData->InitializeArgument(),
-                           InsetView(shown, settings_.margin), valuesFor(shown), failure, status);
+                           InsetView(shown, settings_.margin), valuesFor(shown), attach, failure,
+                           status);
     };
 
     enter(Stage::Overlay);
@@ -291,7 +293,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
             return fail("the component made no Info object");
         ShownOverlay overlay(*info_.get());
         std::string status;
-        if (!show(overlay, size, &reason, &status))
+        if (!show(overlay, size, true, &reason, &status))
             return fail(reason, status);
         std::string hidden;
         if (!overlay.info.IsVisible()) {
@@ -301,7 +303,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                     return false;
                 ShownOverlay probe(*probed.get());
                 std::string ignored;
-                return show(probe, larger, &ignored, &ignored) && probe.info.IsVisible();
+                return show(probe, larger, false, &ignored, &ignored) && probe.info.IsVisible();
             });
             report.message += file + ": " + hidden + "\n";
             report.fit = hidden;

@@ -74,6 +74,29 @@ public:
         return true;
     }
 
+    // The four corners' layouts held for the life of the object (TanVisualTextObjectNoteSet.h):
+    // what builds the notes one by one lays each corner out once, when it is done.
+    class LayoutHold {
+    public:
+        explicit LayoutHold(TanVisualInfoScreenImpl& screen) : screen_(screen) {
+            screen_.topLeft_.HoldLayout();
+            screen_.topRight_.HoldLayout();
+            screen_.bottomLeft_.HoldLayout();
+            screen_.bottomRight_.HoldLayout();
+        }
+        ~LayoutHold() {
+            screen_.topLeft_.ReleaseLayout();
+            screen_.topRight_.ReleaseLayout();
+            screen_.bottomLeft_.ReleaseLayout();
+            screen_.bottomRight_.ReleaseLayout();
+        }
+        LayoutHold(const LayoutHold&) = delete;
+        LayoutHold& operator=(const LayoutHold&) = delete;
+
+    private:
+        TanVisualInfoScreenImpl& screen_;
+    };
+
     TanVisualTextObjectSetTLCImpl<tA>& TopLeftSet() { return topLeft_; }
     TanVisualTextObjectSetTRCImpl<tA>& TopRightSet() { return topRight_; }
     TanVisualTextObjectSetBLCImpl<tA>& BottomLeftSet() { return bottomLeft_; }

@@ -74,10 +74,21 @@ public:
     // of their size. Hidden and empty notes keep their line; a note that takes no line
     // (TakesLine) stands where the next one does, without a gap.
     void Relayout() {
+        if (held_ > 0)
+            return;
         if constexpr (kStacking == vuveza::overlay::Stacking::Down)
             StackDown();
         else
             StackUp();
+    }
+
+    // While the layout is held the notes' calls back to Relayout wait, and its last release lays
+    // the corner out once: a corner of n notes built or changed one note at a time then costs
+    // n moves, not n squared.
+    void HoldLayout() { ++held_; }
+    void ReleaseLayout() {
+        if (--held_ == 0)
+            Relayout();
     }
 
     // For tests and owners that need the concrete note.
@@ -130,38 +141,31 @@ protected:
     }
     void I_VNoteSetSetVisible(bool visible) override {
         visible_ = visible;
-        for (auto& note : notes_)
-            note->SetVisible(visible);
+        ChangeEach([&](Note& note) { note.SetVisible(visible); });
     }
     void I_VNoteSetSetColor(COLORREF color) override {
         color_ = color;
-        for (auto& note : notes_)
-            note->SetColor(color);
+        ChangeEach([&](Note& note) { note.SetColor(color); });
     }
     void I_VNoteSetSetFont(const HFONT* font) override {
         font_ = font != nullptr ? *font : nullptr;
-        for (auto& note : notes_)
-            note->SetFont(&font_);
+        ChangeEach([&](Note& note) { note.SetFont(&font_); });
     }
     void I_VNoteSetSetDelimiter(const char16_t* delimiter) override {
         delimiter_ = delimiter != nullptr ? delimiter : u"";
-        for (auto& note : notes_)
-            note->SetDelimiter(delimiter_.c_str());
+        ChangeEach([&](Note& note) { note.SetDelimiter(delimiter_.c_str()); });
     }
     bool I_VNoteSetSetAll(COLORREF color, int spacing, const HFONT* font,
                           const char16_t* delimiter) override {
         color_ = color;
         font_ = font != nullptr ? *font : nullptr;
         delimiter_ = delimiter != nullptr ? delimiter : u"";
-        for (auto& note : notes_) {
-            note->SetColor(color_);
-            note->SetFont(&font_);
-            note->SetDelimiter(delimiter_.c_str());
-        }
-        if (spacing != spacing_) {
-            spacing_ = spacing;
-            Relayout();
-        }
+        spacing_ = spacing;
+        ChangeEach([&](Note& note) {
+            note.SetColor(color_);
+            note.SetFont(&font_);
+            note.SetDelimiter(delimiter_.c_str());
+        });
         return true;
     }
     bool I_VNoteSetAttach(ORN_image::iDISPLAY_LIST** holder) override {
@@ -229,6 +233,17 @@ protected:
     void I_VNoteSetClear() override { notes_.clear(); }
 
 private:
+    // Changes every note with the layout held, released also when a change throws.
+    template <class tChange> void ChangeEach(tChange change) {
+        struct Held {
+            TanVisualTextObjectNoteSetBasis& set;
+            ~Held() { set.ReleaseLayout(); }
+        } held{*this};
+        HoldLayout();
+        for (auto& note : notes_)
+            change(*note);
+    }
+
     void StackDown() {
         std::int64_t offset = 0;
         for (auto& note : notes_) {
@@ -270,6 +285,7 @@ private:
     bool visible_;
     COLORREF color_;
     ShadowStyle shadowStyle_;
+    int held_ = 0; // HoldLayout calls not released yet
 };
 
 // The four corner sets by the names the info screen gives them.

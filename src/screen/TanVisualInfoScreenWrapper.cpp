@@ -100,8 +100,11 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
               shadowStyle) {
     description_ = AnsiToUtf16(plan.general.description);
     configuredFont.Reset();
-    LoadConfiguration(plan, dataSet);
-    AddViewerNotes(plan.general.hideEmptyViewerNotes);
+    {
+        const TanVisualInfoScreenImpl<>::LayoutHold held(screen_);
+        LoadConfiguration(plan, dataSet);
+        AddViewerNotes(plan.general.hideEmptyViewerNotes);
+    }
     FitToRect(left, top, width, height);
 }
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -127,6 +128,32 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
                 EXPECT_EQ(vuveza::test::ReadPng(png).width, 256) << png;
             }
         }
+    }
+}
+
+// A configuration of ten thousand notes hides the overlay in every view; the notes, the picture
+// and the search for a view that would show them stay cheap (it took minutes under ASan when
+// each note laid its corner out again and each probe attached every note).
+TEST_F(HostileFiles, TenThousandSectionsCostAFileLittle) {
+    std::string ini = "[General]\nMinFontHeight=10\nMaxFontHeight=18\n";
+    for (int i = 0; i < 10000; ++i)
+        ini += "[Entry" + std::to_string(i) +
+               "]\nModality=\"CT\"\nTag=0x00100010\nDescriptor=\"Name " + std::to_string(i) +
+               ": \"\nLocation=\"TLC\"\n";
+    const std::string many = Write("many.ini", ini);
+    for (const char* mode : {"--notes", "-o"}) {
+        std::vector<std::string> arguments{"--ini", many, mode};
+        if (std::string(mode) == "-o")
+            arguments.push_back(Scratch("many.png"));
+        arguments.push_back(kTestFiles + "CT_small.dcm");
+        const auto started = std::chrono::steady_clock::now();
+        const ToolRun run = Run(arguments);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("the overlay is hidden: its notes do not fit 512x512"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_LT(took, std::chrono::seconds(30)) << mode;
     }
 }
 

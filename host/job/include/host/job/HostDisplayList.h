@@ -4,7 +4,9 @@
 
 #include "vuveza/DisplayEntity.h"
 
-#include <memory>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace vuveza::host {
@@ -25,13 +27,18 @@ public:
     // Draws every entity clipped to the rectangle; false when any drawing failed.
     bool Draw(HDC dc, const RECT& clip) const;
 
-    const std::vector<ORN_image::iDISPLAY_ENTITY*>& Entities() const { return entities_; }
+    // What it holds, in drawing order.
+    std::vector<ORN_image::iDISPLAY_ENTITY*> Entities() const;
     void Refuse(bool refuse) { refusing_ = refuse; }
     // Destroys every entity, as a viewer clears its overlay.
     void Clear();
 
 private:
-    std::vector<ORN_image::iDISPLAY_ENTITY*> entities_;
+    // Each entity by the number of its arrival, and the other way round: an overlay of many
+    // thousand notes is replaced and taken back note by note without a walk of the list.
+    std::map<std::uint64_t, ORN_image::iDISPLAY_ENTITY*> entities_;
+    std::unordered_map<ORN_image::iDISPLAY_ENTITY*, std::uint64_t> arrivals_;
+    std::uint64_t nextArrival_ = 0;
     bool refusing_ = false;
 };
 
