@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the DICOM libraries the Windows host links (DCMTK, OpenJPEG) from Debian's own
-# source packages, as static i686 libraries, with the project's mingw-w64 toolchain.
+# Cross-builds the DICOM libraries the Windows host links (zlib, DCMTK, OpenJPEG) from Debian's
+# own source packages, as static i686 libraries, with the project's mingw-w64 toolchain.
 #
 # The prefix lives outside every build tree and is kept across builds: a library whose stamp
-# (package name and Debian version) is present is left alone, so a second run takes a second.
+# (package name, Debian version and a hash of its recipe) is present is left alone, so a second
+# run takes a second; a changed recipe rebuilds that library, and DCMTK whenever zlib was rebuilt.
 # Prefix: $VUVEZA_WIN32_DEPS, default /opt/vuveza-win32-deps (CMake's win32 preset reads the
 # same variable). Run as root on Debian 12 after scripts/setup.sh.
 set -euo pipefail
@@ -89,15 +90,23 @@ cmake_install() {
   cmake --install "$build" >/dev/null
 }
 
+# build_package PACKAGE BUILDER [LIBRARY...]: PACKAGE is rebuilt when its stamp is missing, and
+# so when its recipe changes or one of the LIBRARY packages it links was built again.
 build_package() {
   local package=$1 builder=$2
+  shift 2
   local version
   version=$(source_version "$package")
-  # The stamp names the Debian version and the recipe, so a changed recipe rebuilds.
+  # The stamp names the Debian version and the recipe (with the stamps of what it links), so a
+  # changed recipe rebuilds.
   local recipe
   recipe=$({
     declare -f "$builder" cmake_install
     cat "$root/scripts/win32-deps/$package"-*.patch 2>/dev/null || true # a package may have none
+    local library
+    for library in "$@"; do
+      (cd "$prefix" && ls .stamp-"$library"-* 2>/dev/null) || true
+    done
   } | sha1sum | cut -c1-12)
   local stamp="$prefix/.stamp-$package-$version-$recipe"
   if [[ -n $version && -f $stamp ]]; then
@@ -114,12 +123,21 @@ build_package() {
   echo "win32 deps: $package done in $((SECONDS - started)) s"
 }
 
+# zlib's build makes a DLL beside the static library; only the static one stays, so that nothing
+# linking it (DCMTK's users find it by name) needs the DLL.
+build_zlib() {
+  cmake_install zlib "$1" -DSKIP_INSTALL_FILES=ON
+  rm -f "$prefix/lib/libzlib.dll.a" "$prefix/bin/libzlib.dll"
+}
+
+# With zlib, so that deflated data sets read as on Linux.
 build_dcmtk() {
   cmake_install dcmtk "$1" \
     -DCPP_RUNTIME="$(mingw_runtime)" -DBUILD_APPS=OFF -DCMAKE_CXX_STANDARD=17 \
     -DCMAKE_INSTALL_DATADIC=share/dcmtk \
     -DDCMTK_WITH_OPENSSL=OFF -DDCMTK_WITH_PNG=OFF -DDCMTK_WITH_TIFF=OFF \
-    -DDCMTK_WITH_XML=OFF -DDCMTK_WITH_ZLIB=OFF -DDCMTK_WITH_ICONV=OFF \
+    -DDCMTK_WITH_XML=OFF -DDCMTK_WITH_ZLIB=ON -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libzlibstatic.a" -DDCMTK_WITH_ICONV=OFF \
     -DDCMTK_WITH_ICU=OFF -DDCMTK_WITH_SNDFILE=OFF -DDCMTK_WITH_WRAP=OFF \
     -DDCMTK_WITH_DOXYGEN=OFF -DDCMTK_ENABLE_STL=ON -DDCMTK_DEFAULT_DICT=builtin \
     -DDCMTK_WIDE_CHAR_FILE_IO_FUNCTIONS=ON \
@@ -133,5 +151,6 @@ build_openjpeg() {
 
 ensure_source_index
 mkdir -p "$work"
-build_package dcmtk build_dcmtk
+build_package zlib build_zlib
+build_package dcmtk build_dcmtk zlib
 build_package openjpeg2 build_openjpeg

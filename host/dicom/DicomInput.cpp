@@ -126,7 +126,9 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
     }
     input.dataset = &input.hostData->DicomDataset();
     DcmDataset& data = *input.dataset;
-    input.hasPixelData = data.tagExistsWithValue(DCM_PixelData);
+    input.hasPixelData = data.tagExistsWithValue(DCM_PixelData) ||
+                         data.tagExistsWithValue(DCM_FloatPixelData) ||
+                         data.tagExistsWithValue(DCM_DoubleFloatPixelData);
     Uint16 rows = 0, columns = 0;
     if (data.findAndGetUint16(DCM_Rows, rows).good() &&
         data.findAndGetUint16(DCM_Columns, columns).good()) {
@@ -138,8 +140,14 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
     data.findAndGetUint16(DCM_BitsAllocated, bits);
     input.geometry = {rows, columns, samples, bits, false, std::nullopt};
     DcmElement* pixels = nullptr;
-    if (data.findAndGetElement(DCM_PixelData, pixels).good() &&
-        pixels->getLengthField() != DCM_UndefinedLength) {
+    // Float pixels have no Bits Allocated of their own: 32 or 64 by their element.
+    if (data.findAndGetElement(DCM_PixelData, pixels).bad()) {
+        if (data.findAndGetElement(DCM_FloatPixelData, pixels).good())
+            input.geometry.bitsAllocated = 32;
+        else if (data.findAndGetElement(DCM_DoubleFloatPixelData, pixels).good())
+            input.geometry.bitsAllocated = 64;
+    }
+    if (pixels != nullptr && pixels->getLengthField() != DCM_UndefinedLength) {
         input.geometry.storedBytes = pixels->getLengthField();
         OFString photometric;
         data.findAndGetOFString(DCM_PhotometricInterpretation, photometric);

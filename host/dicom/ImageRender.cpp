@@ -1,5 +1,6 @@
 #include "host/dicom/DicomReadingFunctions.h"
 
+#include "FloatPixels.h"
 #include "StoredValues.h"
 #include "host/dicom/CompressedPixels.h"
 #include "host/dicom/DcmtkParts.h"
@@ -46,7 +47,17 @@ std::string UndecodableSyntax(const DicomInput& input, const KnownSyntax* own) {
     return {};
 }
 
-std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame, std::string* reason) {
+// The window a float frame is quantised for: the request, else the file's, else none (its range).
+std::optional<FloatWindow> FloatWindowFor(const DicomInput& input, const WindowRequest& request) {
+    const auto center = request.center ? request.center : input.windowCenter;
+    const auto width = request.width ? request.width : input.windowWidth;
+    if (center && width)
+        return FloatWindow{*center, *width};
+    return std::nullopt;
+}
+
+std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame,
+                                       const WindowRequest& request, std::string* reason) {
     if (!input.hasPixelData) {
         *reason = "has no pixel data";
         return std::nullopt;
@@ -73,7 +84,15 @@ std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame, std::
     source.dataset = input.dataset;
     source.syntax = syntax;
     source.first = static_cast<unsigned long>(frame - 1);
-    if (own != nullptr) {
+    if (HasFloatPixels(*input.dataset)) {
+        source.decoded =
+            FloatFrameToNative(*input.dataset, frame, FloatWindowFor(input, request), reason);
+        if (!source.decoded)
+            return std::nullopt;
+        source.dataset = source.decoded.get();
+        source.syntax = EXS_LittleEndianExplicit;
+        source.first = 0;
+    } else if (own != nullptr) {
         source.decoded =
             DecodeFrameToNative(*input.dataset, own->codec, frame, input.frames, reason);
         if (!source.decoded)
@@ -286,7 +305,7 @@ bool RenderImage(const DicomInput& input, int frame, const WindowRequest& reques
                  FilterRequest filter, ViewImage& view, std::optional<Window>* used,
                  std::string* reason) {
     used->reset();
-    const auto source = LocateFrame(input, frame, reason);
+    const auto source = LocateFrame(input, frame, request, reason);
     if (!source)
         return false;
     if (Shrinks(input, view) && RenderFromStoredValues(input, *source, request, filter, view, used))
@@ -328,7 +347,8 @@ std::optional<Window> ChooseWindow(const DicomInput& input, int frame,
                       request.width.value_or(*input.windowWidth)};
     // The frame's lowest and highest values, from its table when it is drawn from its values.
     std::string ignored;
-    const auto source = input.hasPixelData ? LocateFrame(input, frame, &ignored) : std::nullopt;
+    const auto source =
+        input.hasPixelData ? LocateFrame(input, frame, request, &ignored) : std::nullopt;
     if (auto stored = source ? StoredFrame::Open(*source->dataset, source->syntax, source->first)
                              : std::nullopt)
         if (const auto table = OpenValueTable(input, *stored, request))

@@ -1,7 +1,8 @@
 // The frames the tool decodes itself, in process: RLE Lossless by its own bounded decoder must
-// give exactly the samples pydicom decodes from real files, and the inputs found by fuzzing
-// DICOM readers end in a picture or a clear reason, never a fault (the ASan build runs them
-// with no worker around the reader).
+// give exactly the samples pydicom decodes from real files; each pixel format made by
+// make_pixel_formats.py must show pydicom's pixels through the window the tool chose; and the
+// inputs found by fuzzing DICOM readers end in a picture or a clear reason, never a fault (the
+// ASan build runs them with no worker around the reader).
 #include "RunTool.h"
 #include "host/dicom/CompressedPixels.h"
 #include "host/dicom/DicomReadingFunctions.h"
@@ -12,6 +13,8 @@
 #include <dcmtk/dcmdata/dctk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -76,6 +79,53 @@ TEST(FrameDecoding, RleFramesAreTheSamplesPydicomDecodes) {
         const std::string decoded = DecodedSamples(path, c.frame, &reason);
         ASSERT_FALSE(decoded.empty()) << c.name << ": " << reason;
         EXPECT_TRUE(decoded == PydicomSamples(path, c.frame, scratch.Path())) << c.name;
+    }
+}
+
+// Frame `frame` of a made file drawn one view pixel a frame pixel, against pydicom's modality
+// values through the window the tool reports: within `tolerance` grey levels (float frames
+// are shown through 65,536 steps, so a level may round the other way).
+TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
+    vuveza::host::PrepareDicomReading();
+    const vuveza::test::ScratchDirectory scratch("formats");
+    const struct {
+        const char* name;
+        int frame, tolerance;
+    } cases[] = {
+        {"float-windowed", 2, 1}, // the file's window
+        {"float-range", 1, 1},    // its finite range; NaN and the infinities at the ends
+        {"double-range", 3, 1},   {"grey32-signed", 1, 0}, // 32-bit samples, rescaled
+        {"grey16-rle", 1, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(VUVEZA_PIXEL_FORMATS) + "/" + c.name + ".dcm";
+        std::string reason;
+        const auto input = vuveza::host::ReadDicom(path, &reason, c.frame);
+        ASSERT_TRUE(input) << c.name << ": " << reason;
+        vuveza::host::ViewBuffer view(input->columns, input->rows);
+        std::optional<vuveza::host::Window> window;
+        ASSERT_TRUE(vuveza::host::RenderImage(
+            *input, c.frame, {}, vuveza::host::FilterRequest::Auto, view.View(), &window, &reason))
+            << c.name << ": " << reason;
+        ASSERT_TRUE(window) << c.name;
+        const std::string out = (scratch.Path() / "windowed.raw").string();
+        const auto run = vuveza::test::RunTool(
+            "/usr/bin/python3",
+            {VUVEZA_SOURCE_DIR "/tests/host/pixel_array.py", path, std::to_string(c.frame), out,
+             std::to_string(window->center), std::to_string(window->width)},
+            scratch.Path().string());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string expected = vuveza::test::Slurp(out);
+        ASSERT_EQ(expected.size(), std::size_t(input->columns) * input->rows) << c.name;
+        int worst = 0;
+        for (int y = 0; y < input->rows; ++y)
+            for (int x = 0; x < input->columns; ++x) {
+                const auto* shown = view.View().pixels + y * view.View().stride + 3 * x;
+                const int wanted =
+                    static_cast<unsigned char>(expected[std::size_t(y) * input->columns + x]);
+                worst = std::max({worst, std::abs(shown[0] - wanted), std::abs(shown[2] - wanted)});
+            }
+        EXPECT_LE(worst, c.tolerance) << c.name;
     }
 }
 

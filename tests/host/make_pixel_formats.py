@@ -1,0 +1,86 @@
+"""Files of the pixel formats the reference host decodes itself, made with pydicom for its decoding
+tests. Each is small, with values that show where a decoder goes wrong (ramps, edges, NaN).
+
+  make_pixel_formats.py OUT    writes OUT/NAME.dcm for every NAME below
+"""
+import os
+import sys
+
+import numpy
+from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, RLELossless, generate_uid
+
+PARAMETRIC_MAP = "1.2.840.10008.5.1.4.1.1.30"
+
+
+def base(rows, columns, frames=1):
+    ds = Dataset()
+    ds.file_meta = FileMetaDataset()
+    ds.file_meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds.file_meta.MediaStorageSOPClassUID = PARAMETRIC_MAP
+    ds.file_meta.MediaStorageSOPInstanceUID = generate_uid()
+    ds.SOPClassUID = PARAMETRIC_MAP
+    ds.SOPInstanceUID = ds.file_meta.MediaStorageSOPInstanceUID
+    ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.Modality, ds.PatientName = "OT", "Pixel^Formats"
+    ds.Rows, ds.Columns, ds.SamplesPerPixel = rows, columns, 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    if frames > 1:
+        ds.NumberOfFrames = frames
+    return ds
+
+
+def ramp(rows, columns, frames, low, high):
+    """Values from low to high across, a sharp edge every seventh column, each frame its own."""
+    y, x = numpy.mgrid[0:rows, 0:columns]
+    frame = low + (high - low) * (x * 3 + y) / (3 * columns + rows)
+    frame = numpy.where(x % 7 == 0, high - (frame - low), frame)
+    return numpy.stack([frame * (1 + 0.25 * f) for f in range(frames)])
+
+
+def float_pixels(name, out, kind, frames, window=None, specials=False):
+    rows, columns = 37, 53
+    values = ramp(rows, columns, frames, -1000.5, 3000.25).astype(kind)
+    if specials:
+        values[:, 0, 0:3] = [numpy.nan, numpy.inf, -numpy.inf]
+    ds = base(rows, columns, frames)
+    ds.BitsAllocated = 32 if kind == numpy.float32 else 64
+    if window:
+        ds.WindowCenter, ds.WindowWidth = window
+    if kind == numpy.float32:
+        ds.FloatPixelData = values.tobytes()
+    else:
+        ds.DoubleFloatPixelData = values.tobytes()
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
+
+
+def integer_pixels(name, out, bits, signed, rle=False):
+    """Grey integers over the whole range of `bits` stored, rescaled as a CT is."""
+    rows, columns = 41, 47
+    top = 2 ** (bits - 1) if signed else 2 ** bits
+    values = ramp(rows, columns, 1, -top + 1 if signed else 0, top - 1)[0]
+    kind = {(32, True): numpy.int32, (32, False): numpy.uint32, (16, True): numpy.int16,
+            (16, False): numpy.uint16}[(bits, signed)]
+    ds = base(rows, columns)
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit = bits, bits, bits - 1
+    ds.PixelRepresentation = 1 if signed else 0
+    ds.RescaleSlope, ds.RescaleIntercept = "0.5", "-1024"
+    ds.PixelData = values.astype(kind).tobytes()
+    if rle:
+        ds.compress(RLELossless)
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
+
+
+def main(out):
+    os.makedirs(out, exist_ok=True)
+    integer_pixels("grey32-signed", out, 32, True)
+    integer_pixels("grey16-rle", out, 16, True, rle=True)
+    float_pixels("float-windowed", out, numpy.float32, 2, window=(500, 1500))
+    float_pixels("float-range", out, numpy.float32, 1, specials=True)
+    float_pixels("double-range", out, numpy.float64, 3)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])
