@@ -29,6 +29,7 @@ constexpr KnownSyntax kSyntaxes[] = {
     {"1.2.840.10008.1.2.4.111", "JPEG XL JPEG recompression", OwnCodec::JpegXl},
     {"1.2.840.10008.1.2.4.112", "JPEG XL", OwnCodec::JpegXl},
     {"1.2.840.10008.1.2.5", "RLE Lossless", OwnCodec::Rle},
+    {"1.2.840.10008.1.2.8.1", "Deflated Image Frame Compression", OwnCodec::Deflate},
     {"1.2.840.10008.1.2.4.94", "JPIP referenced", OwnCodec::None},
     {"1.2.840.10008.1.2.4.95", "JPIP referenced deflate", OwnCodec::None},
     {"1.2.840.10008.1.2.4.204", "JPIP HTJ2K referenced", OwnCodec::None},
@@ -49,6 +50,7 @@ bool StartsFrame(OwnCodec codec, std::string_view bytes) {
         return bytes.size() >= 8 && bytes[0] >= 1 && bytes[0] <= 15 &&
                bytes.substr(1, 3) == std::string_view("\0\0\0", 3) &&
                bytes.substr(4, 4) == std::string_view("\x40\0\0\0", 4);
+    case OwnCodec::Deflate: // no mark of its own: one fragment a frame
     case OwnCodec::None:
         break;
     }
@@ -64,6 +66,8 @@ std::optional<DecodedPixels> Decode(OwnCodec codec, std::string_view bytes,
         return DecodeJpegXl(bytes, {layout.columns, layout.rows}, reason);
     case OwnCodec::Rle:
         return DecodeRle(bytes, layout, reason);
+    case OwnCodec::Deflate:
+        return DecodeDeflatedFrame(bytes, layout, reason);
     case OwnCodec::None:
         break;
     }

@@ -5,12 +5,19 @@ tests. Each is small, with values that show where a decoder goes wrong (ramps, e
 """
 import os
 import sys
+import zlib
 
 import numpy
 from pydicom.dataset import Dataset, FileMetaDataset
+from pydicom._uid_dict import UID_dictionary
+from pydicom.encaps import encapsulate
 from pydicom.uid import ExplicitVRLittleEndian, RLELossless, generate_uid
 
 PARAMETRIC_MAP = "1.2.840.10008.5.1.4.1.1.30"
+DEFLATED_IMAGE_FRAMES = "1.2.840.10008.1.2.8.1"
+# pydicom 2.3 predates the syntax; it writes it once it knows it as a transfer syntax.
+UID_dictionary.setdefault(DEFLATED_IMAGE_FRAMES, (
+    "Deflated Image Frame Compression", "Transfer Syntax", "", "", "DeflatedImageFrameCompression"))
 
 
 def base(rows, columns, frames=1):
@@ -71,8 +78,30 @@ def integer_pixels(name, out, bits, signed, rle=False):
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
 
 
+def deflated_frames(name, out, frames):
+    """Deflated Image Frame Compression, which pydicom does not decode: beside it NAME-native.dcm,
+    the same frames uncompressed, for pydicom to read."""
+    rows, columns = 43, 51
+    values = ramp(rows, columns, frames, -2000, 2000).astype(numpy.int16)
+    ds = base(rows, columns, frames)
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 1
+    ds.RescaleSlope, ds.RescaleIntercept = "1", "0"
+    ds.PixelData = values.tobytes()
+    ds.save_as(os.path.join(out, name + "-native.dcm"), write_like_original=False)
+    packed = []
+    for frame in values:
+        compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+        packed.append(compressor.compress(frame.tobytes()) + compressor.flush())
+    ds.PixelData = encapsulate(packed)
+    ds["PixelData"].is_undefined_length = True
+    ds["PixelData"].VR = "OB"
+    ds.file_meta.TransferSyntaxUID = DEFLATED_IMAGE_FRAMES
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
+    deflated_frames("deflated-frames", out, 2)
     integer_pixels("grey32-signed", out, 32, True)
     integer_pixels("grey16-rle", out, 16, True, rle=True)
     float_pixels("float-windowed", out, numpy.float32, 2, window=(500, 1500))

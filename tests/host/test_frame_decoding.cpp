@@ -91,11 +91,12 @@ TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
     const struct {
         const char* name;
         int frame, tolerance;
+        const char* twin = nullptr; // what pydicom reads instead, for a syntax it does not know
     } cases[] = {
         {"float-windowed", 2, 1}, // the file's window
         {"float-range", 1, 1},    // its finite range; NaN and the infinities at the ends
         {"double-range", 3, 1},   {"grey32-signed", 1, 0}, // 32-bit samples, rescaled
-        {"grey16-rle", 1, 0},
+        {"grey16-rle", 1, 0},     {"deflated-frames", 2, 0, "deflated-frames-native"},
     };
     for (const auto& c : cases) {
         const std::string path = std::string(VUVEZA_PIXEL_FORMATS) + "/" + c.name + ".dcm";
@@ -109,9 +110,11 @@ TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
             << c.name << ": " << reason;
         ASSERT_TRUE(window) << c.name;
         const std::string out = (scratch.Path() / "windowed.raw").string();
+        const std::string read =
+            c.twin ? std::string(VUVEZA_PIXEL_FORMATS) + "/" + c.twin + ".dcm" : path;
         const auto run = vuveza::test::RunTool(
             "/usr/bin/python3",
-            {VUVEZA_SOURCE_DIR "/tests/host/pixel_array.py", path, std::to_string(c.frame), out,
+            {VUVEZA_SOURCE_DIR "/tests/host/pixel_array.py", read, std::to_string(c.frame), out,
              std::to_string(window->center), std::to_string(window->width)},
             scratch.Path().string());
         ASSERT_EQ(run.exitCode, 0) << run.err;

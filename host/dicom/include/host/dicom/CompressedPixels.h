@@ -12,7 +12,7 @@ class DcmDataset;
 
 namespace vuveza::host {
 
-enum class OwnCodec { None, Jpeg2000, JpegXl, Rle };
+enum class OwnCodec { None, Jpeg2000, JpegXl, Rle, Deflate };
 
 struct KnownSyntax {
     const char* uid;

@@ -1,5 +1,6 @@
 // Decoders for the compressed pixel data DCMTK here cannot decode or is not trusted with:
-// JPEG 2000 and HTJ2K through OpenJPEG, JPEG XL through libjxl, RLE Lossless of our own. Each
+// JPEG 2000 and HTJ2K through OpenJPEG, JPEG XL through libjxl, RLE Lossless of our own and
+// Deflated Image Frame Compression through zlib. Each
 // takes one frame's bytes and gives its samples as stored values (not scaled), so the frame can
 // go on through DCMTK's own windowing, MONOCHROME1, colour and palette path as native pixel
 // data.
@@ -46,6 +47,12 @@ struct FrameLayout {
 // one or three samples. Nothing and the reason when its header or segments do not fill it.
 std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLayout& layout,
                                        std::string* reason);
+
+// One frame of Deflated Image Frame Compression (a raw or zlib deflate stream of the frame's
+// native little-endian samples), inflated into the declared layout: 8, 16 or 32 bits allocated,
+// one or three samples. Nothing and the reason when it does not fill it.
+std::optional<DecodedPixels> DecodeDeflatedFrame(std::string_view bytes, const FrameLayout& layout,
+                                                 std::string* reason);
 
 // A JPEG XL codestream or container.
 std::optional<DecodedPixels> DecodeJpegXl(std::string_view bytes, const FrameExpectation& expected,
