@@ -86,6 +86,23 @@ std::optional<double> Ratio(DcmElement* pair) {
     return ratio;
 }
 
+// Samples per Pixel, when the file leaves it out, as its photometric interpretation has it,
+// written into the data set for DCMTK; what was assumed, or "" when nothing could be.
+std::string AssumeSamplesPerPixel(DcmDataset& data, Uint16* samples) {
+    OFString photometric;
+    data.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    const std::string name = photometric.c_str();
+    if (name == "MONOCHROME1" || name == "MONOCHROME2" || name == "PALETTE COLOR")
+        *samples = 1;
+    else if (name == "RGB" || name.starts_with("YBR_"))
+        *samples = 3;
+    else
+        return {};
+    data.putAndInsertUint16(DCM_SamplesPerPixel, *samples);
+    return "has no Samples per Pixel: " + std::to_string(*samples) + " assumed, as " + name +
+           " has";
+}
+
 // The frame's own Pixel Spacing (an enhanced image has it in its functional groups) first.
 double PixelAspect(const vuveza::host::HostDataSet& data) {
     const auto shown = [&](const DcmTagKey& tag) {
@@ -136,7 +153,8 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
         input.columns = columns;
     }
     Uint16 samples = 1, bits = 0;
-    data.findAndGetUint16(DCM_SamplesPerPixel, samples);
+    if (data.findAndGetUint16(DCM_SamplesPerPixel, samples).bad() && input.hasPixelData)
+        input.assumed = AssumeSamplesPerPixel(data, &samples);
     data.findAndGetUint16(DCM_BitsAllocated, bits);
     input.geometry = {rows, columns, samples, bits, false, std::nullopt};
     DcmElement* pixels = nullptr;

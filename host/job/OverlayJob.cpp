@@ -226,6 +226,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     if (!readErrors.empty())
         report.message =
             file + ": read with errors (" + readErrors + "); what could be read is used\n";
+    if (!input->assumed.empty())
+        report.message += file + ": " + input->assumed + "\n";
     if (settings_.frame > input->frames)
         return fail("has " + std::to_string(input->frames) + " frame(s), no frame " +
                     std::to_string(settings_.frame));

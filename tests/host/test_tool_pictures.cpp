@@ -427,3 +427,30 @@ TEST_F(OverlayTool, LabelMapsAndLargeEnlargementsAreDrawnAsBlocks) {
 }
 
 } // namespace
+
+// A file without Samples per Pixel is read as its photometric interpretation has it, says so in
+// one line, and gives the picture of the file that has it.
+TEST_F(OverlayTool, AMissingSamplesPerPixelIsAssumedAndSaid) {
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"CT_small.dcm", "has no Samples per Pixel: 1 assumed, as MONOCHROME2 has"},
+        {"SC_rgb_rle.dcm", "has no Samples per Pixel: 3 assumed, as RGB has"},
+    };
+    for (const auto& c : cases) {
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(PydicomTestFile(c.name).c_str()).good());
+        file.getDataset()->findAndDeleteElement(DCM_SamplesPerPixel);
+        const std::string without = Scratch(std::string("without-") + c.name);
+        ASSERT_TRUE(file.saveFile(without.c_str()).good());
+        ASSERT_EQ(
+            Run({"--size", "256x256", "-o", Scratch("with.png"), PydicomTestFile(c.name)}).exitCode,
+            0);
+        const ToolRun run = Run({"--size", "256x256", "-o", Scratch("without.png"), without});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find(without + ": " + c.says), std::string::npos) << run.err;
+        EXPECT_TRUE(ReadPng(Scratch("without.png")).rgb == ReadPng(Scratch("with.png")).rgb)
+            << c.name;
+    }
+}

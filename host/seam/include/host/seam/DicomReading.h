@@ -61,7 +61,7 @@
 namespace vuveza::host {
 
 // Changed with any operation above or any type one of them takes.
-inline constexpr std::uint32_t kDicomReadingVersion = 2;
+inline constexpr std::uint32_t kDicomReadingVersion = 3;
 
 struct DicomReading {
     PluginTableHead head;
