@@ -1,7 +1,8 @@
 """Files of the pixel formats the reference host decodes itself, made with pydicom for its decoding
 tests. Each is small, with values that show where a decoder goes wrong (ramps, edges, NaN).
 
-  make_pixel_formats.py OUT    writes OUT/NAME.dcm for every NAME below
+  make_pixel_formats.py OUT    writes OUT/NAME.dcm for every NAME below, and OUT/NAME-native.dcm
+                               beside those that are compressed: the same frames uncompressed
 """
 import os
 import sys
@@ -74,6 +75,7 @@ def integer_pixels(name, out, bits, signed, rle=False):
     ds.RescaleSlope, ds.RescaleIntercept = "0.5", "-1024"
     ds.PixelData = values.astype(kind).tobytes()
     if rle:
+        ds.save_as(os.path.join(out, name + "-native.dcm"), write_like_original=False)
         ds.compress(RLELossless)
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
 

@@ -454,3 +454,44 @@ TEST_F(OverlayTool, AMissingSamplesPerPixelIsAssumedAndSaid) {
             << c.name;
     }
 }
+
+// Every pixel format the tool decodes itself, on either target: a compressed file gives the very
+// picture of its uncompressed twin (pydicom's files and those make_pixel_formats.py makes), a
+// float frame a picture of its ramp (FrameDecoding holds its pixels to pydicom's on Linux).
+TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
+    const std::string made = std::string(VUVEZA_PIXEL_FORMATS) + "/";
+    const auto draw = [&](const std::string& file, int frame, const std::string& png) {
+        const ToolRun run = Run({"--size", "160x120", "--frame", std::to_string(frame), "--wc", "0",
+                                 "--ww", "4000", "-o", Scratch(png), file});
+        EXPECT_EQ(run.exitCode, 0) << file << ": " << run.err;
+        return ReadPng(Scratch(png));
+    };
+    const struct {
+        std::string file, twin;
+        int frame;
+    } twins[] = {
+        {made + "deflated-frames.dcm", made + "deflated-frames-native.dcm", 2},
+        {made + "grey16-rle.dcm", made + "grey16-rle-native.dcm", 1},
+        {PydicomTestFile("MR_small_RLE.dcm"), PydicomTestFile("MR_small.dcm"), 1},
+        // A deflated data set: the Windows DCMTK is built with zlib.
+        {PydicomTestFile("image_dfl.dcm"), Scratch("image_dfl-plain.dcm"), 1},
+    };
+    {
+        // image_dfl.dcm's plain twin, written by DCMTK here.
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(PydicomTestFile("image_dfl.dcm").c_str()).good());
+        ASSERT_TRUE(
+            file.saveFile(Scratch("image_dfl-plain.dcm").c_str(), EXS_LittleEndianExplicit).good());
+    }
+    for (const auto& t : twins)
+        EXPECT_TRUE(draw(t.file, t.frame, "format.png").rgb ==
+                    draw(t.twin, t.frame, "twin.png").rgb)
+            << t.file;
+    for (const char* name : {"float-windowed.dcm", "float-range.dcm", "double-range.dcm"}) {
+        const auto picture = draw(made + name, 1, "float.png");
+        ASSERT_EQ(picture.width, 160) << name;
+        const auto [darkest, lightest] =
+            std::minmax_element(picture.rgb.begin(), picture.rgb.end());
+        EXPECT_GT(*lightest - *darkest, 200) << name;
+    }
+}
