@@ -5,6 +5,7 @@ tests. Each is small, with values that show where a decoder goes wrong (ramps, e
                                beside those that are compressed: the same frames uncompressed
 """
 import os
+import subprocess
 import sys
 import zlib
 
@@ -16,9 +17,12 @@ from pydicom.uid import ExplicitVRLittleEndian, RLELossless, generate_uid
 
 PARAMETRIC_MAP = "1.2.840.10008.5.1.4.1.1.30"
 DEFLATED_IMAGE_FRAMES = "1.2.840.10008.1.2.8.1"
-# pydicom 2.3 predates the syntax; it writes it once it knows it as a transfer syntax.
-UID_dictionary.setdefault(DEFLATED_IMAGE_FRAMES, (
-    "Deflated Image Frame Compression", "Transfer Syntax", "", "", "DeflatedImageFrameCompression"))
+JPEG_XL_LOSSLESS = "1.2.840.10008.1.2.4.110"
+JPEG_XL = "1.2.840.10008.1.2.4.112"
+# pydicom 2.3 predates these syntaxes; it writes them once it knows them as transfer syntaxes.
+for uid, name in ((DEFLATED_IMAGE_FRAMES, "Deflated Image Frame Compression"),
+                  (JPEG_XL_LOSSLESS, "JPEG XL Lossless"), (JPEG_XL, "JPEG XL")):
+    UID_dictionary.setdefault(uid, (name, "Transfer Syntax", "", "", name.replace(" ", "")))
 
 
 def base(rows, columns, frames=1):
@@ -101,9 +105,40 @@ def deflated_frames(name, out, frames):
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
 
 
+def jpeg_xl(name, out, distance):
+    """JPEG XL made by cjxl from a 12-bit grey ramp (distance 0: lossless); its twin holds what
+    djxl, libjxl's own decoder, makes of the codestream."""
+    rows, columns = 45, 49
+    values = ramp(rows, columns, 1, 0, 4095)[0].astype(numpy.uint16)
+    pgm = os.path.join(out, name + ".pgm")
+    with open(pgm, "wb") as written:
+        written.write(b"P5\n%d %d\n4095\n" % (columns, rows) + values.astype(">u2").tobytes())
+    codestream = os.path.join(out, name + ".jxl")
+    back = os.path.join(out, name + "-back.pgm")
+    subprocess.run(["/usr/bin/cjxl", pgm, codestream, "-d", str(distance), "--quiet"], check=True,
+                   stderr=subprocess.DEVNULL)
+    subprocess.run(["/usr/bin/djxl", codestream, back, "--quiet"], check=True)
+    with open(back, "rb") as read:
+        head = read.read().split(b"\n", 3)
+    scale = 4095 / int(head[2])
+    decoded = numpy.frombuffer(head[3], dtype=">u2").reshape(rows, columns)
+    ds = base(rows, columns)
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    ds.PixelData = numpy.rint(decoded * scale).astype("<u2").tobytes()
+    ds.save_as(os.path.join(out, name + "-native.dcm"), write_like_original=False)
+    with open(codestream, "rb") as read:
+        ds.PixelData = encapsulate([read.read()])
+    ds["PixelData"].is_undefined_length = True
+    ds["PixelData"].VR = "OB"
+    ds.file_meta.TransferSyntaxUID = JPEG_XL_LOSSLESS if distance == 0 else JPEG_XL
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     deflated_frames("deflated-frames", out, 2)
+    jpeg_xl("jxl-lossless", out, 0)
+    jpeg_xl("jxl-lossy", out, 1)
     integer_pixels("grey32-signed", out, 32, True)
     integer_pixels("grey16-rle", out, 16, True, rle=True)
     float_pixels("float-windowed", out, numpy.float32, 2, window=(500, 1500))

@@ -487,6 +487,23 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
         EXPECT_TRUE(draw(t.file, t.frame, "format.png").rgb ==
                     draw(t.twin, t.frame, "twin.png").rgb)
             << t.file;
+    // JPEG XL made by cjxl, lossless and lossy, against what libjxl's own djxl makes of it; the
+    // Windows build has no libjxl and names the file.
+    for (const char* name : {"jxl-lossless", "jxl-lossy"}) {
+        const std::string file = made + name + ".dcm";
+#if defined(_WIN32)
+        const ToolRun run = Run({"-o", Scratch("jxl.png"), file});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(file + ": has pixel data compressed as JPEG XL, which the Windows "
+                                      "build has no decoder for"),
+                  std::string::npos)
+            << run.err;
+#else
+        EXPECT_TRUE(draw(file, 1, "format.png").rgb ==
+                    draw(made + name + "-native.dcm", 1, "twin.png").rgb)
+            << name;
+#endif
+    }
     for (const char* name : {"float-windowed.dcm", "float-range.dcm", "double-range.dcm"}) {
         const auto picture = draw(made + name, 1, "float.png");
         ASSERT_EQ(picture.width, 160) << name;
