@@ -21,21 +21,12 @@ bool HasZlibHeader(std::string_view bytes) {
 
 std::optional<DecodedPixels> DecodeDeflatedFrame(std::string_view bytes, const FrameLayout& layout,
                                                  std::string* reason) {
-    if (layout.columns <= 0 || layout.rows <= 0 || (layout.samples != 1 && layout.samples != 3) ||
-        (layout.bitsAllocated != 8 && layout.bitsAllocated != 16 && layout.bitsAllocated != 32)) {
+    if (!BytePlanesHold(layout)) {
         *reason = "has deflated frames of " + std::to_string(layout.samples) + " sample(s) of " +
                   std::to_string(layout.bitsAllocated) + " bits, which are not drawn here";
         return std::nullopt;
     }
-    DecodedPixels decoded;
-    decoded.columns = layout.columns;
-    decoded.rows = layout.rows;
-    decoded.components = layout.samples;
-    decoded.bitsAllocated = layout.bitsAllocated;
-    decoded.bitsStored = layout.bitsStored;
-    decoded.isSigned = layout.isSigned;
-    decoded.samples.resize(std::size_t(layout.columns) * layout.rows * layout.samples *
-                           (layout.bitsAllocated / 8));
+    DecodedPixels decoded = BlankFrame(layout);
     z_stream stream{};
     if (inflateInit2(&stream, HasZlibHeader(bytes) ? MAX_WBITS : -MAX_WBITS) != Z_OK) {
         *reason = "has a deflated frame zlib cannot start on";

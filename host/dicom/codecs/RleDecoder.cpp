@@ -48,8 +48,7 @@ std::size_t UnpackBits(std::string_view segment, std::uint8_t* plane, std::size_
 std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLayout& layout,
                                        std::string* reason) {
     const int bytesPerSample = layout.bitsAllocated / 8;
-    if (layout.columns <= 0 || layout.rows <= 0 || (layout.samples != 1 && layout.samples != 3) ||
-        (layout.bitsAllocated != 8 && layout.bitsAllocated != 16 && layout.bitsAllocated != 32)) {
+    if (!BytePlanesHold(layout)) {
         *reason = "has RLE pixel data of " + std::to_string(layout.samples) + " sample(s) of " +
                   std::to_string(layout.bitsAllocated) + " bits, which RLE Lossless does not hold";
         return std::nullopt;
@@ -79,14 +78,7 @@ std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLay
     }
 
     const std::size_t pixels = std::size_t(layout.columns) * layout.rows;
-    DecodedPixels decoded;
-    decoded.columns = layout.columns;
-    decoded.rows = layout.rows;
-    decoded.components = layout.samples;
-    decoded.bitsAllocated = layout.bitsAllocated;
-    decoded.bitsStored = layout.bitsStored;
-    decoded.isSigned = layout.isSigned;
-    decoded.samples.resize(pixels * segments);
+    DecodedPixels decoded = BlankFrame(layout);
     std::vector<std::uint8_t> plane(pixels);
     for (std::uint32_t s = 0; s < segments; ++s) {
         const std::string_view segment = fragment.substr(offsets[s], offsets[s + 1] - offsets[s]);

@@ -43,6 +43,27 @@ struct FrameLayout {
     bool isSigned = false;
 };
 
+// Whether the layout is one the byte-plane decoders below fill: columns and rows, one or three
+// samples of 8, 16 or 32 bits.
+inline bool BytePlanesHold(const FrameLayout& layout) {
+    return layout.columns > 0 && layout.rows > 0 && (layout.samples == 1 || layout.samples == 3) &&
+           (layout.bitsAllocated == 8 || layout.bitsAllocated == 16 || layout.bitsAllocated == 32);
+}
+
+// The frame of the layout with every sample zero, for a decoder to fill.
+inline DecodedPixels BlankFrame(const FrameLayout& layout) {
+    DecodedPixels frame;
+    frame.columns = layout.columns;
+    frame.rows = layout.rows;
+    frame.components = layout.samples;
+    frame.bitsAllocated = layout.bitsAllocated;
+    frame.bitsStored = layout.bitsStored;
+    frame.isSigned = layout.isSigned;
+    frame.samples.resize(std::size_t(layout.columns) * layout.rows * layout.samples *
+                         (layout.bitsAllocated / 8));
+    return frame;
+}
+
 // One RLE Lossless fragment (a whole frame) of the declared layout: 8, 16 or 32 bits allocated,
 // one or three samples. Nothing and the reason when its header or segments do not fill it.
 std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLayout& layout,
