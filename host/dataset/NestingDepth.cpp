@@ -30,17 +30,29 @@ public:
     virtual std::uint64_t At() const = 0;
 };
 
+// The file through a window of its own: a walk that skips most of what it passes reads each
+// stretch once, without a seek for every value.
 class FileBytes final : public Bytes {
 public:
     explicit FileBytes(const std::string& path)
         : file_(platform::PathFromUtf8(path), std::ios::binary) {
         file_.seekg(0, std::ios::end);
         size_ = file_ ? static_cast<std::uint64_t>(file_.tellg()) : 0;
-        file_.seekg(0);
     }
     bool Read(void* into, std::size_t count) override {
-        if (!file_.read(static_cast<char*>(into), static_cast<std::streamsize>(count)))
+        if (count > size_ - at_)
             return false;
+        if (at_ < windowStart_ || at_ + count > windowStart_ + window_.size()) {
+            window_.resize(static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::max<std::size_t>(kWindow, count), size_ - at_)));
+            file_.clear();
+            if (!file_.seekg(static_cast<std::streamoff>(at_)) ||
+                !file_.read(reinterpret_cast<char*>(window_.data()),
+                            static_cast<std::streamsize>(window_.size())))
+                return false;
+            windowStart_ = at_;
+        }
+        std::copy_n(window_.data() + (at_ - windowStart_), count, static_cast<std::uint8_t*>(into));
         at_ += count;
         return true;
     }
@@ -48,14 +60,23 @@ public:
         if (count > size_ - at_)
             return false;
         at_ += count;
-        return static_cast<bool>(file_.seekg(static_cast<std::streamoff>(at_)));
+        return true;
     }
     std::uint64_t At() const override { return at_; }
-    std::ifstream& Stream() { return file_; }
+    void SeekTo(std::uint64_t at) { at_ = std::min(at, size_); }
+    // The file itself, from where the walk is.
+    std::ifstream& StreamHere() {
+        file_.clear();
+        file_.seekg(static_cast<std::streamoff>(at_));
+        return file_;
+    }
 
 private:
+    static constexpr std::size_t kWindow = 1 << 16;
     std::ifstream file_;
     std::uint64_t size_ = 0, at_ = 0;
+    std::vector<std::uint8_t> window_;
+    std::uint64_t windowStart_ = 0;
 };
 
 #ifdef WITH_ZLIB
@@ -241,22 +262,20 @@ std::string Walk(Bytes& in, Encoding file) {
     }
 }
 
-// The encoding of the data set and where it starts: after the meta information (explicit little
-// endian, group 2, no sequences) when the file has one, else at the start, encoded as DCMTK
-// guesses (explicit when a VR follows the first tag, big endian when only that order gives a
-// low group).
-bool FindDataSet(const std::string& path, Encoding& encoding, std::string& syntax,
-                 std::uint64_t& start) {
-    FileBytes file(path);
+// The encoding of the data set, with `file` at its start: after the meta information (explicit
+// little endian, group 2, no sequences) when the file has one, else at the file's start, encoded
+// as DCMTK guesses (explicit when a VR follows the first tag, big endian when only that order
+// gives a low group).
+bool FindDataSet(FileBytes& file, Encoding& encoding, std::string& syntax) {
     char marker[4] = {};
     if (!(file.Skip(128) && file.Read(marker, 4) && std::string_view(marker, 4) == "DICM")) {
-        FileBytes bare(path);
+        file.SeekTo(0);
         std::uint8_t head[6] = {};
-        if (!bare.Read(head, 6))
+        if (!file.Read(head, 6))
             return false;
         encoding.implicit = !IsVr(head + 4);
         encoding.bigEndian = Number(head, 2, false) > 0x00FF && Number(head, 2, true) <= 0x00FF;
-        start = 0;
+        file.SeekTo(0);
         return true;
     }
     for (;;) {
@@ -282,7 +301,7 @@ bool FindDataSet(const std::string& path, Encoding& encoding, std::string& synta
             return false;
         }
     }
-    start = file.At() - 8;
+    file.SeekTo(file.At() - 8);
     encoding.implicit = syntax == "1.2.840.10008.1.2";
     encoding.bigEndian = syntax == "1.2.840.10008.1.2.2";
     return true;
@@ -291,17 +310,14 @@ bool FindDataSet(const std::string& path, Encoding& encoding, std::string& synta
 } // namespace
 
 std::string CheckNesting(const std::string& path) {
+    FileBytes file(path);
     Encoding encoding;
     std::string syntax;
-    std::uint64_t start = 0;
-    if (!FindDataSet(path, encoding, syntax, start))
-        return {};
-    FileBytes file(path);
-    if (!file.Skip(start))
+    if (!FindDataSet(file, encoding, syntax))
         return {};
     if (syntax == "1.2.840.10008.1.2.1.99") {
 #ifdef WITH_ZLIB
-        InflatedBytes inflated(file.Stream());
+        InflatedBytes inflated(file.StreamHere());
         return Walk(inflated, encoding);
 #else
         return {}; // DCMTK cannot read it either
