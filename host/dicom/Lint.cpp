@@ -433,22 +433,17 @@ private:
                                     "): the note would show its bytes as a hex dump");
     }
 
-    // The plan compares a data set's Modality trimmed; a valid one is a code string of at most
-    // 16 characters without lower-case letters.
+    // The plan compares both Modality texts trimmed and without letter case; a valid one is a
+    // code string of at most 16 characters.
     void CheckModality(int line, const SectionVisit& visit) {
-        const std::string modality = visit.modality.value_or("");
+        const std::string written = visit.modality.value_or("");
+        const std::string_view modality = vuveza::platform::TrimControlsAndBlanks(written);
         if (modality.empty())
             Problem(line, "Modality reads as empty: the entry applies only to images without a "
                           "Modality");
-        else if (!visit.AppliesTo(modality))
+        else if (modality.size() > 16)
             Problem(line, "Modality " + Quoted(modality) +
-                              " can never match: the image's Modality is compared trimmed");
-        else if (std::any_of(modality.begin(), modality.end(),
-                             [](char c) { return c >= 'a' && c <= 'z'; }) ||
-                 modality.size() > 16)
-            Problem(line, "Modality " + Quoted(modality) +
-                              " can never match a valid image: Modality is upper case, at most "
-                              "16 characters, and compared exactly");
+                              " can never match a valid image: Modality is at most 16 characters");
     }
 
     const IniFile& ini_;

@@ -120,8 +120,8 @@ struct SectionVisit {
         return !valueMap.empty() || !emptyValues.empty() || separator || valueFormat;
     }
     // Whether the entry applies to a data set whose Modality reads as `dataSetModality` (the
-    // value's text, empty without one): that text without the bytes up to 32 at both ends has
-    // the same length and bytes as the entry's Modality, letter case included.
+    // value's text, empty without one): both without the bytes up to 32 at their ends, they are
+    // the same text, ASCII letter case aside ("ct" as some converters write is CT).
     bool AppliesTo(std::string_view dataSetModality) const;
 };
 

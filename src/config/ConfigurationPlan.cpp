@@ -121,7 +121,8 @@ SectionVisit Visit(const IniFile& file, const IniFile::Section& written) {
 } // namespace
 
 bool SectionVisit::AppliesTo(std::string_view dataSetModality) const {
-    return !modality || *modality == platform::TrimControlsAndBlanks(dataSetModality);
+    return !modality || EqualsIgnoringAsciiCase(platform::TrimControlsAndBlanks(*modality),
+                                                platform::TrimControlsAndBlanks(dataSetModality));
 }
 
 std::vector<Placement> ConfigurationPlan::PlacementsFor(std::string_view dataSetModality) const {

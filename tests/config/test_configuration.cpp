@@ -21,7 +21,8 @@ using ORN_image_com::IVisualDicomInfoEx1;
 
 namespace {
 
-TEST_F(Configuration, ModalityMatchesOnlyTheQuotedExactText) {
+// The quoted text, blanks around it and letter case aside: some converters write "ct".
+TEST_F(Configuration, ModalityMatchesTheQuotedTextWithoutCaseOrBlanks) {
     const struct {
         const char* modality;
         const char* stored;
@@ -29,7 +30,11 @@ TEST_F(Configuration, ModalityMatchesOnlyTheQuotedExactText) {
     } cases[] = {
         {"Modality=\"CT\"", "CT", true},
         {"Modality=\"CT\"", "CT ", true},
-        {"Modality=\"CT\"", "ct", false},
+        {"Modality=\"CT\"", "ct", true},
+        {"Modality=\"CT\"", " Ct\t", true},
+        {"Modality=\" ct \"", "CT", true},
+        {"Modality=\"CT\"", "CTA", false},
+        {"Modality=\"C T\"", "CT", false},
         {"Modality=CT", "CT", false},
         {"", "MR", true},
         {"Modality=", "MR", true},

@@ -186,10 +186,13 @@ TEST_F(LintAgreement, OverTheConfigurationTable) {
         "[E]\nTag=0x00100010\nDescriptor=\"E:\"\nLocation=\"BRC\"\nHideWhenEmpty=1\n"
         "[F]\nTag=0x00100010\nDescriptor=\"F:\"\nLocation=\"BRC\"\nHideWhenEmpty=1\n"
         "SamePosition=1\n",
-        // A data set's Modality is compared trimmed: " CT" and "\tCT" in the file match none.
+        // Both Modality texts are compared trimmed and without letter case: " CT", "\tCT" and
+        // "ct" in the file match CT, "C T" does not.
         "[A]\nModality=\" CT\"\nTag=0x00100010\nDefaultValue=\"a\"\nLocation=\"TLC\"\n"
         "[B]\nModality=\"\tCT\"\nTag=0x00100010\nDefaultValue=\"b\"\nLocation=\"TRC\"\n"
-        "[C]\nModality=\"CT\"\nTag=0x00100010\nDefaultValue=\"c\"\nLocation=\"BRC\"\n",
+        "[C]\nModality=\"CT\"\nTag=0x00100010\nDefaultValue=\"c\"\nLocation=\"BRC\"\n"
+        "[D]\nModality=\"ct\"\nTag=0x00100010\nDefaultValue=\"d\"\nLocation=\"BLC\"\n"
+        "[E]\nModality=\"C T\"\nTag=0x00100010\nDefaultValue=\"e\"\nLocation=\"BLC\"\n",
     };
     for (const char* text : configurations) {
         SCOPED_TRACE(text);

@@ -54,8 +54,9 @@ SamePosition=true
           "line 12: key Locaton is not one the component reads",
           "[Typo] line 10: for every Modality: nothing (no Location)",
           "[NoTag] looks like an entry but has no Tag or NumberOfTags",
-          "Modality \"ct\" can never match", "line 21: Modality=CT is not in double quotes",
-          "Modality reads as empty", "[Unquoted] line 20: for Modality \"\": a note in BLC",
+          "[Lower] line 16: for Modality \"ct\": a note in BRC",
+          "line 21: Modality=CT is not in double quotes", "Modality reads as empty",
+          "[Unquoted] line 20: for Modality \"\": a note in BLC",
           "tags tried in order (0008,0020) StudyDate, (0008,0021) SeriesDate",
           "Tag2 is not read: NumberOfTags is 2", "SamePosition=true is not a number",
           "Modality \"CT\":", "  TLC: Name | Name\n", "  TRC: Dates\n"})
