@@ -1,6 +1,8 @@
 // The shared text helpers; see platform/text.h.
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace vuveza::platform {
 namespace {
 
@@ -34,6 +36,40 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The well-formed UTF-8 character at `at`: its code point and byte count; a count of 0 for a
+// malformed one (a stray byte, an overlong form, a surrogate, beyond U+10FFFF), which is
+// cutShort when the text ends inside a character that was well-formed so far.
+struct Utf8Character {
+    char32_t code = 0;
+    std::size_t length = 0;
+    bool cutShort = false;
+};
+
+Utf8Character Utf8CharacterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80         ? 1
+                               : (lead >> 5) == 6  ? 2
+                               : (lead >> 4) == 14 ? 3
+                               : (lead >> 3) == 30 ? 4
+                                                   : 0;
+    if (length == 0)
+        return {};
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    const std::size_t present = std::min(length, text.size() - at);
+    for (std::size_t k = 1; k < present; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next >> 6) != 2)
+            return {};
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (present < length)
+        return {0, 0, lead >= 0xC2 && lead <= 0xF4};
+    static constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLowest[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+        return {};
+    return {c, length};
+}
+
 // Walks UTF-16 code points; a lone surrogate is U+FFFD.
 template <class Sink> void ForEachCodePoint(std::u16string_view text, Sink sink) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -55,34 +91,21 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80         ? 1
-                           : (lead >> 5) == 6  ? 2
-                           : (lead >> 4) == 14 ? 3
-                           : (lead >> 3) == 30 ? 4
-                                               : 0;
-        if (length == 0 || i + length > text.size()) {
-            AppendUtf16(out, kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = valid && (next >> 6) == 2;
-            c = (c << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!valid || c < kLowest[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            AppendUtf16(out, kReplacement);
-            ++i;
-            continue;
-        }
-        AppendUtf16(out, c);
-        i += length;
+        const Utf8Character character = Utf8CharacterAt(text, i);
+        AppendUtf16(out, character.length != 0 ? character.code : kReplacement);
+        i += character.length != 0 ? character.length : 1;
     }
     return out;
+}
+
+bool IsUtf8Text(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character character = Utf8CharacterAt(text, i);
+        if (character.length == 0)
+            return character.cutShort;
+        i += character.length;
+    }
+    return true;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

@@ -16,6 +16,8 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr UINT kEucJapanese = 20932;
 constexpr UINT kGb18030 = 54936;
 constexpr UINT kGbk = 936;
+constexpr UINT kUtf8 = 65001;
+constexpr UINT kLatin1 = 28591;
 
 struct TermCodePage {
     const char* texts[2];
@@ -25,7 +27,7 @@ struct TermCodePage {
 // Tried in this order; the first row with a text found anywhere inside the term decides, so
 // ISO_IR 138 (Hebrew) must come before ISO_IR 13 (Japanese).
 constexpr TermCodePage kTermCodePages[] = {
-    {{"ISO_IR 100", "ISO 2022 IR 100"}, 28591},
+    {{"ISO_IR 100", "ISO 2022 IR 100"}, kLatin1},
     {{"ISO_IR 101", "ISO 2022 IR 101"}, 28592},
     {{"ISO_IR 109", "ISO 2022 IR 109"}, 28593},
     {{"ISO_IR 110", "ISO 2022 IR 110"}, 28594},
@@ -37,7 +39,7 @@ constexpr TermCodePage kTermCodePages[] = {
     {{"ISO 2022 IR 149", nullptr}, 949},          // KS X 1001 in GR is EUC-KR, within 949
     {{"ISO 2022 IR 159", nullptr}, kEucJapanese}, // JIS X 0212, re-coded as EUC-JP
     {{"ISO_IR 166", "ISO 2022 IR 166"}, 874},     // TIS 620, within Windows' Thai page
-    {{"ISO_IR 192", nullptr}, 65001},
+    {{"ISO_IR 192", nullptr}, kUtf8},
     {{"ISO_IR 13", "ISO 2022 IR 13"}, 932},      // Shift_JIS, which holds JIS X 0201
     {{"ISO 2022 IR 87", nullptr}, kEucJapanese}, // JIS X 0208, re-coded as EUC-JP
     {{"GB18030", nullptr}, kGb18030},
@@ -346,6 +348,10 @@ std::u16string TanDicomAnsiToUnicode::ConvertBytes(UINT codePage, const std::uin
                                                    int count) {
     const std::string_view text(reinterpret_cast<const char*>(bytes),
                                 static_cast<std::size_t>(count));
+    // Bytes that are no UTF-8 under a declared UTF-8 are Latin-1 text its writer labelled
+    // wrongly (names typed on old equipment): "M\xFCller" reads as Müller, not M\uFFFDller.
+    if (codePage == kUtf8 && !vuveza::platform::IsUtf8Text(text))
+        codePage = kLatin1;
     auto converted = vuveza::platform::MultiByteToUtf16(codePage, text);
     if (!converted && codePage == kGb18030 && GetLastError() == ERROR_INVALID_PARAMETER)
         // A platform without the GB18030 code page still decodes its GBK part.

@@ -76,6 +76,29 @@ TEST(CharacterSets, WorkedExamples) {
         Check(c);
 }
 
+// A value that is no UTF-8 under a declared UTF-8 is read as the Latin-1 its writer meant; the
+// value beside it, in UTF-8, keeps its own reading.
+TEST(CharacterSets, DeclaredUtf8ThatIsNoUtf8ReadsAsLatin1) {
+    const DecodeCase cases[] = {
+        {"Latin-1 name", "ISO_IR 192", "M\xFCller^J\xFCrgen", u"Müller^Jürgen"},
+        {"a stray byte", "ISO_IR 192",
+         "\xFF"
+         "A",
+         u"ÿA"},
+        {"a lead byte without its continuation", "ISO_IR 192",
+         "\xC3"
+         "A\xC3\xA9",
+         u"ÃA\u00C3©"},
+        {"a surrogate", "ISO_IR 192", "\xED\xA0\x80", u"\u00ED\u00A0\u0080"},
+        {"an overlong slash", "ISO_IR 192", "\xC0\xAF", u"\u00C0\u00AF"},
+        {"UTF-8 stays UTF-8", "ISO_IR 192", "M\xC3\xBCller", u"Müller"},
+        {"UTF-8 cut short stays UTF-8", "ISO_IR 192", "M\xC3\xBCll\xC3", u"Müll\uFFFD"},
+        {"another declared set has no such reading", "ISO_IR 101", "\xFC", u"ü"},
+    };
+    for (const DecodeCase& c : cases)
+        Check(c);
+}
+
 // The examples of the standard's Japanese, Korean and Chinese annexes, byte for byte.
 TEST(CharacterSets, JapaneseKoreanAndChineseExamples) {
     const DecodeCase cases[] = {
@@ -163,11 +186,7 @@ TEST(CharacterSets, HostileBytesGiveReplacementsNeverReadsPastTheValue) {
         {"half a kanji before ESC", "\\ISO 2022 IR 87", "\x1B$B;\x1B(BA", u"\uFFFDA"},
         {"lone GR byte in KS X 1001", "\\ISO 2022 IR 149", "\x1B$)C\xB1", u"\uFFFD"},
         {"byte outside half-width katakana", "ISO_IR 13", "\x80\xD4", u"\uFFFDﾔ"},
-        {"odd length, one term", "ISO_IR 192", "a\xE7\x8E", u"a\uFFFD"},
-        {"invalid UTF-8", "ISO_IR 192",
-         "\xFF"
-         "A",
-         u"\uFFFDA"},
+        {"UTF-8 cut inside its last character", "ISO_IR 192", "a\xE7\x8E", u"a\uFFFD"},
     };
     for (const DecodeCase& c : cases) {
         // Windows replaces invalid DBCS bytes with its own default characters.

@@ -46,6 +46,29 @@ TEST(Text, UtfRoundTripsAndReplacesWhatIsMalformed) {
     EXPECT_EQ(Utf16ToUtf32(lone + u"\U0001F600"), U"\uFFFDx\uFFFD\U0001F600");
 }
 
+TEST(Text, Utf8TextMayEndInsideItsLastCharacterOnly) {
+    const struct {
+        const char* bytes;
+        bool utf8;
+    } cases[] = {
+        {"", true},
+        {"W\xC3\xA4ng \xE7\x8E\x8B \xF0\x9F\x98\x80", true},
+        {"ab\xE7\x8E", true}, // cut inside its last character
+        {"ab\xF0\x9F\x98", true},
+        {"M\xFCller", false},
+        {"\xE7\x8E"
+         "a",
+         false}, // a character cut in the middle
+        {"\x80", false},
+        {"\xC0\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"a\xFF", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsUtf8Text(c.bytes), c.utf8) << c.bytes;
+}
+
 TEST(Text, MultiByteConversionSaysWhenTheCodePageRefuses) {
     EXPECT_EQ(MultiByteToUtf16(28591, "M\xFCller"), u"M\u00FCller");
     EXPECT_EQ(MultiByteToUtf16(CP_UTF8, "\xE7\x8E\x8B"), u"\u738B");

@@ -56,6 +56,9 @@ constexpr std::string_view TrimControlsAndBlanks(std::string_view text) {
 VUVEZA_PLATFORM_API std::u16string Utf8ToUtf16(std::string_view text);
 VUVEZA_PLATFORM_API std::string Utf16ToUtf8(std::u16string_view text);
 VUVEZA_PLATFORM_API std::u32string Utf16ToUtf32(std::u16string_view text);
+// Whether every byte belongs to a well-formed UTF-8 character, but for one the text ends inside
+// (a value its writer cut at a byte count).
+VUVEZA_PLATFORM_API bool IsUtf8Text(std::string_view text);
 
 // MultiByteToWideChar's two calls (measure, convert) for a whole text. Nothing when the code
 // page refuses it, with GetLastError() saying why; an empty text is an empty result.
