@@ -369,6 +369,12 @@ public:
         Number(key::kSpaceBetweenNotes, defaults.spaceBetweenNotes);
         if (general.minFontHeight > general.maxFontHeight)
             Problem(section_.line, "MinFontHeight is above MaxFontHeight");
+        if (const auto* digits = Find(key::kWindowSignificantDigits);
+            digits && !general.windowSignificantDigits)
+            Problem(digits->line, "WindowSignificantDigits=" + digits->value +
+                                      " is not a number from 1 to " +
+                                      std::to_string(kMostWindowSignificantDigits) +
+                                      ": WC and WW keep their two decimals");
     }
 
     // Why an entry has no corner.
@@ -523,7 +529,12 @@ void DescribeGeneral(const IniFile& ini, const GeneralSettings& general, std::st
              ? ", " + StyleWords(*general.burnedInShadowStyle) + " over burned-in text"
              : "") +
         (general.cutLongNotes ? ", long notes cut" : "") +
-        (general.hideEmptyViewerNotes ? ", no line for empty PS and VOI" : "") + "\n";
+        (general.hideEmptyViewerNotes ? ", no line for empty PS and VOI" : "") +
+        (general.windowSignificantDigits
+             ? ", WC and WW in " + std::to_string(*general.windowSignificantDigits) +
+                   " significant digits"
+             : std::string()) +
+        "\n";
     const IniFile::Section* section = ini.Find(kGeneralSection);
     if (!section) {
         out += "[General] missing: " + settings;

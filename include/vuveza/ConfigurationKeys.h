@@ -58,6 +58,16 @@ inline constexpr std::array kGlanceSettingKeys = {key::kCutLongNotes, key::kBurn
 inline constexpr std::array kGlanceEntryKeys = {key::kValueMap, key::kEmptyValues, key::kSeparator,
                                                 key::kValueFormat};
 
+// The window notes' digits.
+namespace key {
+
+// Setting: WC and WW in this many significant digits instead of two decimals.
+inline constexpr std::string_view kWindowSignificantDigits = "WindowSignificantDigits";
+
+} // namespace key
+
+inline constexpr std::array kWindowSettingKeys = {key::kWindowSignificantDigits};
+
 // Every key the plan reads, for IsPlannedKey.
 inline constexpr std::array kSettingKeys = {
     key::kMinFontHeight, key::kMaxFontHeight,    key::kFontWeight,          key::kFontName,

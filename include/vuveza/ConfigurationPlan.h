@@ -14,6 +14,7 @@
 #include "vuveza/Corner.h"
 #include "vuveza/IniFile.h"
 #include "vuveza/ShadowStyle.h"
+#include "vuveza/ViewerNotes.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,9 @@ struct GeneralSettings {
     std::optional<ShadowStyle> burnedInShadowStyle;
     // "HideEmptyViewerNotes": a viewer note without a value takes no line.
     bool hideEmptyViewerNotes = false;
+    // "WindowSignificantDigits", 1 to kMostWindowSignificantDigits: WC and WW are written with
+    // that many significant digits; nothing (absent, not a number or out of range): "0.00".
+    std::optional<std::int32_t> windowSignificantDigits;
 
     bool operator==(const GeneralSettings&) const = default;
 };
@@ -151,6 +155,9 @@ std::optional<std::int32_t> DecimalsOf(std::string_view value);
 // The parts of a list key ("ValueMap", "EmptyValues"): the text between "|", each trimmed;
 // empty parts are left out.
 std::vector<std::string> ListParts(std::string_view value);
+// A "WindowSignificantDigits" value as the plan reads it: nothing when it is not a number from
+// 1 to kMostWindowSignificantDigits, and the key is then ignored.
+std::optional<std::int32_t> WindowSignificantDigitsOf(std::string_view value);
 
 // Whether the plan reads a key of that name (letter case aside): the settings only in the
 // section "General", the entry keys (Tag<i> included) in every section.

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +21,12 @@ enum class ViewerNote { Zoom, PS, VOI, WC, WW };
 enum class ViewerValue {
     Percent,     // "#%": a zoom factor as a whole percentage, nothing at all when that is 0
     Text,        // as the viewer gives it
-    TwoDecimals, // "0.00": at least one digit, the separator, exactly two digits
+    TwoDecimals, // "0.00": at least one digit, the separator, exactly two digits; or, where the
+                 // configuration asks for it, significant digits (WindowSignificantDigits)
 };
+
+// [General] WindowSignificantDigits counts from 1 to this: a double holds 15 decimal digits.
+inline constexpr std::int32_t kMostWindowSignificantDigits = 15;
 
 struct ViewerNoteLine {
     ViewerNote note;
@@ -48,8 +54,13 @@ constexpr int PositionFromBack(ViewerNote note) {
 
 // A number in the note's pattern. Percent: the factor times 100, rounded half away from zero,
 // and "%"; empty when that is 0 or the factor is not finite. TwoDecimals: rounded half away from
-// zero on the hundredths; empty when not finite. Text notes hold no number: empty.
-std::u16string ViewerNumberText(ViewerNote note, double number, std::u16string_view separator);
+// zero on the hundredths; empty when not finite. With `significantDigits` (1 to
+// kMostWindowSignificantDigits) a TwoDecimals note is rounded half away from zero to that many
+// significant digits instead, the digits before the separator always kept, without trailing
+// zeros (0.10774 at 4 reads "0.1077", 40 "40", 2063.7 "2064"); the window of a PET in SUV or an
+// RT image in its dose units reads as more than "0.11". Text notes hold no number: empty.
+std::u16string ViewerNumberText(ViewerNote note, double number, std::u16string_view separator,
+                                std::optional<std::int32_t> significantDigits = std::nullopt);
 // The number a note's value text reads as: a decimal number with an optional sign, fraction in
 // `separator` and exponent (Percent: before the last character, the "%", and as a factor);
 // 0.0 for anything else, for empty text and for text notes.

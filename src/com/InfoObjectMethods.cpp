@@ -214,8 +214,9 @@ bool TanCOMVisualDICOMInfoObject::WriteViewerText(ViewerNote viewerNote, const c
 }
 
 bool TanCOMVisualDICOMInfoObject::WriteViewerNumber(ViewerNote viewerNote, double number) {
-    const std::u16string text =
-        vuveza::config::ViewerNumberText(viewerNote, number, UserDecimalSeparator());
+    const std::u16string text = vuveza::config::ViewerNumberText(
+        viewerNote, number, UserDecimalSeparator(),
+        wrapper_ != nullptr ? wrapper_->WindowSignificantDigits() : std::nullopt);
     return WriteViewerText(viewerNote, text.c_str());
 }
 

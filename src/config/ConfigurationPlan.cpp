@@ -47,6 +47,8 @@ GeneralSettings ReadGeneral(const IniFile& file) {
         IniFile::Unquote(file.ReadString(kGeneralSection, key::kBurnedInShadowStyle, "")));
     general.hideEmptyViewerNotes =
         file.ReadInteger(kGeneralSection, key::kHideEmptyViewerNotes, 0) != 0;
+    general.windowSignificantDigits = WindowSignificantDigitsOf(
+        file.ReadString(kGeneralSection, key::kWindowSignificantDigits, ""));
     return general;
 }
 
@@ -184,6 +186,13 @@ std::vector<std::string> ListParts(std::string_view value) {
     }
 }
 
+std::optional<std::int32_t> WindowSignificantDigitsOf(std::string_view value) {
+    const auto digits = IniFile::ParseInteger(value);
+    if (!digits || *digits < 1 || *digits > kMostWindowSignificantDigits)
+        return std::nullopt;
+    return digits;
+}
+
 bool IsPlannedKey(std::string_view key, bool inGeneral) {
     const auto named = [&](const auto& keys) {
         return std::any_of(std::begin(keys), std::end(keys), [&](std::string_view known) {
@@ -191,7 +200,8 @@ bool IsPlannedKey(std::string_view key, bool inGeneral) {
         });
     };
     return named(kEntryKeys) || named(kGlanceEntryKeys) || TagKeyIndex(key) ||
-           (inGeneral && (named(kSettingKeys) || named(kGlanceSettingKeys)));
+           (inGeneral &&
+            (named(kSettingKeys) || named(kGlanceSettingKeys) || named(kWindowSettingKeys)));
 }
 
 std::optional<std::int32_t> TagKeyIndex(std::string_view key) {

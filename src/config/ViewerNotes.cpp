@@ -2,6 +2,7 @@
 // include/vuveza/ViewerNotes.h.
 #include "vuveza/ViewerNotes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +58,39 @@ std::u16string TwoDecimals(double value, std::u16string_view separator) {
     return result;
 }
 
+// value rounded half away from zero to `digits` significant digits (at most 15), its whole
+// digits always kept, without trailing zeros in the fraction.
+std::u16string SignificantDigits(double value, std::int32_t digits, std::u16string_view separator) {
+    if (!std::isfinite(value))
+        return {};
+    const double magnitude = std::fabs(value);
+    char text[400];
+    if (magnitude >= kExactLimit) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return Widen(text);
+    }
+    if (magnitude == 0)
+        return u"0";
+    // The decimals that leave `digits` significant ones; the scaled value stays below 10^16.
+    const int leading = static_cast<int>(std::floor(std::log10(magnitude)));
+    const int decimals = std::max(0, digits - 1 - leading);
+    // Scaled in steps, since 10 to the decimals of the smallest doubles is beyond a double.
+    double scaledValue = magnitude;
+    for (int left = decimals; left > 0; left -= 300)
+        scaledValue *= std::pow(10.0, std::min(left, 300));
+    const auto scaled = static_cast<unsigned long long>(std::llround(scaledValue));
+    std::string number = std::to_string(scaled);
+    if (number.size() <= static_cast<std::size_t>(decimals))
+        number.insert(0, static_cast<std::size_t>(decimals) + 1 - number.size(), '0');
+    std::string whole = number.substr(0, number.size() - static_cast<std::size_t>(decimals));
+    std::string fraction = number.substr(whole.size());
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    std::u16string result = Widen((value < 0 && scaled != 0 ? "-" : "") + whole);
+    if (!fraction.empty())
+        result += std::u16string(separator) + Widen(fraction);
+    return result;
+}
+
 double DecimalNumber(std::u16string_view text, std::u16string_view separator) {
     // Rewrite into the C locale's form, accepting only sign, digits, one separator, exponent.
     std::string ascii;
@@ -95,11 +129,15 @@ double DecimalNumber(std::u16string_view text, std::u16string_view separator) {
 
 } // namespace
 
-std::u16string ViewerNumberText(ViewerNote note, double number, std::u16string_view separator) {
+std::u16string ViewerNumberText(ViewerNote note, double number, std::u16string_view separator,
+                                std::optional<std::int32_t> significantDigits) {
     switch (LineOf(note).value) {
     case ViewerValue::Percent:
         return WholePercent(number);
     case ViewerValue::TwoDecimals:
+        if (significantDigits && *significantDigits >= 1 &&
+            *significantDigits <= kMostWindowSignificantDigits)
+            return SignificantDigits(number, *significantDigits, separator);
         return TwoDecimals(number, separator);
     case ViewerValue::Text:
         break;

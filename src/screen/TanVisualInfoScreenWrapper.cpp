@@ -94,6 +94,7 @@ TanVisualInfoScreenWrapper::TanVisualInfoScreenWrapper(int left, int top, int wi
                                                        const ORN_dicom::TanDicomDataSet& dataSet)
     : minFontHeight_(plan.general.minFontHeight), maxFontHeight_(plan.general.maxFontHeight),
       fontWeight_(plan.general.fontWeight), cutLongNotes_(plan.general.cutLongNotes),
+      windowDigits_(plan.general.windowSignificantDigits),
       screen_(left, top, width, height, plan.general.spaceBetweenNotes,
               plan.general.spaceBetweenColumns, plan.general.spaceBetweenRows, true,
               static_cast<COLORREF>(plan.general.fontColor), configuredFont.Location(), nullptr,

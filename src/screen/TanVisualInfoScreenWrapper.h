@@ -8,6 +8,8 @@
 #include "vuveza/Corner.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vuveza::config {
@@ -52,6 +54,8 @@ public:
     const std::u16string& GetDescription() const { return description_; }
     void SetDescription(std::u16string description) { description_ = std::move(description); }
     const std::string& GetCharacterSetName() const { return characterSetName_; }
+    // The configuration's digits for WC and WW; nothing: two decimals.
+    std::optional<std::int32_t> WindowSignificantDigits() const { return windowDigits_; }
 
     ORN_image::iVISUAL_INFO_SCREEN& Screen() { return screen_; }
 
@@ -94,6 +98,7 @@ private:
     int maxFontHeight_;
     int fontWeight_;
     bool cutLongNotes_;
+    std::optional<std::int32_t> windowDigits_;
     TanVisualInfoScreenImpl<> screen_;
     std::string characterSetName_;
 };

@@ -241,6 +241,41 @@ TEST_F(Configuration, ViewerNotesFormatTheirNumbers) {
     EXPECT_EQ(bottomLeft(0), u"DOE JOHN");
 }
 
+// [General] WindowSignificantDigits writes WC and WW with that many significant digits; a value
+// that is not 1 to 15 is ignored and the notes keep their two decimals.
+TEST_F(Configuration, WindowSignificantDigitsSetTheWindowNotesDigits) {
+    const struct {
+        const char* general;
+        double center, width;
+        double shownCenter, shownWidth;
+    } cases[] = {
+        {"WindowSignificantDigits=4", 0.10774, 0.2147, 0.1077, 0.2147},
+        {"WindowSignificantDigits=4", 40, 2063.7, 40, 2064},
+        {"WindowSignificantDigits=0x3", 0.10774, 0.2147, 0.108, 0.215},
+        {"", 0.10774, 0.2147, 0.11, 0.21},
+        {"WindowSignificantDigits=0", 0.10774, 0.2147, 0.11, 0.21},
+        {"WindowSignificantDigits=16", 0.10774, 0.2147, 0.11, 0.21},
+        {"WindowSignificantDigits=four", 0.10774, 0.2147, 0.11, 0.21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.general);
+        ASSERT_TRUE(Initialize(Ini(std::string("[General]\n") + c.general + "\n")));
+        EXPECT_EQ(info->SetWC(c.center), c.shownCenter);
+        EXPECT_EQ(info->SetWW(c.width), c.shownWidth);
+        EXPECT_EQ(info->GetWC(), c.shownCenter);
+        EXPECT_EQ(info->SetZoom(1.5), 1.5);
+    }
+}
+
+// Run by the ctest entry UserLocale.GermanConfiguration, which makes the user German.
+TEST_F(Configuration, GermanUserReadsTheWindowDigitsWithADecimalComma) {
+    if (std::getenv("VUVEZA_EXPECT_GERMAN_USER") == nullptr)
+        GTEST_SKIP() << "run through the ctest entry UserLocale.GermanConfiguration";
+    ASSERT_TRUE(Initialize(Ini("[General]\nWindowSignificantDigits=4\n")));
+    EXPECT_EQ(info->SetWC(0.10774), 0.1077);
+    EXPECT_EQ(info->SetWW(-886.54), -886.5);
+}
+
 } // namespace
 
 namespace {

@@ -113,6 +113,8 @@ TEST(ConfigurationPlan, EveryKeyItListsAsReadChangesThePlan) {
         EXPECT_TRUE(ChangesThePlan("[General]\n", key)) << key;
     for (const std::string_view key : vuveza::config::kGlanceSettingKeys)
         EXPECT_TRUE(ChangesThePlan("[General]\n", key)) << key;
+    for (const std::string_view key : vuveza::config::kWindowSettingKeys)
+        EXPECT_TRUE(ChangesThePlan("[General]\n", key)) << key;
     for (const std::string_view key : vuveza::config::kEntryKeys)
         EXPECT_TRUE(ChangesThePlan("[E]\nTag=0x00100010\nLocation=\"TLC\"\n", key)) << key;
     for (const std::string_view key : vuveza::config::kGlanceEntryKeys)

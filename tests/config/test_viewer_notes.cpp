@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using vuveza::config::ViewerNote;
@@ -55,6 +56,49 @@ TEST(ViewerNotes, WindowIsTwoDecimalsInBothSeparators) {
             EXPECT_EQ(ViewerNumberText(note, c.value, u"."), c.point);
             EXPECT_EQ(ViewerNumberText(note, c.value, u","), c.comma);
         }
+}
+
+// WindowSignificantDigits: the window of a PET in SUV or an RT image in its dose units, which
+// two decimals turn into "0.11", keeps its digits; whole digits are never rounded away.
+TEST(ViewerNotes, WindowInSignificantDigitsKeepsSmallWindowsReadable) {
+    const struct {
+        double value;
+        std::int32_t digits;
+        std::u16string text; // with a comma for the separator
+    } cases[] = {
+        {0.10774, 4, u"0,1077"},
+        {0.2147, 4, u"0,2147"},
+        {40.0, 4, u"40"},
+        {400.0, 4, u"400"},
+        {2063.7, 4, u"2064"},
+        {-886.5, 4, u"-886,5"},
+        {123456.7, 4, u"123457"},
+        {9.9996, 4, u"10"},
+        {0.125, 2, u"0,13"},
+        {-0.125, 2, u"-0,13"},
+        {3.5e-7, 3, u"0,00000035"},
+        {-0.0, 4, u"0"},
+        {1e-300, 1, u"0," + std::u16string(299, u'0') + u"1"},
+        {1e20, 4, u"100000000000000000000"},
+        {1.0 / 3, 15, u"0,333333333333333"},
+        {kNaN, 4, u""},
+        {kInfinity, 4, u""},
+    };
+    for (const ViewerNote note : {ViewerNote::WC, ViewerNote::WW})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.value << " / " << c.digits);
+            const std::u16string text = ViewerNumberText(note, c.value, u",", c.digits);
+            EXPECT_EQ(text, c.text);
+            if (!text.empty() && std::abs(c.value) > 1e-10) {
+                // The text reads back as the number rounded to its digits.
+                EXPECT_NEAR(ViewerNumberOf(note, text, u","), c.value,
+                            std::abs(c.value) * std::pow(10.0, 1 - c.digits));
+            }
+        }
+    // Digits outside 1 to 15 give the two decimals, and the other notes ignore them.
+    for (const std::int32_t digits : {0, 16, -4})
+        EXPECT_EQ(ViewerNumberText(ViewerNote::WC, 0.10774, u".", digits), u"0.11") << digits;
+    EXPECT_EQ(ViewerNumberText(ViewerNote::Zoom, 1.5, u".", 4), u"150%");
 }
 
 TEST(ViewerNotes, ReadingGivesZeroForAnythingButANumber) {
