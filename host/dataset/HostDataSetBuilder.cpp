@@ -5,6 +5,7 @@
 #include "BoundedRead.h"
 #include "DicomFileName.h"
 #include "FrameElements.h"
+#include "HostElementsBuilder.h"
 #include "NestingDepth.h"
 #include "platform/utf8_path.h"
 
@@ -147,6 +148,7 @@ public:
         FrameElements selection = SelectFrameElements(dataset, frame);
         frame_ = {frame, selection.fromGroups, std::move(selection.fallback)};
         shown_ = std::move(selection.elements);
+        AddHostElements(dataset, transferSyntax_, frame, shown_, made_);
         for (DcmElement* element : shown_) {
             if (!AddElement(*element, error)) {
                 error = path + ": " + error;
@@ -310,7 +312,9 @@ private:
 
     DcmFileFormat file_;
     FrameSource frame_;
-    std::vector<DcmElement*> shown_; // what the component sees, in tag order; owned by file_
+    // What the component sees, in tag order: owned by file_, or the host's own in made_.
+    std::vector<DcmElement*> shown_;
+    std::vector<std::unique_ptr<DcmElement>> made_;
     bool bigEndian_ = false;
     std::string readErrors_;
     std::string transferSyntax_;

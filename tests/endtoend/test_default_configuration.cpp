@@ -87,7 +87,7 @@ TEST_F(DefaultConfiguration, EveryModalityShowsWhatItsReaderLooksFor) {
         Texts trc, blc, brc; // an empty trc or blc is not checked
     } cases[] = {
         {kPydicomFiles + "693_J2KI.dcm",
-         {u"5/5mm Plain", u"LOSSY 338.7:1"},
+         {u"5/5mm Plain", u"LOSSY 338.7:1 JPEG 2000"},
          {},
          {u"CT", u"140 kV  85 mAs", u"Kernel: STANDARD  Tilt: 0.0°", u"ST: 5.0 mm  SL: 47.0 mm"}},
         {kPydicomFiles + "J2K_pixelrep_mismatch.dcm",
@@ -147,7 +147,7 @@ TEST_F(DefaultConfiguration, EveryModalityShowsWhatItsReaderLooksFor) {
           u"ST: 3.3 mm"}},
         {kPydicomFiles + "JPEG-lossy.dcm",
          {u"St. John's Memorial", u"Whole Body Bone", u"Whole Body Bone", u"2004-08-26 18:50:59",
-          u"LOSSY 76.0:1"},
+          u"LOSSY 76.0:1 JPEG"},
          {u"Se: 1  Im: 5"},
          {u"NM", u"Energy windows: 1", u"Frame: 20 min 10 s", u"Counts: 3596452"}},
         {kMadeFiles + "XA.dcm",

@@ -239,10 +239,12 @@ TEST_F(Codecs, LosslessFramesGiveTheUncompressedPicture) {
             ASSERT_EQ(frame.values.size(), frames[0].values.size()) << c.name;
         const std::string native = Native(std::string(c.name) + "-native.dcm", decoded, c.native);
         const int shown = c.frames; // the last frame
+        // The viewer notes alone: the notes of a file may tell how it is coded (its lossy mark).
+        const std::string viewerNotes = Write("viewer-notes.ini", "");
         for (const std::string& file : {native, encoded}) {
             const ToolRun run =
                 Overlay({"--size", "244x188", "--frame", std::to_string(shown), "--wc", "1000",
-                         "--ww", "3000", "-o", file + ".png", file});
+                         "--ww", "3000", "--ini", viewerNotes, "-o", file + ".png", file});
             ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
         }
         const auto expected = vuveza::test::ReadPng(native + ".png");

@@ -87,7 +87,7 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
         std::vector<std::string> arguments{mode};
         if (std::string(mode) == "-d")
             arguments.push_back(Scratch("out"));
-        arguments.insert(arguments.end(), {"--size", "256x256", "-j", "2"});
+        arguments.insert(arguments.end(), {"--size", "320x320", "-j", "2"});
         arguments.insert(arguments.end(), files.begin(), files.end());
         const ToolRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -125,7 +125,7 @@ TEST_F(HostileFiles, EachCostsItsOwnFileAndTheBatchGoesOn) {
         } else {
             for (std::size_t i = 0; i < files.size(); i += 2) {
                 const auto png = Scratch("out/" + fs::path(files[i]).stem().string() + ".png");
-                EXPECT_EQ(vuveza::test::ReadPng(png).width, 256) << png;
+                EXPECT_EQ(vuveza::test::ReadPng(png).width, 320) << png;
             }
         }
     }

@@ -460,9 +460,11 @@ TEST_F(OverlayTool, AMissingSamplesPerPixelIsAssumedAndSaid) {
 // float frame a picture of its ramp (FrameDecoding holds its pixels to pydicom's on Linux).
 TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
     const std::string made = std::string(VUVEZA_PIXEL_FORMATS) + "/";
+    // The viewer notes alone: the notes of a file may tell how it is coded (its lossy mark).
+    const std::string viewerNotes = Write("viewer-notes.ini", "");
     const auto draw = [&](const std::string& file, int frame, const std::string& png) {
         const ToolRun run = Run({"--size", "160x120", "--frame", std::to_string(frame), "--wc", "0",
-                                 "--ww", "4000", "-o", Scratch(png), file});
+                                 "--ww", "4000", "--ini", viewerNotes, "-o", Scratch(png), file});
         EXPECT_EQ(run.exitCode, 0) << file << ": " << run.err;
         return ReadPng(Scratch(png));
     };

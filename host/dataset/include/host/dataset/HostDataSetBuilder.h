@@ -15,6 +15,10 @@
 // of 64 KiB or more stays in the file: its iMEMORY_POOL maps the range asked for, piece by piece,
 // and nothing else.
 //
+// Beside the file's elements the data set holds what a viewer knows about the image it shows
+// (HostElements.h): the frame shown in a private block of the host's own, the lossy mark the
+// transfer syntax implies, and corrections of vendor slips.
+//
 // An element stored as UN whose tag the DICOM dictionary knows is read with its dictionary VR,
 // so dates, names and numbers written by converters as UN reach the component as what they
 // are. A file that fails the strict read is read again as DCMTK's `dcmdump +Ep` reads it
