@@ -178,8 +178,8 @@ const std::vector<OptionRule>& Table() {
         {nullptr, "--ww", true,
          [](Options& o, const std::string& v) {
              auto error = StoreNumber("--ww", v, &o.job.windowWidth);
-             if (error.empty() && *o.job.windowWidth < 1)
-                 error = "--ww wants a window width of at least 1, not \"" + v + "\"";
+             if (error.empty() && !(*o.job.windowWidth > 0))
+                 error = "--ww wants a window width above 0, not \"" + v + "\"";
              return error;
          }},
         {nullptr, "--ps", true,
@@ -431,8 +431,10 @@ The overlay:
                          (default 4; a view too small for it keeps one pixel)
       --zoom Z           the zoom note, a factor (1.5) or percentage (150%); default: the
                          scale at which the image fits into the display rectangle
-      --wc C, --ww W     window centre and width, for the picture and the WC/WW notes;
-                         default: the file's first window, else the window of the full range
+      --wc C, --ww W     window centre and width in the modality's units (a PET's SUV may
+                         want a width below 1), for the picture and the WC/WW notes; a
+                         colour picture has none; default: the file's first window, else
+                         the span of the frame's values, its padding left out
       --ps TEXT          the PS note (default empty)
       --voi TEXT         the VOI note (default: the file's window explanation, if any)
       --frame N          the frame of a multi-frame image, from 1 (default 1); the notes

@@ -117,6 +117,18 @@ bool FrameBytes(DcmPixelSequence& sequence, OwnCodec codec, long frame, long fra
     return true;
 }
 
+// A copy of the data set's top-level elements but its pixel data, which holds one frame.
+std::unique_ptr<DcmDataset> CopyForOneFrame(DcmDataset& dataset) {
+    auto native = std::make_unique<DcmDataset>();
+    for (unsigned long i = 0; i < dataset.card(); ++i) {
+        DcmElement* copied = dataset.getElement(i);
+        if (copied != nullptr && copied->getTag() != DCM_PixelData)
+            native->insert(static_cast<DcmElement*>(copied->clone()), true);
+    }
+    native->putAndInsertString(DCM_NumberOfFrames, "1");
+    return native;
+}
+
 } // namespace
 
 const KnownSyntax* FindOwnSyntax(const std::string& uid) {
@@ -160,12 +172,7 @@ std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec co
     if (!pixels)
         return nullptr;
 
-    auto native = std::make_unique<DcmDataset>();
-    for (unsigned long i = 0; i < dataset.card(); ++i) {
-        DcmElement* copied = dataset.getElement(i);
-        if (copied != nullptr && copied->getTag() != DCM_PixelData)
-            native->insert(static_cast<DcmElement*>(copied->clone()), true);
-    }
+    auto native = CopyForOneFrame(dataset);
     // Colour comes out of either decoder as red, green, blue: OpenJPEG undoes the codestream's
     // colour transform (which DICOM calls YBR_ICT or YBR_RCT), libjxl its own.
     OFString photometric;
@@ -174,7 +181,6 @@ std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec co
         (codec == OwnCodec::JpegXl || photometric == "YBR_ICT" || photometric == "YBR_RCT"))
         photometric = "RGB";
     const int bits = pixels->BytesPerSample() * 8;
-    native->putAndInsertString(DCM_NumberOfFrames, "1");
     native->putAndInsertString(DCM_PhotometricInterpretation, photometric.c_str());
     native->putAndInsertUint16(DCM_SamplesPerPixel, static_cast<Uint16>(pixels->components));
     if (pixels->components == 3)
@@ -193,6 +199,36 @@ std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec co
         for (std::size_t i = 0; i < words.size(); ++i)
             words[i] =
                 static_cast<Uint16>(pixels->samples[2 * i] | (pixels->samples[2 * i + 1] << 8));
+        native->putAndInsertUint16Array(DCM_PixelData, words.data(), words.size());
+    }
+    return native;
+}
+
+std::unique_ptr<DcmDataset> DecodeFrameWithDcmtk(DcmDataset& dataset, long frame) {
+    DcmElement* element = nullptr;
+    Uint16 bits = 0;
+    if (dataset.findAndGetElement(DCM_PixelData, element).bad() || element == nullptr ||
+        element->ident() != EVR_PixelData ||
+        dataset.findAndGetUint16(DCM_BitsAllocated, bits).bad() || (bits != 8 && bits != 16))
+        return nullptr;
+    auto* pixelData = static_cast<DcmPixelData*>(element);
+    Uint32 size = 0;
+    if (pixelData->getUncompressedFrameSize(&dataset, size).bad() || size == 0)
+        return nullptr;
+    std::vector<Uint8> samples(size + size % 2);
+    Uint32 startFragment = 0;
+    OFString colourModel;
+    if (pixelData
+            ->getUncompressedFrame(&dataset, static_cast<Uint32>(frame - 1), startFragment,
+                                   samples.data(), size, colourModel)
+            .bad())
+        return nullptr;
+    auto native = CopyForOneFrame(dataset);
+    if (bits == 8) {
+        native->putAndInsertUint8Array(DCM_PixelData, samples.data(), samples.size());
+    } else {
+        std::vector<Uint16> words(samples.size() / 2);
+        std::memcpy(words.data(), samples.data(), words.size() * 2);
         native->putAndInsertUint16Array(DCM_PixelData, words.data(), words.size());
     }
     return native;

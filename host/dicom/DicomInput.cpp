@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -186,7 +187,8 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
     DcmElement* centers = shown(DCM_WindowCenter);
     DcmElement* widths = shown(DCM_WindowWidth);
     if (centers && widths && centers->getFloat64(center, 0).good() &&
-        widths->getFloat64(width, 0).good() && width >= 1) {
+        widths->getFloat64(width, 0).good() && std::isfinite(center) && width > 0 &&
+        std::isfinite(width)) {
         input.windowCenter = center;
         input.windowWidth = width;
     }

@@ -1,6 +1,7 @@
 #include "host/dicom/DicomReadingFunctions.h"
 
 #include "FloatPixels.h"
+#include "GreyLevels.h"
 #include "StoredValues.h"
 #include "host/dicom/CompressedPixels.h"
 #include "host/dicom/DcmtkParts.h"
@@ -10,6 +11,7 @@
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
 
@@ -32,6 +34,84 @@ struct FrameSource {
     E_TransferSyntax syntax = EXS_Unknown;
     unsigned long first = 0; // the frame in `dataset`, from 0
 };
+
+bool IsMonochrome(DcmDataset& dataset) {
+    OFString photometric;
+    dataset.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    return photometric == "MONOCHROME1" || photometric == "MONOCHROME2";
+}
+
+// The element the component sees for the shown frame: its functional groups' or the file's.
+DcmElement* Shown(const DicomInput& input, const DcmTagKey& tag) {
+    return input.hostData->Find(static_cast<std::uint32_t>(tag.getGroup()) << 16 |
+                                tag.getElement());
+}
+
+std::optional<double> NumberOf(DcmElement* element) {
+    Float64 number = 0;
+    if (element == nullptr || element->getFloat64(number, 0).bad() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+// A padding value as the stored values read it: VR US or SS, whichever the writer chose.
+std::optional<std::int32_t> StoredNumberOf(DcmElement* element, bool isSigned) {
+    Uint16 unsignedValue = 0;
+    Sint16 signedValue = 0;
+    if (element != nullptr && element->getUint16(unsignedValue).good())
+        return isSigned ? static_cast<Sint16>(unsignedValue) : unsignedValue;
+    if (element != nullptr && element->getSint16(signedValue).good())
+        return isSigned ? signedValue : static_cast<Uint16>(signedValue);
+    return std::nullopt;
+}
+
+std::string TextOf(DcmElement* element) {
+    OFString text;
+    if (element == nullptr || element->getOFString(text, 0).bad())
+        return {};
+    return text.c_str();
+}
+
+// How the frame's samples become grey levels (GreyLevels.h), from the frame's data set (which
+// the tool may have decoded) and the values the shown frame has; nothing where DCMTK draws the
+// frame itself: a colour image, or a Modality LUT, which maps values through a table.
+std::optional<GreyLook> LookOf(const DicomInput& input, DcmDataset& frame) {
+    Uint16 allocated = 0, stored = 0, high = 0, representation = 0;
+    OFString photometric;
+    if (!IsMonochrome(frame) || Shown(input, DCM_ModalityLUTSequence) != nullptr ||
+        frame.findAndGetUint16(DCM_BitsAllocated, allocated).bad() ||
+        frame.findAndGetUint16(DCM_BitsStored, stored).bad() ||
+        frame.findAndGetUint16(DCM_HighBit, high).bad() || (allocated != 8 && allocated != 16) ||
+        stored == 0 || stored > allocated || high >= allocated || high + 1 < stored)
+        return std::nullopt;
+    frame.findAndGetUint16(DCM_PixelRepresentation, representation);
+    frame.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
+    GreyLook look;
+    look.bitsAllocated = allocated;
+    look.bitsStored = stored;
+    look.highBit = high;
+    look.isSigned = representation == 1;
+    // The frame data set's own rescale where it has one (a float frame the tool quantised gives
+    // its floats back so), else the shown frame's, which its functional groups may give.
+    const auto rescale = [&](const DcmTagKey& tag) {
+        DcmElement* own = nullptr;
+        return frame.findAndGetElement(tag, own, OFFalse).good() ? own : Shown(input, tag);
+    };
+    if (const auto slope = NumberOf(rescale(DCM_RescaleSlope)); slope && *slope != 0)
+        look.slope = *slope;
+    look.intercept = NumberOf(rescale(DCM_RescaleIntercept)).value_or(0);
+    const std::string function = TextOf(Shown(input, DCM_VOILUTFunction));
+    look.function = function == "LINEAR_EXACT" ? WindowFunction::LinearExact
+                    : function == "SIGMOID"    ? WindowFunction::Sigmoid
+                                               : WindowFunction::Linear;
+    // A Presentation LUT Shape says the polarity where there is one, as DCMTK has it.
+    const std::string shape = TextOf(Shown(input, DCM_PresentationLUTShape));
+    look.inverse = shape.empty() ? photometric == "MONOCHROME1" : shape == "INVERSE";
+    look.paddingLow = StoredNumberOf(Shown(input, DCM_PixelPaddingValue), look.isSigned);
+    if (look.paddingLow)
+        look.paddingHigh = StoredNumberOf(Shown(input, DCM_PixelPaddingRangeLimit), look.isSigned);
+    return look;
+}
 
 // The name of the file's transfer syntax when nothing here decodes its pixel data, else empty.
 std::string UndecodableSyntax(const DicomInput& input, const KnownSyntax* own) {
@@ -97,6 +177,12 @@ std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame,
             DecodeFrameToNative(*input.dataset, own->codec, frame, input.frames, reason);
         if (!source.decoded)
             return std::nullopt;
+    } else if (DcmXfer(syntax).isEncapsulated() && IsMonochrome(*input.dataset)) {
+        // Drawn from its stored values like any other monochrome frame; a frame DCMTK cannot
+        // decode alone is left to its image reader, which says why.
+        source.decoded = DecodeFrameWithDcmtk(*input.dataset, frame);
+    }
+    if (source.decoded) {
         source.dataset = source.decoded.get();
         source.syntax = EXS_LittleEndianExplicit;
         source.first = 0;
@@ -141,7 +227,8 @@ std::unique_ptr<DicomImage> MakeImage(const DicomInput& input, DcmDataset& datas
     return image;
 }
 
-// Sets the window on a monochrome image and reports it.
+// Sets the window on a monochrome image DCMTK draws and reports it: DCMTK takes the modality's
+// values as whole numbers, and no window narrower than 1.
 Window ApplyWindow(DicomImage& image, const DicomInput& input, const WindowRequest& request) {
     Window window;
     if (input.windowCenter && input.windowWidth) {
@@ -241,56 +328,90 @@ private:
     bool failed_ = false;
 };
 
-// The table image of a frame drawn from its values alone (StoredValues.h), with its window set:
-// it holds every value the samples can have, or, when the window comes from the frame's lowest
-// and highest values, exactly those the frame holds.
+// The grey level of each value a frame's samples can have, and the window they show.
 struct ValueTable {
-    std::vector<std::uint16_t> values; // pixel i of the image shows values[i]
-    std::unique_ptr<DcmDataset> dataset;
-    std::unique_ptr<DicomImage> image;
+    std::vector<std::uint8_t> levels; // levels[sample]
     Window window;
 };
 
-std::optional<ValueTable> OpenValueTable(const DicomInput& input, StoredFrame& frame,
-                                         const WindowRequest& request) {
-    ValueTable table;
+// The window of a frame drawn by its look: the file's, else the span of its values (padding
+// left out), with what the command line asks for in place of either part.
+std::optional<Window> FrameWindow(const DicomInput& input, const GreyLook& look, StoredFrame& frame,
+                                  const WindowRequest& request) {
+    Window window;
+    if (input.windowCenter && input.windowWidth) {
+        window = {*input.windowCenter, *input.windowWidth};
+    } else if (!(request.center && request.width)) {
+        const auto samples = frame.DistinctValues();
+        const auto span = samples ? WindowOverValues(look, *samples) : std::nullopt;
+        if (!span)
+            return std::nullopt;
+        window = *span;
+    }
+    window.center = request.center.value_or(window.center);
+    window.width = request.width.value_or(window.width);
+    return window;
+}
+
+// The levels DCMTK gives a frame whose look is its own (a Modality LUT): a table image of the
+// frame's values (StoredValues.h) rendered with the window, holding every value the samples can
+// have, or, when the window comes from the frame's lowest and highest values, exactly those the
+// frame holds, so that DCMTK finds the same window in it.
+std::optional<ValueTable> DcmtkValueTable(const DicomInput& input, StoredFrame& frame,
+                                          const WindowRequest& request) {
+    std::vector<std::uint16_t> values;
     if ((input.windowCenter && input.windowWidth) || (request.center && request.width)) {
-        table.values.resize(std::size_t(1) << frame.BitsAllocated());
-        std::iota(table.values.begin(), table.values.end(), 0);
+        values.resize(std::size_t(1) << frame.BitsAllocated());
+        std::iota(values.begin(), values.end(), 0);
     } else if (auto distinct = frame.DistinctValues()) {
-        table.values = std::move(*distinct);
+        values = std::move(*distinct);
     } else {
         return std::nullopt;
     }
-    table.dataset = TableImage(*frame.Dataset(), frame.BitsAllocated(), table.values);
+    const auto dataset = TableImage(*frame.Dataset(), frame.BitsAllocated(), values);
     std::string ignored;
-    table.image = MakeImage(input, *table.dataset, EXS_LittleEndianExplicit, 0, &ignored);
-    if (!table.image || !table.image->isMonochrome())
+    const auto image = MakeImage(input, *dataset, EXS_LittleEndianExplicit, 0, &ignored);
+    if (!image || !image->isMonochrome())
         return std::nullopt;
-    table.window = ApplyWindow(*table.image, input, request);
+    ValueTable table;
+    table.window = ApplyWindow(*image, input, request);
+    const auto* shown = static_cast<const std::uint8_t*>(image->getOutputData(8, 0, 0));
+    if (shown == nullptr)
+        return std::nullopt;
+    table.levels.resize(std::size_t(1) << frame.BitsAllocated());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        table.levels[values[i]] = shown[i];
     return table;
 }
 
-// A frame shrinking into the view, drawn from its stored values through its table: the pixels
-// are those of the whole frame rendered by DCMTK, for the cost of reading it. False when the
-// frame is not drawn from its values alone; the view may then have been written to, and is
-// written again.
+// The table of a frame drawn from its stored values: by its look, else (a Modality LUT) by
+// DCMTK's table image when `byDcmtk` allows it.
+std::optional<ValueTable> OpenValueTable(const DicomInput& input, StoredFrame& frame,
+                                         const WindowRequest& request, bool byDcmtk) {
+    if (const auto look = LookOf(input, *frame.Dataset())) {
+        const auto window = FrameWindow(input, *look, frame, request);
+        if (!window)
+            return std::nullopt;
+        return ValueTable{GreyLevels(*look, *window), *window};
+    }
+    return byDcmtk ? DcmtkValueTable(input, frame, request) : std::nullopt;
+}
+
+// A monochrome frame drawn from its stored values through its table, in double precision for
+// any rescale. A frame DCMTK draws (a Modality LUT) takes its table only when it shrinks into
+// the view, where rendering the whole frame would cost more; the pixels are those of DCMTK's
+// rendering of the whole frame. False when the frame is not drawn so; the view may then have
+// been written to, and is written again.
 bool RenderFromStoredValues(const DicomInput& input, const FrameSource& source,
-                            const WindowRequest& request, FilterRequest filter, ViewImage& view,
-                            std::optional<Window>* used) {
+                            const WindowRequest& request, FilterRequest filter, bool shrinks,
+                            ViewImage& view, std::optional<Window>* used) {
     auto frame = StoredFrame::Open(*source.dataset, source.syntax, source.first);
     if (!frame)
         return false;
-    const auto table = OpenValueTable(input, *frame, request);
+    const auto table = OpenValueTable(input, *frame, request, shrinks);
     if (!table)
         return false;
-    const auto* shown = static_cast<const std::uint8_t*>(table->image->getOutputData(8, 0, 0));
-    if (shown == nullptr)
-        return false;
-    std::vector<std::uint8_t> pixelOf(std::size_t(1) << frame->BitsAllocated());
-    for (std::size_t i = 0; i < table->values.size(); ++i)
-        pixelOf[table->values[i]] = shown[i];
-    ShownRows rows(*frame, pixelOf);
+    ShownRows rows(*frame, table->levels);
     Scale({frame->Columns(), frame->Rows(), 1, [&](int y) { return rows.Row(y); }}, input, filter,
           view);
     if (rows.Failed())
@@ -308,7 +429,7 @@ bool RenderImage(const DicomInput& input, int frame, const WindowRequest& reques
     const auto source = LocateFrame(input, frame, request, reason);
     if (!source)
         return false;
-    if (Shrinks(input, view) && RenderFromStoredValues(input, *source, request, filter, view, used))
+    if (RenderFromStoredValues(input, *source, request, filter, Shrinks(input, view), view, used))
         return true;
     const auto image = MakeImage(input, *source->dataset, source->syntax, source->first, reason);
     if (!image)
@@ -342,16 +463,21 @@ bool WindowComesFromPixels(const DicomInput& input) {
 
 std::optional<Window> ChooseWindow(const DicomInput& input, int frame,
                                    const WindowRequest& request) {
-    if (input.windowCenter && input.windowWidth)
-        return Window{request.center.value_or(*input.windowCenter),
-                      request.width.value_or(*input.windowWidth)};
-    // The frame's lowest and highest values, from its table when it is drawn from its values.
+    // A colour picture has no window, whatever the file or the command line says of one.
+    if (input.hasPixelData && !IsMonochrome(*input.dataset))
+        return std::nullopt;
+    // A window of at least 1 is drawn as it is, by either way of drawing; no pixel is read.
+    const auto center = request.center ? request.center : input.windowCenter;
+    const auto width = request.width ? request.width : input.windowWidth;
+    if (center && width && *width >= 1 &&
+        ((input.windowCenter && input.windowWidth) || (request.center && request.width)))
+        return Window{*center, *width};
     std::string ignored;
     const auto source =
         input.hasPixelData ? LocateFrame(input, frame, request, &ignored) : std::nullopt;
     if (auto stored = source ? StoredFrame::Open(*source->dataset, source->syntax, source->first)
                              : std::nullopt)
-        if (const auto table = OpenValueTable(input, *stored, request))
+        if (const auto table = OpenValueTable(input, *stored, request, true))
             return table->window;
     const auto image =
         source ? MakeImage(input, *source->dataset, source->syntax, source->first, &ignored)

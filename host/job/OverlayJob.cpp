@@ -269,8 +269,9 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
         if (!values.zoom && hasImage)
             values.zoom = FitScale(shown.width, shown.height, input->columns, input->rows,
                                    input->pixelAspect);
-        values.center = window ? std::optional(window->center) : request.center;
-        values.width = window ? std::optional(window->width) : request.width;
+        // The window the picture is drawn with: none for a colour image, whatever was asked.
+        values.center = window ? std::optional(window->center) : std::nullopt;
+        values.width = window ? std::optional(window->width) : std::nullopt;
         values.presentationState =
             vuveza::platform::Utf8ToUtf16(settings_.presentationState.value_or(""));
         values.voi =

@@ -471,7 +471,7 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
         {{"--notes", "--size", "16384x16384", "a.dcm"}, "at that shape at most 9458x9458"},
         {{"--notes", "--zoom", "-1", "a.dcm"}, "--zoom wants a positive"},
         {{"--notes", "--wc", "4O", "a.dcm"}, "--wc wants a number"},
-        {{"--notes", "--ww", "0", "a.dcm"}, "at least 1"},
+        {{"--notes", "--ww", "0", "a.dcm"}, "above 0"},
         {{"--notes", "--frame", "0", "a.dcm"}, "--frame wants a whole number from 1"},
         {{"--notes", "-j", "many", "a.dcm"}, "--jobs wants a whole number"},
         {{"--notes", "--png-level", "10", "a.dcm"}, "from 0 to 9"},

@@ -30,4 +30,9 @@ const KnownSyntax* FindOwnSyntax(const std::string& uid);
 std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec codec, long frame,
                                                 long frames, std::string* reason);
 
+// The same for compressed pixel data DCMTK decodes (JPEG, JPEG-LS, RLE; its decoders
+// registered), the image attributes kept as the file has them; null when DCMTK cannot decode
+// the frame.
+std::unique_ptr<DcmDataset> DecodeFrameWithDcmtk(DcmDataset& dataset, long frame);
+
 } // namespace vuveza::host

@@ -30,10 +30,11 @@
        file", "is not a DICOM file (...)", ...) when it cannot be. */                              \
     X(std::optional<DicomInput>, ReadDicom,                                                        \
       (const std::string& path, std::string* reason, long frame))                                  \
-    /* Frame (from 1) rendered by DCMTK with its window and fitted into view with the filter       \
-       asked for (ChosenFilter), letterboxed on black (every pixel of the view is written).        \
-       *used is the window the picture was drawn with (nothing for colour images). False and a     \
-       reason when it cannot be rendered. */                                                       \
+    /* Frame (from 1) drawn with its window (a monochrome frame from its stored values in          \
+       double precision, the rest by DCMTK) and fitted into view with the filter asked for         \
+       (ChosenFilter), letterboxed on black (every pixel of the view is written). *used is the     \
+       window the picture was drawn with (nothing for colour images). False and a reason when      \
+       it cannot be rendered. */                                                                   \
     X(bool, RenderImage,                                                                           \
       (const DicomInput& input, int frame, const WindowRequest& request, FilterRequest filter,     \
        ViewImage& view, std::optional<Window>* used, std::string* reason))                         \
@@ -44,8 +45,8 @@
     /* Whether ChooseWindow decodes the frame: the file gives no window of its own. */             \
     X(bool, WindowComesFromPixels, (const DicomInput& input))                                      \
     /* The window RenderImage would use, without scaling anything: the request, else the           \
-       file's window, else the full range of the frame's values. Nothing for colour images or      \
-       when the pixel data cannot be decoded. */                                                   \
+       file's window, else the span of the frame's values without their padding. Nothing for       \
+       colour images, whatever the request, or when the pixel data cannot be decoded. */           \
     X(std::optional<Window>, ChooseWindow,                                                         \
       (const DicomInput& input, int frame, const WindowRequest& request))                          \
     /* --lint's explanation of ini (read from path). modalities: the Modality values of the        \
