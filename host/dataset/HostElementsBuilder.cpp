@@ -116,7 +116,8 @@ void AddHostElements(DcmDataset& dataset, const std::string& transferSyntaxUid, 
             Make<DcmIntegerString>(kTagFramesInImage, EVR_IS, std::to_string(frames), made));
     }
 
-    if (const auto method = LossyMethod(transferSyntaxUid, FirstFragment(dataset))) {
+    if (const auto method =
+            LossyMethod(transferSyntaxUid, [&dataset] { return FirstFragment(dataset); })) {
         DcmElement* said = Shown(shown, kTagLossyImageCompression);
         if (said == nullptr)
             added.push_back(Make<DcmCodeString>(kTagLossyImageCompression, EVR_CS, "01", made));

@@ -228,15 +228,15 @@ std::optional<bool> JpegXlXyb(std::string_view fragment) {
 } // namespace
 
 std::optional<std::string_view> LossyMethod(const std::string& transferSyntaxUid,
-                                            std::string_view firstFragment) {
+                                            const std::function<std::string()>& firstFragment) {
     for (const LossySyntax& syntax : kLossySyntaxes) {
         if (syntax.uid != transferSyntaxUid)
             continue;
         bool lossy = true;
         if (syntax.loss == Loss::NearAboveZero)
-            lossy = JpegLsNear(firstFragment).value_or(1) != 0;
+            lossy = JpegLsNear(firstFragment()).value_or(1) != 0;
         else if (syntax.loss == Loss::XybColours)
-            lossy = JpegXlXyb(firstFragment).value_or(true);
+            lossy = JpegXlXyb(firstFragment()).value_or(true);
         if (!lossy)
             return std::nullopt;
         return syntax.method;

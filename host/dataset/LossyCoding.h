@@ -7,6 +7,7 @@
 // be read counts as lossy.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +16,9 @@ namespace vuveza::host {
 
 // The Lossy Image Compression Method (0028,2114) of the coding: ISO_10918_1, ISO_14495_1,
 // ISO_15444_1, ISO_15444_15, ISO_18181_1, ISO_13818_2, ISO_14496_10 or ISO_23008_2; nothing
-// for a lossless coding. firstFragment: the first bytes of the pixel data's first fragment
-// (empty for native pixel data).
+// for a lossless coding. firstFragment gives the first bytes of the pixel data's first
+// fragment, asked for only where the syntax allows both codings.
 std::optional<std::string_view> LossyMethod(const std::string& transferSyntaxUid,
-                                            std::string_view firstFragment);
+                                            const std::function<std::string()>& firstFragment);
 
 } // namespace vuveza::host

@@ -476,9 +476,12 @@ std::optional<Window> ChooseWindow(const DicomInput& input, int frame,
     const auto source =
         input.hasPixelData ? LocateFrame(input, frame, request, &ignored) : std::nullopt;
     if (auto stored = source ? StoredFrame::Open(*source->dataset, source->syntax, source->first)
-                             : std::nullopt)
-        if (const auto table = OpenValueTable(input, *stored, request, true))
+                             : std::nullopt) {
+        if (const auto look = LookOf(input, *stored->Dataset()))
+            return FrameWindow(input, *look, *stored, request);
+        if (const auto table = DcmtkValueTable(input, *stored, request))
             return table->window;
+    }
     const auto image =
         source ? MakeImage(input, *source->dataset, source->syntax, source->first, &ignored)
                : nullptr;
