@@ -6,15 +6,19 @@
 #include "host/seam/DicomReading.h"
 
 #include "platform/text.h"
+#include "platform/utf8_path.h"
+#include "vuveza/ConfigurationPlan.h"
 #include "vuveza/ViewerNotes.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 namespace vuveza::host {
@@ -50,12 +54,15 @@ void SetViewerNotes(Info& info, const ViewerValues& values) {
 }
 
 // The number notes have no text read-back: their texts follow from the numbers read back,
-// written in the notes' own patterns. A number the viewer did not set is no text.
-std::string ViewerNoteText(Info& info, const ViewerValues& values, config::ViewerNote note) {
+// written in the notes' own patterns, with the digits the configuration gives WC and WW. A
+// number the viewer did not set is no text.
+std::string ViewerNoteText(Info& info, const ViewerValues& values, config::ViewerNote note,
+                           std::optional<std::int32_t> windowDigits) {
     using config::ViewerNote;
-    const auto number = [note](const std::optional<double>& set, double readBack) {
+    const auto number = [&](const std::optional<double>& set, double readBack) {
         using namespace vuveza::platform;
-        return set ? Utf16ToUtf8(config::ViewerNumberText(note, readBack, UserDecimalSeparator()))
+        return set ? Utf16ToUtf8(config::ViewerNumberText(note, readBack, UserDecimalSeparator(),
+                                                          windowDigits))
                    : std::string();
     };
     switch (note) {
@@ -91,7 +98,8 @@ template <typename Getter> Json Corner(int count, Getter text, Info& info) {
 }
 
 std::string NotesJson(Info& info, const std::string& file, const ViewerValues& values,
-                      const host::HostDataSet& data, const std::string& hidden) {
+                      std::optional<std::int32_t> windowDigits, const host::HostDataSet& data,
+                      const std::string& hidden) {
     const host::HostDataSet::FrameSource& frame = data.Frame();
     Json json;
     json["file"] = file;
@@ -111,7 +119,7 @@ std::string NotesJson(Info& info, const std::string& file, const ViewerValues& v
     json["corners"]["BRC"] = Corner(info.GetCountBRC(), &Info::GetNoteTextBRC, info);
     Json& viewer = json["viewer"];
     for (const config::ViewerNoteLine& line : config::kViewerNotes)
-        viewer[std::string(line.name)] = ViewerNoteText(info, values, line.note);
+        viewer[std::string(line.name)] = ViewerNoteText(info, values, line.note, windowDigits);
     return Dump(json);
 }
 
@@ -176,11 +184,20 @@ int ShownRows(const DicomInput& input) {
     return std::max(1, static_cast<int>(std::lround(input.rows * input.pixelAspect)));
 }
 
+// The digits the configuration gives WC and WW, read by the component's own plan.
+std::optional<std::int32_t> WindowDigitsOf(const std::string& ini) {
+    std::ifstream stream(vuveza::platform::PathFromUtf8(ini), std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return config::PlanGeneralSettings(config::IniFile::Parse(text.str())).windowSignificantDigits;
+}
+
 } // namespace
 
 OverlayJob::OverlayJob(const JobSettings& settings, const Component& component, std::string ini,
                        bool warmUpBeside)
     : settings_(settings), component_(component), ini_(std::move(ini)),
+      windowDigits_(settings.notes ? WindowDigitsOf(ini_) : std::nullopt),
       warmUpBeside_(warmUpBeside) {}
 
 FileReport FailedFile(const std::string& file, const std::string& reason, bool notes,
@@ -316,7 +333,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                          std::to_string(FontHeight(overlay.info)) + " px";
         }
         if (settings_.notes)
-            report.notes = NotesJson(overlay.info, file, valuesFor(size), *input->hostData, hidden);
+            report.notes = NotesJson(overlay.info, file, valuesFor(size), windowDigits_,
+                                     *input->hostData, hidden);
         if (wantsImage && !surface_.Draw(overlay.list, &reason))
             return fail(reason);
     }

@@ -147,6 +147,8 @@ struct ConfigurationPlan {
 // The plan of a parsed file. Its cost is bounded by the keys the file has, whatever counts they
 // name.
 ConfigurationPlan PlanConfiguration(const IniFile& file);
+// Its General settings alone, as the plan has them.
+GeneralSettings PlanGeneralSettings(const IniFile& file);
 
 // A "Decimals" value as the plan reads it: nothing when it is not a number from 0 to
 // kMostDecimals, and the key is then ignored.

@@ -140,6 +140,10 @@ std::vector<Placement> ConfigurationPlan::PlacementsFor(std::string_view dataSet
     return placements;
 }
 
+GeneralSettings PlanGeneralSettings(const IniFile& file) {
+    return ReadGeneral(file);
+}
+
 ConfigurationPlan PlanConfiguration(const IniFile& file) {
     ConfigurationPlan plan;
     plan.general = ReadGeneral(file);

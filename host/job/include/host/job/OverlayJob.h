@@ -7,6 +7,8 @@
 #include "host/job/JobSettings.h"
 #include "host/job/ViewSurface.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vuveza::host {
@@ -32,6 +34,8 @@ private:
     const JobSettings& settings_;
     const Component& component_;
     std::string ini_;
+    // The configuration's digits for the WC and WW texts of --notes (read only for notes).
+    std::optional<std::int32_t> windowDigits_;
     bool warmUpBeside_;
     // What a worker keeps from file to file, as a viewer keeps its window: one Info object,
     // initialised again for every image, and the surface its pictures are drawn on. Each worker
