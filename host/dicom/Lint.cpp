@@ -1,6 +1,7 @@
 #include "host/dicom/DicomReadingFunctions.h"
 
 #include "DataDictionary.h"
+#include "host/dataset/HostElements.h"
 #include "platform/text.h"
 #include "vuveza/ViewerNotes.h"
 
@@ -27,14 +28,21 @@ std::string Quoted(std::string_view text) {
     return "\"" + Utf16ToUtf8(MultiByteToUtf16(CP_ACP, text).value_or(std::u16string())) + "\"";
 }
 
+// The tag, its name, and what the host's data set does with it (host/dataset's HostElements.h).
 std::string TagText(std::uint32_t tag) {
     char text[16];
     std::snprintf(text, sizeof text, "(%04X,%04X)", tag >> 16, tag & 0xFFFF);
+    if (const auto* own = host::FindHostElement(tag); own && own->hostsOwn)
+        return std::string(text) + " " + std::string(own->name) + ", the host's own (private " +
+               "creator " + Quoted(host::kHostPrivateCreator) + "): " + std::string(own->says);
     DcmTag known(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
     const char* name = known.getTagName();
-    return std::string(text) + (name && std::string(name) != "Unknown Tag & Data"
-                                    ? std::string(" ") + name
-                                    : std::string(" (not in the DICOM dictionary)"));
+    std::string named = std::string(text) + (name && std::string(name) != "Unknown Tag & Data"
+                                                 ? std::string(" ") + name
+                                                 : std::string(" (not in the DICOM dictionary)"));
+    if (const auto* added = host::FindHostElement(tag))
+        named += " (in the host's data set " + std::string(added->says) + ")";
+    return named;
 }
 
 // The VRs of binary numbers and of numbers written as text.

@@ -243,4 +243,40 @@ Location="BRC"
             << line;
 }
 
+// The window notes' digits, and the host's own elements named where an entry uses them.
+TEST_F(OverlayTool, LintKnowsTheWindowDigitsAndTheHostsElements) {
+    const std::string ini = Write("clinical.ini", R"([General]
+WindowSignificantDigits=16
+[Lossy]
+Tag=0x00282110
+ValueMap="01=LOSSY"
+EmptyValues="00"
+Location="TRC"
+[Frame]
+Tag=0x0B011001
+Descriptor="Fr "
+Location="BLC"
+[Field]
+Tag=0x00180087
+Location="BRC"
+)");
+    const ToolRun run = Run({"--lint", "--ini", ini});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    for (const char* says :
+         {"line 2: WindowSignificantDigits=16 is not a number from 1 to 15: WC and WW keep their "
+          "two decimals",
+          "[Lossy] line 3: for every Modality: a note in TRC, descriptor \"\", tag (0028,2110) "
+          "LossyImageCompression (in the host's data set \"01\" where the pixel data's coding "
+          "lost information and the file does not say)",
+          "tag (0B01,1001) the frame shown, the host's own (private creator \"VUVEZA HOST\"): "
+          "which frame is drawn, from 1, for an image of more than one frame",
+          "tag (0018,0087) MagneticFieldStrength (in the host's data set in tesla: a stored value "
+          "above 100 is gauss)",
+          "1 problem found"})
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << "\n" << run.out;
+    // The shipped configuration uses them without a problem.
+    const ToolRun shipped = Run({"--lint", "--ini", VUVEZA_DEFAULT_INI});
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.out;
+}
+
 } // namespace

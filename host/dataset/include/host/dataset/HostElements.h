@@ -39,18 +39,20 @@ struct HostElement {
     std::uint32_t tag;
     bool hostsOwn;         // in the host's private block; else a standard element it adds to
     std::string_view name; // the host's own: its name; standard ones have the dictionary's
-    std::string_view says; // when the host's data set holds it, or what it changes
+    std::string_view says; // what the host's data set holds there, and when
 };
 
 inline constexpr std::array<HostElement, 6> kHostElements = {{
-    {kTagHostPrivateCreator, true, "the host's private creator",
-     "\"VUVEZA HOST\", for an image of more than one frame"},
-    {kTagFrameShown, true, "the frame shown", "which frame is drawn, from 1"},
-    {kTagFramesInImage, true, "the image's frames", "how many frames the image has"},
+    {kTagHostPrivateCreator, true, "the block's private creator",
+     "present for an image of more than one frame"},
+    {kTagFrameShown, true, "the frame shown",
+     "which frame is drawn, from 1, for an image of more than one frame"},
+    {kTagFramesInImage, true, "the image's frames",
+     "how many frames the image has, where it has more than one"},
     {kTagLossyImageCompression, false, "",
-     "\"01\" added where the transfer syntax lost information and the file does not say"},
+     "\"01\" where the pixel data's coding lost information and the file does not say"},
     {kTagLossyImageCompressionMethod, false, "",
-     "the lossy transfer syntax's method added where the file names none"},
+     "the lossy coding's method where the file names none"},
     {kTagMagneticFieldStrength, false, "", "in tesla: a stored value above 100 is gauss"},
 }};
 
