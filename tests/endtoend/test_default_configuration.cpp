@@ -80,14 +80,14 @@ TEST_F(DefaultConfiguration, CTShowsPatientStudyAndTechnique) {
 
 // Every modality the configuration names, on real files where a package ships one and on made
 // ones where none does: the technique corner, and the other corners where the modality adds to
-// them (frame counts, the lossy mark).
+// them (the frame shown, the lossy mark).
 TEST_F(DefaultConfiguration, EveryModalityShowsWhatItsReaderLooksFor) {
     const struct {
         std::string file;
         Texts trc, blc, brc; // an empty trc or blc is not checked
     } cases[] = {
         {kPydicomFiles + "693_J2KI.dcm",
-         {u"5/5mm Plain", u"LOSSY 338.7:1 JPEG 2000"},
+         {u"5/5mm Plain", u"LOSSY JPEG 2000 338.7:1"},
          {},
          {u"CT", u"140 kV  85 mAs", u"Kernel: STANDARD  Tilt: 0.0°", u"ST: 5.0 mm  SL: 47.0 mm"}},
         {kPydicomFiles + "J2K_pixelrep_mismatch.dcm",
@@ -134,7 +134,7 @@ TEST_F(DefaultConfiguration, EveryModalityShowsWhatItsReaderLooksFor) {
           u"Dose: 0.12 dGy"}},
         {kOctaveFiles + "US-PAL-8-10x-echo.dcm",
          {u"Echocardiogram", u"PS LAX MR & AI", u"1994-01-30 11:25:01"},
-         {u"Se: 5829  Im: 24  Frames: 10"},
+         {u"Se: 5829  Im: 24  Fr 1/10"},
          {u"US", u"Frame: 76.0 ms"}},
         {kMadeFiles + "US.dcm",
          {},
@@ -147,23 +147,23 @@ TEST_F(DefaultConfiguration, EveryModalityShowsWhatItsReaderLooksFor) {
           u"ST: 3.3 mm"}},
         {kPydicomFiles + "JPEG-lossy.dcm",
          {u"St. John's Memorial", u"Whole Body Bone", u"Whole Body Bone", u"2004-08-26 18:50:59",
-          u"LOSSY 76.0:1 JPEG"},
+          u"LOSSY JPEG 76.0:1"},
          {u"Se: 1  Im: 5"},
          {u"NM", u"Energy windows: 1", u"Frame: 20 min 10 s", u"Counts: 3596452"}},
         {kMadeFiles + "XA.dcm",
          {},
-         {u"Se: 1  Im: 1  Frames: 3"},
+         {u"Se: 1  Im: 1  Fr 1/3"},
          {u"XA", u"78 kV  620 mA", u"Angle: -29.9° / 20.1°", u"SID: 1042 mm  15 fps"}},
         {kMadeFiles + "RF.dcm",
          {},
-         {u"Se: 1  Im: 1  Frames: 2"},
+         {u"Se: 1  Im: 1  Fr 1/2"},
          {u"RF", u"72 kV  2 mA", u"Angle: 0.0° / 0.0°"}},
         {kMadeFiles + "SC.dcm",
          {},
          {},
          {u"SC", u"Conversion: Workstation", u"Unit: Capture Station 2"}},
         {kPydicomFiles + "SC_rgb_jpeg_dcmtk.dcm",
-         {u"2017-01-01 12:00:00", u"LOSSY 17.4:1 JPEG"},
+         {u"2017-01-01 12:00:00", u"LOSSY JPEG 17.4:1"},
          {},
          {u"OT", u"Conversion: Synthetic image"}},
         {kPydicomFiles + "liver_1frame.dcm",

@@ -56,10 +56,10 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     EXPECT_EQ(ct["viewer"]["Zoom"], "400%");
     EXPECT_EQ(ct["viewer"]["PS"], "");
     EXPECT_EQ(ct["viewer"]["VOI"], "");
-    // No window in the file: the full range of its values.
-    const std::regex twoDecimals("-?[0-9]+\\.[0-9]{2}");
-    EXPECT_TRUE(std::regex_match(ct["viewer"]["WC"].get<std::string>(), twoDecimals));
-    EXPECT_TRUE(std::regex_match(ct["viewer"]["WW"].get<std::string>(), twoDecimals));
+    // No window in the file: the span of its values (-896 to 1167 HU, as pydicom reads them),
+    // in the shipped configuration's five significant digits.
+    EXPECT_EQ(ct["viewer"]["WC"], "136");
+    EXPECT_EQ(ct["viewer"]["WW"], "2064");
 
     const Json& mr = objects[1];
     EXPECT_EQ(mr["status"], "ok");
@@ -68,9 +68,8 @@ TEST_F(OverlayTool, NotesOfCtAndMrAreTheConfiguredOnes) {
     EXPECT_EQ(mr["corners"]["TRC"], Json({"TOSHIBA", DateInC("2004-08-26 18:50:59")}));
     EXPECT_EQ(mr["corners"]["BRC"], Json({"MR", "SE", "TR: 4000.0 ms  TE: 240.0 ms", "FA: 90\u00b0",
                                           "ST: 0.8 mm  SL: 0.0 mm"}));
-    EXPECT_EQ(
-        mr["viewer"],
-        Json({{"Zoom", "800%"}, {"PS", ""}, {"VOI", ""}, {"WC", "600.00"}, {"WW", "1600.00"}}));
+    EXPECT_EQ(mr["viewer"],
+              Json({{"Zoom", "800%"}, {"PS", ""}, {"VOI", ""}, {"WC", "600"}, {"WW", "1600"}}));
 }
 
 TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
@@ -82,8 +81,8 @@ TEST_F(OverlayTool, ViewerOptionsReachTheViewerNotes) {
     EXPECT_EQ(notes["viewer"], Json({{"Zoom", "250%"},
                                      {"PS", "Lung PS"},
                                      {"VOI", "LUNG"},
-                                     {"WC", "-600.00"},
-                                     {"WW", "1500.50"}}));
+                                     {"WC", "-600"},
+                                     {"WW", "1500.5"}}));
     EXPECT_EQ(notes["visible"], true); // 640 x 480 has room
     // Without --zoom the zoom is the fit of 64 x 64 into 640 x 480.
     const ToolRun fitted = Run({"--notes", "--size", "640x480", PydicomTestFile("MR_small.dcm")});
@@ -127,8 +126,8 @@ TEST_F(OverlayTool, ElementsStoredAsUnShowAsTheirDictionaryVr) {
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[1]["corners"]["TRC"][2], DateInC("2004-07-21 10:08:51"));
     EXPECT_EQ(objects[1]["corners"]["TLC"][0], "Stored As Unknown");
-    EXPECT_EQ(objects[1]["viewer"]["WC"], "40.00");
-    EXPECT_EQ(objects[1]["viewer"]["WW"], "400.00");
+    EXPECT_EQ(objects[1]["viewer"]["WC"], "40");
+    EXPECT_EQ(objects[1]["viewer"]["WW"], "400");
     objects[0].erase("file");
     objects[1].erase("file");
     EXPECT_EQ(objects[0], objects[1]);
