@@ -97,6 +97,7 @@ def read(path):
 
 
 def reference(path, frame, out):
+    """Writes the frame's grey levels to out (PGM) and gives its window (center, width)."""
     ds = read(path)
     values = stored_values(ds, frame)
     slope = float(ds.get("RescaleSlope", 1) or 1)
@@ -109,13 +110,15 @@ def reference(path, frame, out):
     grey = np.clip(np.floor(255 - shown if inverse else shown), 0, 255).astype(np.uint8)
     with open(out, "wb") as pgm:
         pgm.write(b"P5\n%d %d\n255\n" % (grey.shape[1], grey.shape[0]) + grey.tobytes())
-    print(json.dumps({"center": center, "width": width}))
+    return center, width
 
 
 def main():
     folder, files = sys.argv[1], sys.argv[2:]
     for i in range(0, len(files), 2):
-        reference(files[i], int(files[i + 1]), os.path.join(folder, "%d.pgm" % (i // 2)))
+        center, width = reference(files[i], int(files[i + 1]),
+                                  os.path.join(folder, "%d.pgm" % (i // 2)))
+        print(json.dumps({"center": center, "width": width}))
 
 
 if __name__ == "__main__":
