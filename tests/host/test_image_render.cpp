@@ -39,7 +39,7 @@ using vuveza::test::PydicomTestFile;
 std::vector<std::uint8_t> HalfSize(const std::uint8_t* shown, int columns, int rows) {
     ViewBuffer view(columns / 2, rows / 2);
     vuveza::host::ScalePicture({shown, columns, rows, 1},
-                                  {view.View().pixels, view.View().stride, columns / 2, rows / 2});
+                               {view.View().pixels, view.View().stride, columns / 2, rows / 2});
     return {view.View().pixels, view.View().pixels + view.View().Bytes()};
 }
 
@@ -147,19 +147,24 @@ void ExpectDcmtksPixels(const std::string& path, int frame = 1) {
 // One monochrome image, written in the given transfer syntax.
 struct Made {
     const char* name;
-    Uint16 bitsAllocated, bitsStored, highBit, signedness;
+    struct Samples {
+        Uint16 bitsAllocated, bitsStored, highBit, signedness;
+    } samples;
     const char* photometric;
-    std::optional<double> slope = {}, intercept = {};
-    std::optional<double> center = {}, width = {};
-    int frames = 1;
-    bool modalityLut = false;
-    bool overlay = false;
-    E_TransferSyntax syntax = EXS_LittleEndianExplicit;
-    // Pixel Padding Value, and Range Limit: every 13th sample holds one of them, the others the
-    // values of a CT's body.
-    std::optional<Sint16> padding = {}, paddingLimit = {};
-    const char* function = nullptr; // VOI LUT Function
-    const char* shape = nullptr;    // Presentation LUT Shape
+    // The rest, each left out by default.
+    struct Has {
+        std::optional<double> slope = {}, intercept = {};
+        std::optional<double> center = {}, width = {};
+        int frames = 1;
+        bool modalityLut = false;
+        bool overlay = false;
+        E_TransferSyntax syntax = EXS_LittleEndianExplicit;
+        // Pixel Padding Value, and Range Limit: every 13th sample holds one of them, the
+        // others the values of a CT's body.
+        std::optional<Sint16> padding = {}, paddingLimit = {};
+        const char* function = nullptr; // VOI LUT Function
+        const char* shape = nullptr;    // Presentation LUT Shape
+    } has = {};
 };
 
 // A number as DS text, in as few characters as it needs.
@@ -180,37 +185,37 @@ std::string Write(const vuveza::test::ScratchDirectory& scratch, const Made& mad
     data.putAndInsertString(DCM_PhotometricInterpretation, made.photometric);
     data.putAndInsertUint16(DCM_Rows, kRows);
     data.putAndInsertUint16(DCM_Columns, kColumns);
-    data.putAndInsertUint16(DCM_BitsAllocated, made.bitsAllocated);
-    data.putAndInsertUint16(DCM_BitsStored, made.bitsStored);
-    data.putAndInsertUint16(DCM_HighBit, made.highBit);
-    data.putAndInsertUint16(DCM_PixelRepresentation, made.signedness);
-    if (made.frames > 1)
-        data.putAndInsertString(DCM_NumberOfFrames, std::to_string(made.frames).c_str());
-    if (made.slope) {
-        data.putAndInsertString(DCM_RescaleSlope, Decimal(*made.slope).c_str());
-        data.putAndInsertString(DCM_RescaleIntercept, Decimal(*made.intercept).c_str());
+    data.putAndInsertUint16(DCM_BitsAllocated, made.samples.bitsAllocated);
+    data.putAndInsertUint16(DCM_BitsStored, made.samples.bitsStored);
+    data.putAndInsertUint16(DCM_HighBit, made.samples.highBit);
+    data.putAndInsertUint16(DCM_PixelRepresentation, made.samples.signedness);
+    if (made.has.frames > 1)
+        data.putAndInsertString(DCM_NumberOfFrames, std::to_string(made.has.frames).c_str());
+    if (made.has.slope) {
+        data.putAndInsertString(DCM_RescaleSlope, Decimal(*made.has.slope).c_str());
+        data.putAndInsertString(DCM_RescaleIntercept, Decimal(*made.has.intercept).c_str());
     }
-    if (made.center) {
-        data.putAndInsertString(DCM_WindowCenter, Decimal(*made.center).c_str());
-        data.putAndInsertString(DCM_WindowWidth, Decimal(*made.width).c_str());
+    if (made.has.center) {
+        data.putAndInsertString(DCM_WindowCenter, Decimal(*made.has.center).c_str());
+        data.putAndInsertString(DCM_WindowWidth, Decimal(*made.has.width).c_str());
     }
-    if (made.function)
-        data.putAndInsertString(DCM_VOILUTFunction, made.function);
-    if (made.shape)
-        data.putAndInsertString(DCM_PresentationLUTShape, made.shape);
-    if (made.padding) {
+    if (made.has.function)
+        data.putAndInsertString(DCM_VOILUTFunction, made.has.function);
+    if (made.has.shape)
+        data.putAndInsertString(DCM_PresentationLUTShape, made.has.shape);
+    if (made.has.padding) {
         // Stored as the pixels' representation, US or SS.
         const auto put = [&](const DcmTagKey& tag, Sint16 value) {
-            if (made.signedness)
+            if (made.samples.signedness)
                 data.putAndInsertSint16(tag, value);
             else
                 data.putAndInsertUint16(tag, static_cast<Uint16>(value));
         };
-        put(DCM_PixelPaddingValue, *made.padding);
-        if (made.paddingLimit)
-            put(DCM_PixelPaddingRangeLimit, *made.paddingLimit);
+        put(DCM_PixelPaddingValue, *made.has.padding);
+        if (made.has.paddingLimit)
+            put(DCM_PixelPaddingRangeLimit, *made.has.paddingLimit);
     }
-    if (made.modalityLut) {
+    if (made.has.modalityLut) {
         // 4096 entries from stored value 0, bent so that the output is not a line.
         std::vector<Uint16> lut(4096);
         for (std::size_t i = 0; i < lut.size(); ++i)
@@ -222,7 +227,7 @@ std::string Write(const vuveza::test::ScratchDirectory& scratch, const Made& mad
         item->putAndInsertString(DCM_ModalityLUTType, "US");
         data.insertSequenceItem(DCM_ModalityLUTSequence, item);
     }
-    if (made.overlay) {
+    if (made.has.overlay) {
         std::vector<Uint8> plane(kColumns * kRows / 8, 0x0F);
         data.putAndInsertUint16(DcmTagKey(0x6000, 0x0010), kRows);
         data.putAndInsertUint16(DcmTagKey(0x6000, 0x0011), kColumns);
@@ -235,9 +240,9 @@ std::string Write(const vuveza::test::ScratchDirectory& scratch, const Made& mad
     }
     // Every bit pattern the samples can take, the bits above the stored ones included, and runs
     // of the extremes.
-    std::mt19937 random(made.bitsStored * 131 + made.signedness);
-    const std::size_t count = std::size_t(kColumns) * kRows * made.frames;
-    if (made.bitsAllocated == 8) {
+    std::mt19937 random(made.samples.bitsStored * 131 + made.samples.signedness);
+    const std::size_t count = std::size_t(kColumns) * kRows * made.has.frames;
+    if (made.samples.bitsAllocated == 8) {
         std::vector<Uint8> pixels(count);
         for (auto& pixel : pixels)
             pixel = static_cast<Uint8>(random());
@@ -247,16 +252,16 @@ std::string Write(const vuveza::test::ScratchDirectory& scratch, const Made& mad
         for (std::size_t i = 0; i < count; ++i)
             pixels[i] = i % 97 < 5 ? (i % 2 ? 0xFFFF : 0) : static_cast<Uint16>(random());
         // With padding, the values of a CT's body, and the padding far outside them.
-        if (made.padding)
+        if (made.has.padding)
             for (std::size_t i = 0; i < count; ++i)
                 pixels[i] = i % 13 != 0 ? static_cast<Uint16>(100 + i % 1500)
-                            : i % 2 != 0 && made.paddingLimit
-                                ? static_cast<Uint16>(*made.paddingLimit)
-                                : static_cast<Uint16>(*made.padding);
+                            : i % 2 != 0 && made.has.paddingLimit
+                                ? static_cast<Uint16>(*made.has.paddingLimit)
+                                : static_cast<Uint16>(*made.has.padding);
         data.putAndInsertUint16Array(DCM_PixelData, pixels.data(), pixels.size());
     }
     const std::string path = (scratch.Path() / (std::string(made.name) + ".dcm")).string();
-    EXPECT_TRUE(file.saveFile(path.c_str(), made.syntax).good()) << path;
+    EXPECT_TRUE(file.saveFile(path.c_str(), made.has.syntax).good()) << path;
     return path;
 }
 
@@ -267,139 +272,65 @@ TEST(OverlayImageRender, AMonochromeFrameIsItsValuesThroughTheWindow) {
     vuveza::host::PrepareDicomReading();
     const vuveza::test::ScratchDirectory scratch("render");
     const Made cases[] = {
-        {"unsigned12", 16, 12, 11, 0, "MONOCHROME2", 2.0, -1024.0, 300.0, 1500.0},
-        {"signed12", 16, 12, 11, 1, "MONOCHROME2"},
-        {"signed16", 16, 16, 15, 1, "MONOCHROME1", 0.5, 10.0},
-        {"low-high-bit", 16, 10, 13, 0, "MONOCHROME2", {}, {}, 500.0, 200.0},
-        {"negative-slope", 16, 16, 15, 0, "MONOCHROME2", -1.0, 0.0},
-        {"bytes", 8, 8, 7, 0, "MONOCHROME2"},
-        {"bytes-7", 8, 7, 6, 1, "MONOCHROME1", {}, {}, 10.0, 60.0},
-        {"frames", 16, 16, 15, 1, "MONOCHROME2", 1.0, -1024.0, {}, {}, 3},
+        {"unsigned12",
+         {16, 12, 11, 0},
+         "MONOCHROME2",
+         {.slope = 2.0, .intercept = -1024.0, .center = 300.0, .width = 1500.0}},
+        {"signed12", {16, 12, 11, 1}, "MONOCHROME2"},
+        {"signed16", {16, 16, 15, 1}, "MONOCHROME1", {.slope = 0.5, .intercept = 10.0}},
+        {"low-high-bit", {16, 10, 13, 0}, "MONOCHROME2", {.center = 500.0, .width = 200.0}},
+        {"negative-slope", {16, 16, 15, 0}, "MONOCHROME2", {.slope = -1.0, .intercept = 0.0}},
+        {"bytes", {8, 8, 7, 0}, "MONOCHROME2"},
+        {"bytes-7", {8, 7, 6, 1}, "MONOCHROME1", {.center = 10.0, .width = 60.0}},
+        {"frames",
+         {16, 16, 15, 1},
+         "MONOCHROME2",
+         {.slope = 1.0, .intercept = -1024.0, .frames = 3}},
         {"implicit",
-         16,
-         12,
-         11,
-         1,
+         {16, 12, 11, 1},
          "MONOCHROME2",
-         {},
-         {},
-         40.0,
-         400.0,
-         1,
-         false,
-         false,
-         EXS_LittleEndianImplicit},
-        {"pet-slope", 16, 16, 15, 0, "MONOCHROME2", 5.9e-08, 0.0},
-        {"pet-window", 16, 16, 15, 0, "MONOCHROME2", 5.9e-08, 0.0, 0.0017, 0.0021},
-        {"rt-slope", 16, 16, 15, 0, "MONOCHROME1", 5.6e-06, -0.01},
-        {"tiny-slope", 16, 12, 11, 0, "MONOCHROME2", 1e-12, 3e-10},
-        {"huge-slope", 16, 12, 11, 1, "MONOCHROME2", 1e6, -5e8, 1e8, 1.5e9},
+         {.center = 40.0, .width = 400.0, .syntax = EXS_LittleEndianImplicit}},
+        {"pet-slope", {16, 16, 15, 0}, "MONOCHROME2", {.slope = 5.9e-08, .intercept = 0.0}},
+        {"pet-window",
+         {16, 16, 15, 0},
+         "MONOCHROME2",
+         {.slope = 5.9e-08, .intercept = 0.0, .center = 0.0017, .width = 0.0021}},
+        {"rt-slope", {16, 16, 15, 0}, "MONOCHROME1", {.slope = 5.6e-06, .intercept = -0.01}},
+        {"tiny-slope", {16, 12, 11, 0}, "MONOCHROME2", {.slope = 1e-12, .intercept = 3e-10}},
+        {"huge-slope",
+         {16, 12, 11, 1},
+         "MONOCHROME2",
+         {.slope = 1e6, .intercept = -5e8, .center = 1e8, .width = 1.5e9}},
         {"padding",
-         16,
-         16,
-         15,
-         1,
+         {16, 16, 15, 1},
          "MONOCHROME2",
-         1.0,
-         -1024.0,
-         {},
-         {},
-         1,
-         false,
-         false,
-         EXS_LittleEndianExplicit,
-         -2000},
-        {"padding-range",
-         16,
-         12,
-         11,
-         0,
-         "MONOCHROME2",
-         {},
-         {},
-         {},
-         {},
-         1,
-         false,
-         false,
-         EXS_LittleEndianExplicit,
-         4095,
-         4000},
+         {.slope = 1.0, .intercept = -1024.0, .padding = -2000}},
+        {"padding-range", {16, 12, 11, 0}, "MONOCHROME2", {.padding = 4095, .paddingLimit = 4000}},
         {"linear-exact",
-         16,
-         12,
-         11,
-         0,
+         {16, 12, 11, 0},
          "MONOCHROME2",
-         0.25,
-         0.0,
-         500.0,
-         300.0,
-         1,
-         false,
-         false,
-         EXS_LittleEndianExplicit,
-         {},
-         {},
-         "LINEAR_EXACT"},
+         {.slope = 0.25,
+          .intercept = 0.0,
+          .center = 500.0,
+          .width = 300.0,
+          .function = "LINEAR_EXACT"}},
         {"sigmoid",
-         16,
-         12,
-         11,
-         1,
+         {16, 12, 11, 1},
          "MONOCHROME2",
-         {},
-         {},
-         0.0,
-         2000.0,
-         1,
-         false,
-         false,
-         EXS_LittleEndianExplicit,
-         {},
-         {},
-         "SIGMOID"},
+         {.center = 0.0, .width = 2000.0, .function = "SIGMOID"}},
         {"inverse-shape",
-         16,
-         12,
-         11,
-         0,
+         {16, 12, 11, 0},
          "MONOCHROME2",
-         {},
-         {},
-         2048.0,
-         4096.0,
-         1,
-         false,
-         false,
-         EXS_LittleEndianExplicit,
-         {},
-         {},
-         nullptr,
-         "INVERSE"},
+         {.center = 2048.0, .width = 4096.0, .shape = "INVERSE"}},
         {"identity-shape",
-         16,
-         12,
-         11,
-         0,
+         {16, 12, 11, 0},
          "MONOCHROME1",
-         {},
-         {},
-         2048.0,
-         4096.0,
-         1,
-         false,
-         false,
-         EXS_LittleEndianExplicit,
-         {},
-         {},
-         nullptr,
-         "IDENTITY"},
+         {.center = 2048.0, .width = 4096.0, .shape = "IDENTITY"}},
     };
     std::vector<std::pair<std::string, int>> frames;
     for (const auto& made : cases) {
         const std::string path = Write(scratch, made);
-        for (int frame = 1; frame <= made.frames; ++frame)
+        for (int frame = 1; frame <= made.has.frames; ++frame)
             frames.push_back({path, frame});
     }
     // Real files: CTs and MRs windowed from their values or by their window (a CT with padding,
@@ -423,22 +354,9 @@ TEST(OverlayImageRender, AFrameDcmtkDrawsIsItsRenderingOfTheWholeFrame) {
     vuveza::host::PrepareDicomReading();
     const vuveza::test::ScratchDirectory scratch("render");
     const Made cases[] = {
-        {"modality-lut", 16, 12, 11, 0, "MONOCHROME2", {}, {}, {}, {}, 1, true},
-        {"overlay", 16, 12, 11, 0, "MONOCHROME2", {}, {}, {}, {}, 1, false, true},
-        {"big-endian",
-         16,
-         12,
-         11,
-         1,
-         "MONOCHROME2",
-         {},
-         {},
-         {},
-         {},
-         1,
-         false,
-         false,
-         EXS_BigEndianExplicit},
+        {"modality-lut", {16, 12, 11, 0}, "MONOCHROME2", {.modalityLut = true}},
+        {"overlay", {16, 12, 11, 0}, "MONOCHROME2", {.overlay = true}},
+        {"big-endian", {16, 12, 11, 1}, "MONOCHROME2", {.syntax = EXS_BigEndianExplicit}},
     };
     for (const auto& made : cases)
         ExpectDcmtksPixels(Write(scratch, made));
