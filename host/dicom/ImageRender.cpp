@@ -35,10 +35,11 @@ struct FrameSource {
     unsigned long first = 0; // the frame in `dataset`, from 0
 };
 
+// What DCMTK's monochrome image library draws (the rest is colour, to DCMTK and here alike).
 bool IsMonochrome(DcmDataset& dataset) {
     OFString photometric;
     dataset.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
-    return photometric == "MONOCHROME1" || photometric == "MONOCHROME2";
+    return !DrawnByDcmtkColour(photometric.c_str());
 }
 
 // The element the component sees for the shown frame: its functional groups' or the file's.
