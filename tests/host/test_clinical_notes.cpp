@@ -104,7 +104,7 @@ TEST_F(ClinicalNotes, NotesAndWindowsArePydicomsReading) {
     }
 }
 
-// The PET of the issue: its file's window of 0.1077 / 0.2147 SUV, which two decimals made 0.11.
+// A PET's window of 0.1077 / 0.2147 SUV keeps its digits, where two decimals read 0.11 / 0.21.
 TEST_F(ClinicalNotes, APetsWindowKeepsItsDigits) {
     for (const Json& c : cases_)
         if (c["name"] == "pet") {

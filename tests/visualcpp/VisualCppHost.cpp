@@ -474,9 +474,10 @@ void Corner(Json& json, const char* name, IVisualDicomInfoEx1& info, NoteCount c
     json.Raw("]");
 }
 
-void TwoDecimals(Json& json, double value) {
+// A window note's number as read back, in full: the configuration chooses the note's digits.
+void ReadBack(Json& json, double value) {
     char text[64];
-    sprintf(text, "%.2f", value);
+    sprintf(text, "%.15g", value);
     json.Ascii(text);
 }
 
@@ -508,9 +509,9 @@ void PrintNotes(IVisualDicomInfoEx1& info) {
     json.Raw(",\"VOI\":");
     json.String(info.GetVOI());
     json.Raw(",\"WC\":");
-    TwoDecimals(json, info.GetWC());
+    ReadBack(json, info.GetWC());
     json.Raw(",\"WW\":");
-    TwoDecimals(json, info.GetWW());
+    ReadBack(json, info.GetWW());
     json.Raw("}}");
     printf("%s\n", json.Text());
 }

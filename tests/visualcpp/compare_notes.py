@@ -80,6 +80,10 @@ def main():
         return 1
     for file, host_notes, tool_notes in zip(files, mine, theirs):
         expected = {key: tool_notes[key] for key in COMPARED}
+        # The window notes by the number they read back, whatever digits the configuration gives.
+        for note in ("WC", "WW"):
+            for notes in (host_notes, expected):
+                notes["viewer"][note] = float(notes["viewer"][note])
         if host_notes != expected:
             print(f"{file.name}:\n  Visual C++ host: {json.dumps(host_notes, ensure_ascii=False)}"
                   f"\n  vuveza-overlay:  {json.dumps(expected, ensure_ascii=False)}")
