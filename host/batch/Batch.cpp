@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vuveza::host {
@@ -16,9 +18,13 @@ struct SlotState {
     bool running = false;
     std::optional<std::size_t> file; // the file it works on
     std::optional<Stage> stage;      // how far it got with that file
-    Clock::time_point deadline;
+    Clock::time_point started, deadline;
     FrameReader reader;
 };
+
+// How long a wait for the workers may last at most: an interruption is noticed within it even
+// when its signal came just before the wait began.
+constexpr std::chrono::milliseconds kLongestWait{250};
 
 class Supervisor {
 public:
@@ -28,7 +34,7 @@ public:
           deliver_(deliver), slots_(std::min(workers.Slots(), settings.files)),
           window_(4 * std::max<std::size_t>(slots_.size(), 1)) {}
 
-    void Run() {
+    BatchOutcome Run() {
         // Each worker gets its first file as soon as it is started, so it works while the
         // others are forked.
         for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
@@ -36,20 +42,55 @@ public:
             AssignFiles();
         }
         while (delivered_ < settings_.files) {
+            if (!stopping_ && settings_.stopRequested())
+                Stop();
+            if (stopping_ && (!Busy() || Clock::now() >= stopDeadline_)) {
+                KillTheBusy();
+                break;
+            }
             AssignFiles();
             if (std::none_of(slots_.begin(), slots_.end(),
                              [](const SlotState& s) { return s.running; })) {
                 FailTheRest();
                 break;
             }
-            for (auto& event : workers_.Wait(TimeToNextDeadline()))
+            for (auto& event : workers_.Wait(std::min(TimeToNextDeadline(), kLongestWait)))
                 Receive(event);
             StopOverrunningWorkers();
             DeliverInOrder();
         }
+        // What is done past a file that is not goes out too, in order.
+        if (!deliveryFailed_)
+            while (!waiting_.empty() && DeliverOne(waiting_.begin()))
+                ;
+        return {deliveredCount_, stopping_};
     }
 
 private:
+    bool Busy() const {
+        return std::any_of(slots_.begin(), slots_.end(),
+                           [](const SlotState& s) { return s.file.has_value(); });
+    }
+
+    // No more files go out; the workers end once they have reported theirs.
+    void Stop() {
+        stopping_ = true;
+        stopDeadline_ = Clock::now() + settings_.grace;
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+            if (slots_[slot].running)
+                workers_.Finish(slot);
+    }
+
+    // Past the grace, a worker still at its file is ended; the file is not done.
+    void KillTheBusy() {
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+            if (slots_[slot].file) {
+                workers_.Kill(slot);
+                workers_.Reap(slot);
+                slots_[slot] = SlotState();
+            }
+    }
+
     void StartWorker(std::size_t slot) {
         slots_[slot] = SlotState();
         std::string error;
@@ -62,17 +103,23 @@ private:
     void AssignFiles() {
         for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
             SlotState& state = slots_[slot];
-            if (!state.running || state.file || next_ >= settings_.files ||
-                next_ >= delivered_ + window_)
+            if (stopping_ || !state.running || state.file ||
+                (again_.empty() && (next_ >= settings_.files || next_ >= delivered_ + window_)))
                 continue;
-            FileRequest request = describe_(next_);
-            request.index = next_;
+            const std::size_t file = again_.empty() ? next_ : again_.front();
+            FileRequest request = describe_(file);
+            request.index = file;
             // A worker that cannot take the request has ended; Wait reports it.
             if (!workers_.Send(slot, Encode(request)))
                 continue;
-            state.file = next_++;
+            if (again_.empty())
+                ++next_;
+            else
+                again_.pop_front();
+            state.file = file;
             state.stage.reset();
-            state.deadline = Clock::now() + settings_.fileTimeout;
+            state.started = Clock::now();
+            state.deadline = state.started + settings_.fileTimeout;
         }
     }
 
@@ -95,8 +142,7 @@ private:
                 state.stage = *stage;
             } else if (auto* indexed = std::get_if<IndexedReport>(&*frame);
                        indexed && state.file && indexed->index == *state.file) {
-                waiting_.emplace(*state.file, std::move(indexed->report));
-                state.file.reset();
+                Done(state, std::move(indexed->report));
             } else {
                 Retire(event.slot, "the worker sent a report out of turn");
                 return;
@@ -133,29 +179,59 @@ private:
             workers_.Kill(slot);
         const std::string ended = workers_.Reap(slot);
         SlotState& state = slots_[slot];
-        if (state.file)
-            waiting_.emplace(
-                *state.file,
-                failure_(*state.file, reason.value_or(Blame(slot) + " " +
-                                                      (ended.empty() ? "ended early" : ended))));
+        // A worker interrupted before it read its file's request ends normally: the file was
+        // never begun, and goes to the next worker (once: a file that ends its worker so twice
+        // fails).
+        if (state.file && !reason && ended.empty() && !state.stage &&
+            handedAgain_.insert(*state.file).second)
+            again_.push_back(*state.file);
+        else if (state.file)
+            Done(state,
+                 failure_(*state.file, reason.value_or(Blame(slot) + " " +
+                                                       (ended.empty() ? "ended early" : ended))));
         state = SlotState();
-        if (next_ < settings_.files)
+        if ((next_ < settings_.files || !again_.empty()) && !stopping_)
             StartWorker(slot);
     }
 
+    void Done(SlotState& state, FileReport report) {
+        report.milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - state.started).count();
+        waiting_.emplace(*state.file, std::move(report));
+        state.file.reset();
+    }
+
     void FailTheRest() {
+        const auto fail = [&](std::size_t file) {
+            waiting_.emplace(file,
+                             failure_(file, "no worker process to read it (" + startError_ + ")"));
+        };
+        for (const std::size_t file : again_)
+            fail(file);
+        again_.clear();
         for (; next_ < settings_.files; ++next_)
-            waiting_.emplace(next_,
-                             failure_(next_, "no worker process to read it (" + startError_ + ")"));
+            fail(next_);
         DeliverInOrder();
     }
 
     void DeliverInOrder() {
-        while (!waiting_.empty() && waiting_.begin()->first == delivered_) {
-            auto ready = waiting_.extract(waiting_.begin());
-            deliver_(ready.key(), ready.mapped());
-            ++delivered_;
-        }
+        while (!deliveryFailed_ && !waiting_.empty() && waiting_.begin()->first == delivered_ &&
+               DeliverOne(waiting_.begin()))
+            ;
+    }
+
+    // False when the batch stops there.
+    bool DeliverOne(std::map<std::size_t, FileReport>::iterator ready) {
+        auto report = waiting_.extract(ready);
+        delivered_ = report.key() + 1;
+        ++deliveredCount_;
+        if (deliver_(report.key(), report.mapped()))
+            return true;
+        deliveryFailed_ = true;
+        waiting_.clear();
+        if (!stopping_)
+            Stop();
+        return false;
     }
 
     WorkerProcesses& workers_;
@@ -165,16 +241,25 @@ private:
     const Deliver& deliver_;
     std::vector<SlotState> slots_;
     const std::size_t window_;
-    std::size_t next_ = 0, delivered_ = 0;
+    std::size_t next_ = 0;
+    std::size_t delivered_ = 0;      // the file after the last one delivered
+    std::size_t deliveredCount_ = 0; // past files not done, when the batch stopped
     std::map<std::size_t, FileReport> waiting_;
+    std::deque<std::size_t> again_; // files handed out that their workers never began
+    std::set<std::size_t> handedAgain_;
     std::string startError_;
+    bool stopping_ = false;
+    bool deliveryFailed_ = false; // nothing more is delivered
+
+    Clock::time_point stopDeadline_;
 };
 
 } // namespace
 
-void RunSupervised(WorkerProcesses& workers, const BatchSettings& settings,
-                   const Describe& describe, const Failure& failure, const Deliver& deliver) {
-    Supervisor(workers, settings, describe, failure, deliver).Run();
+BatchOutcome RunSupervised(WorkerProcesses& workers, const BatchSettings& settings,
+                           const Describe& describe, const Failure& failure,
+                           const Deliver& deliver) {
+    return Supervisor(workers, settings, describe, failure, deliver).Run();
 }
 
 } // namespace vuveza::host

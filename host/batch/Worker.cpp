@@ -1,11 +1,13 @@
 #include "host/batch/Worker.h"
 
+#include "host/batch/Interruption.h"
+
 #include <exception>
 #include <new>
 
 namespace vuveza::host {
 
-int ServeFiles(ByteStream& stream, const FileHandler& handler, const Failure& failure) {
+int ServeFiles(ByteStream& stream, const FileHandler& handler, const RequestFailure& failure) {
     FrameReader reader;
     char buffer[1 << 14];
     for (;;) {
@@ -29,12 +31,11 @@ int ServeFiles(ByteStream& stream, const FileHandler& handler, const Failure& fa
             try {
                 indexed.report = handler(*request, enter);
             } catch (const std::bad_alloc&) {
-                indexed.report = failure(request->index, blame() + " ran out of memory");
+                indexed.report = failure(*request, blame() + " ran out of memory");
             } catch (const std::exception& exception) {
-                indexed.report =
-                    failure(request->index, blame() + " failed (" + exception.what() + ")");
+                indexed.report = failure(*request, blame() + " failed (" + exception.what() + ")");
             }
-            if (!stream.Write(Encode(indexed)))
+            if (!stream.Write(Encode(indexed)) || Interruption() != 0)
                 return 0;
         }
         if (reader.Damaged())

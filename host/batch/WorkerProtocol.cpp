@@ -7,7 +7,7 @@ namespace {
 
 enum class Kind : std::uint8_t { Request = 1, Stage = 2, Report = 3 };
 
-// A frame larger than this is taken for damage (a report is a JSON line and a message).
+// A frame larger than this is taken for damage (a report is a JSON line and a few messages).
 constexpr std::uint32_t kLargestFrame = 64u << 20;
 
 void PutNumber(std::string& out, std::uint64_t value, int bytes) {
@@ -45,6 +45,7 @@ public:
         body_.remove_prefix(length);
         return text;
     }
+    bool Failed() const { return failed_; }
     bool Complete() const { return !failed_ && body_.empty(); }
 
 private:
@@ -70,7 +71,9 @@ struct Encoder {
         PutNumber(out, indexed.index, 8);
         PutNumber(out, (report.ok ? 1 : 0) | (report.written ? 2 : 0) | (report.fits ? 4 : 0), 1);
         PutText(out, report.notes);
-        PutText(out, report.message);
+        PutNumber(out, report.messages.size(), 4);
+        for (const auto& message : report.messages)
+            PutText(out, message);
         PutText(out, report.modality);
         PutText(out, report.fit);
     }
@@ -106,7 +109,9 @@ std::optional<Frame> Decode(std::string_view body) {
         indexed.report.written = (flags & 2) != 0;
         indexed.report.fits = (flags & 4) != 0;
         indexed.report.notes = fields.Text();
-        indexed.report.message = fields.Text();
+        // Each message takes at least its 4 bytes of length, so a damaged count ends the frame.
+        for (auto count = fields.Number(4); count > 0 && !fields.Failed(); --count)
+            indexed.report.messages.push_back(fields.Text());
         indexed.report.modality = fields.Text();
         indexed.report.fit = fields.Text();
         frame = std::move(indexed);

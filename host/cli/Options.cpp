@@ -213,6 +213,11 @@ const std::vector<OptionRule>& Table() {
              o.jobs = static_cast<int>(jobs);
              return error;
          }},
+        {"-q", "--quiet", false,
+         [](Options& o, const std::string&) {
+             o.quiet = true;
+             return std::string();
+         }},
         {nullptr, "--file-timeout", true,
          [](Options& o, const std::string& v) {
              const auto seconds = ParseNumber(v);
@@ -454,10 +459,14 @@ The batch:
                          of their paths (symbolic links to folders are not followed)
       --files-from LIST  the FILEs named in LIST too, one path a line, after those on the
                          command line; - reads standard input
-  -j, --jobs N, -jN      files processed in parallel (default: the number of cores); output and
+  -j, --jobs N, -jN      files processed in parallel (default: the processors the tool may use,
+                         by its CPU affinity and within a CPU quota of its cgroup); output and
                          messages keep the order of the FILEs; each job is a worker process,
                          so a FILE that crashes the DICOM reader or a decoder costs that FILE
                          alone
+  -q, --quiet            only what went wrong on standard error: no progress bar, no summary,
+                         no notes on files that are done (an overlay hidden, a file read with
+                         errors)
       --file-timeout S   seconds one FILE may take before its worker is stopped and the FILE
                          reported (default 60)
       --max-image-mb N   memory in MiB that rendering one FILE's frame may take (its pixels,
@@ -476,11 +485,24 @@ The batch:
 A FILE that cannot be read, is not DICOM, has no image when an image is asked for, crashes or
 exhausts the reader or a decoder, or overruns --file-timeout gives one line on standard error
 naming it and the reason (with --notes also its object with status "error"), and the batch
-goes on; the exit status is 1
-when any FILE failed, and 2 for a bad command line, a configuration file that is missing or
-unreadable, or a component that cannot be loaded. A progress bar is shown on a terminal; a
-summary line ends every batch. --lint and --notes both write to standard output and are run
-one at a time.
+goes on. Names in these lines show control characters and bytes that are not UTF-8 as escapes
+(\n, \x1b, \xff); in JSON a name that is not UTF-8 comes whole beside its readable form, its
+bytes in base64 ("fileBytes"). A progress bar is drawn when standard error is a terminal and
+standard output is not that terminal carrying notes; a summary line ends every batch, with the
+number of jobs it ran.
+
+Every write is checked. When standard output or error cannot be written (a full disk, a
+failing device), the batch stops with a line that says so and exit status 1, and a FILE whose
+output was lost is not counted ok; JSON lines are written whole, each at once. When the reader
+of standard output goes away (| head), the tool ends quietly, as Unix tools do, by SIGPIPE.
+SIGINT or SIGTERM (Ctrl+C, Ctrl+Break) stops a batch: no more FILEs are begun, the workers
+finish the ones they hold (at most 2 s), what is done is written, and the tool says
+"interrupted after N of M files" with the summary; a second one ends it at once.
+
+Exit status: 0 when every FILE is done; 1 when a FILE failed or an output was lost; 2 for a bad
+command line, a configuration file that is missing or unreadable, or a component that cannot
+be loaded; 130 after SIGINT, 143 after SIGTERM. --lint and --notes both write to standard
+output and are run one at a time.
 )";
 }
 

@@ -1,43 +1,32 @@
 #include "Progress.h"
 
-#include "HostSystem.h"
-
-#include <cstdio>
-
 namespace vuveza::host {
+namespace {
 
-Progress::Progress(std::size_t total)
-    : total_(total), enabled_(host_system::StandardErrorIsTerminal()) {}
+constexpr int kWidth = 40;
+constexpr std::chrono::milliseconds kRedrawn{100};
 
-void Progress::Draw() {
-    if (!enabled_)
-        return;
-    constexpr int kWidth = 40;
-    const int filled = total_ ? static_cast<int>(kWidth * done_ / total_) : kWidth;
-    std::fprintf(stderr, "\r[%.*s%*s] %zu/%zu", filled, "########################################",
-                 kWidth - filled, "", done_, total_);
-    std::fflush(stderr);
-    drawn_ = true;
-}
+} // namespace
 
-void Progress::Advance() {
+Progress::Progress(std::size_t total) : total_(total) {}
+
+bool Progress::Advance() {
     ++done_;
-    Draw();
+    const auto now = std::chrono::steady_clock::now();
+    if (done_ < total_ && now - drawn_ < kRedrawn)
+        return false;
+    drawn_ = now;
+    return true;
 }
 
-void Progress::Print(const std::string& line) {
-    if (drawn_)
-        std::fputs("\r\033[K", stderr);
-    std::fputs(line.c_str(), stderr);
-    if (drawn_)
-        Draw();
+std::string Progress::Bar() const {
+    const auto filled = static_cast<std::size_t>(total_ ? kWidth * done_ / total_ : kWidth);
+    return "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+           std::to_string(done_) + "/" + std::to_string(total_);
 }
 
-void Progress::Finish() {
-    if (drawn_)
-        std::fputs("\r\033[K", stderr);
-    drawn_ = false;
-    std::fflush(stderr);
+std::string Progress::Clearing() const {
+    return "\r" + std::string(Bar().size() - 1, ' ') + "\r";
 }
 
 } // namespace vuveza::host

@@ -1,7 +1,8 @@
-// The batch's progress as a bar on standard error, drawn only when standard error is a terminal,
-// with the file's message lines written above it.
+// The batch's progress as a bar on one line of a terminal: its text, and when it is due to be
+// drawn again (at most ten times a second, and at the last file). ToolStreams draws it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -10,16 +11,16 @@ namespace vuveza::host {
 class Progress {
 public:
     explicit Progress(std::size_t total);
-    void Advance();
-    // Writes a message line without tearing the bar.
-    void Print(const std::string& line);
-    void Finish();
+    // Counts a file done; true when the bar is due to be drawn again.
+    bool Advance();
+    // The bar, from the start of its line: "\r[#####        ] 120/400".
+    std::string Bar() const;
+    // What blanks the bar's line and leaves the cursor at its start.
+    std::string Clearing() const;
 
 private:
-    void Draw();
     std::size_t total_, done_ = 0;
-    bool enabled_;
-    bool drawn_ = false;
+    std::chrono::steady_clock::time_point drawn_;
 };
 
 } // namespace vuveza::host

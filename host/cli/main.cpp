@@ -1,12 +1,14 @@
 // vuveza-overlay: the reference host. It drives the Visual DICOM Info component exactly as a
 // viewer does and writes what the viewer would show: PNGs with the overlay, the notes as JSON.
 #include "HostSystem.h"
-#include "Progress.h"
 #include "ToolFiles.h"
+#include "ToolStreams.h"
 #include "host/batch/Batch.h"
+#include "host/batch/Interruption.h"
 #include "host/batch/ProcessExit.h"
 #include "host/batch/Worker.h"
 #include "host/batch/WorkerProcesses.h"
+#include "host/batch/report/OutsideText.h"
 #include "host/cli/InputFiles.h"
 #include "host/cli/Options.h"
 #include "host/cli/OutputNames.h"
@@ -58,9 +60,19 @@ using namespace vuveza::host;
 constexpr int kFileFailed = 1;
 constexpr int kUsage = 2;
 
-int Usage(const std::string& message) {
-    std::fprintf(stderr, "vuveza-overlay: %s\n", message.c_str());
+int Usage(ToolStreams& streams, const std::string& message) {
+    streams.Say(message);
     return kUsage;
+}
+
+// After a write that failed: quietly when the reader went away, as Unix tools end; else with the
+// line that says what was lost.
+int EndWithTheLostStream(ToolStreams& streams) {
+    const auto line = streams.LostLine();
+    if (!line)
+        EndAsTheReaderWentAway();
+    streams.Say(*line);
+    return kFileFailed;
 }
 
 // A missing or unreadable configuration is a mistake in the command, not in one file: the
@@ -79,19 +91,24 @@ std::string CheckIni(const std::string& path) {
     return {};
 }
 
-// The worker processes of a batch of the options' files.
+// The worker processes of a batch of the options' files: -j, or as many as the processors the
+// tool may keep busy.
 std::size_t WorkerCount(const Options& options) {
-    const std::size_t jobs = options.jobs > 0
-                                 ? std::size_t(options.jobs)
-                                 : std::size_t(std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t jobs = options.jobs > 0 ? std::size_t(options.jobs)
+                                              : std::size_t(host_system::AllowedProcessors());
     return std::min(jobs, options.files.size());
 }
 
-// Runs handler on every file in worker processes and delivers the reports in input order.
-void RunBatch(const Options& options, const std::vector<std::string>& outputs,
-              const FileHandler& handler, const Deliver& deliver) {
+// Runs handler on every file in worker processes and delivers the reports in input order. begin
+// runs once it is known that this process supervises the batch (on Windows the same program
+// started as a worker goes through everything before the batch again, and must not do what
+// only the supervisor does). An interruption stops the batch.
+BatchOutcome RunBatch(
+    const Options& options, const std::vector<std::string>& outputs, const FileHandler& handler,
+    const Deliver& deliver, const std::function<void()>& begin = [] {}) {
+    const bool describe = options.job.notes || options.job.record;
     const Failure failure = [&](std::size_t index, const std::string& reason) {
-        return FailedFile(options.files[index], reason, options.job.notes);
+        return FailedFile(options.files[index], reason, describe);
     };
     const std::size_t slots = WorkerCount(options);
     // A worker holds one file's image at a time, within --max-image-mb, and grows besides by what
@@ -99,16 +116,20 @@ void RunBatch(const Options& options, const std::vector<std::string>& outputs,
     // PNG encoder.
     constexpr std::uint64_t kWorkerHeadroom = 512ull << 20;
     const WorkerBody body = [&](ByteStream& stream) {
-        return ServeFiles(stream, handler, failure);
+        return ServeFiles(stream, handler, [&](const FileRequest& request, const std::string& why) {
+            return FailedFile(request.file, why, describe);
+        });
     };
     if (!SuperviseThisBatch(body))
-        return;
+        return {};
+    begin();
     const auto workers =
         TargetWorkers(slots, body, (std::uint64_t(options.job.maxImageMb) << 20) + kWorkerHeadroom);
     BatchSettings settings;
     settings.files = options.files.size();
     settings.fileTimeout = std::chrono::milliseconds(std::llround(options.fileTimeout * 1000));
-    RunSupervised(
+    settings.stopRequested = [] { return Interruption() != 0; };
+    return RunSupervised(
         *workers, settings,
         [&](std::size_t index) {
             FileRequest request;
@@ -134,7 +155,7 @@ struct LintOutcome {
 };
 
 // --lint: the configuration for the modalities of the files, or for all when none is given.
-LintOutcome Lint(const Options& options, const std::string& ini) {
+LintOutcome Lint(const Options& options, const std::string& ini, ToolStreams& streams) {
     std::ifstream stream(vuveza::platform::PathFromUtf8(ini), std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
@@ -155,13 +176,17 @@ LintOutcome Lint(const Options& options, const std::string& ini) {
             return report;
         },
         [&](std::size_t, FileReport& report) {
-            if (!report.ok) {
-                std::fputs(("vuveza-overlay: " + report.message).c_str(), stderr);
-                ++failed;
-            } else if (std::find(modalities.begin(), modalities.end(), report.modality) ==
-                       modalities.end()) {
-                modalities.push_back(report.modality);
+            if (report.ok) {
+                if (std::find(modalities.begin(), modalities.end(), report.modality) ==
+                    modalities.end())
+                    modalities.push_back(report.modality);
+                return true;
             }
+            ++failed;
+            for (const auto& message : report.messages)
+                if (!streams.Say(message))
+                    return false;
+            return true;
         });
     std::string unreadable;
     const DicomReading* dicom = OpenDicomReading(&unreadable);
@@ -169,13 +194,13 @@ LintOutcome Lint(const Options& options, const std::string& ini) {
         throw std::runtime_error(unreadable);
     const auto report =
         dicom->LintConfiguration(vuveza::config::IniFile::Parse(text.str()), ini, modalities);
-    std::fputs(report.text.c_str(), stdout);
+    streams.Out(report.text);
     return {failed, report.problems};
 }
 
 // --lint --size: whether the overlay of each file fits the view, and at which font height, as
 // the component lays it out. Returns the files that failed or do not fit.
-std::size_t LintFits(const Options& options, OverlayJob& job) {
+std::size_t LintFits(const Options& options, OverlayJob& job, ToolStreams& streams) {
     std::size_t misfits = 0;
     RunBatch(
         options, {},
@@ -183,13 +208,14 @@ std::size_t LintFits(const Options& options, OverlayJob& job) {
             return job.Process(request.file, {}, enter);
         },
         [&](std::size_t index, FileReport& report) {
-            if (!report.ok)
-                std::fputs(("vuveza-overlay: " + report.message).c_str(), stderr);
-            else
-                std::printf("%s: %s\n", options.files[index].c_str(), report.fit.c_str());
             misfits += report.ok && report.fits ? 0 : 1;
+            if (report.ok)
+                return streams.Out(TerminalText(options.files[index]) + ": " + report.fit + "\n");
+            for (const auto& message : report.messages)
+                if (!streams.Say(message))
+                    return false;
+            return true;
         });
-    std::fflush(stdout);
     return misfits;
 }
 
@@ -211,21 +237,43 @@ std::string MakeOutputFolders(const Options& options, const std::vector<std::str
     return {};
 }
 
-int Run(const Options& given) {
+// What a batch did with its files, for the summary.
+struct Tally {
+    std::size_t total = 0, delivered = 0, failed = 0, written = 0;
+    std::size_t jobs = 0;
+};
+
+std::string Summary(const Options& options, const Tally& tally, double seconds) {
+    const auto count = [](std::size_t n, const std::string& thing) {
+        return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+    };
+    std::string line = count(tally.total, "file") + ", " +
+                       std::to_string(tally.delivered - tally.failed) + " ok, " +
+                       std::to_string(tally.failed) + " failed";
+    if (tally.delivered < tally.total)
+        line += ", " + std::to_string(tally.total - tally.delivered) + " not done";
+    if (options.WantsImage())
+        line += ", " + count(tally.written, FormatName(options.job.image.format)) + " written";
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f s", seconds);
+    return line + " (" + time + ", " + count(tally.jobs, "job") + ")";
+}
+
+int Run(const Options& given, ToolStreams& streams) {
     const std::string ini = given.ini.empty() ? DefaultIni() : given.ini;
     if (auto error = CheckIni(ini); !error.empty())
-        return Usage(error);
+        return Usage(streams, error);
 
     // The batch is the files named, listed and found below folders.
     InputFiles inputs;
     if (std::string error; !CollectInputFiles(given, std::cin, &inputs, &error))
-        return Usage(error);
+        return Usage(streams, error);
     if (auto error = CheckSingleOutput(given, inputs.files.size()); !error.empty())
-        return Usage(error);
+        return Usage(streams, error);
     Options options = given;
     options.files = inputs.files;
     for (const auto& problem : inputs.problems)
-        std::fprintf(stderr, "vuveza-overlay: %s\n", problem.c_str());
+        streams.Say(problem);
 
     // Once, before any worker is forked, and while the process has one thread.
     PrepareDicomReading(DicomReadingReady::AtFirstUse);
@@ -235,7 +283,9 @@ int Run(const Options& given) {
     const bool lintFits = lintOnly && options.job.width && !options.files.empty();
     bool lintFound = !inputs.problems.empty();
     if (options.lint) {
-        const LintOutcome lint = Lint(options, ini);
+        const LintOutcome lint = Lint(options, ini, streams);
+        if (streams.Lost())
+            return EndWithTheLostStream(streams);
         lintFound = lintFound || lint.failed > 0 || lint.problems > 0;
         if (lintOnly && !lintFits)
             return lintFound ? kFileFailed : 0;
@@ -253,7 +303,7 @@ int Run(const Options& given) {
     else
         component = Component::Open(beside, &error);
     if (!component)
-        return Usage("component " + error);
+        return Usage(streams, "component " + error);
     // What is made here is shared by every worker forked after it: the component's warm-up and
     // DCMTK, side by side. A lone worker shares them with nobody, so it makes them itself,
     // beside its first file's reading.
@@ -265,66 +315,86 @@ int Run(const Options& given) {
         Options quiet = options;
         quiet.lint = false;
         OverlayJob job(quiet.job, *component, ini, loneWorker);
-        return LintFits(quiet, job) > 0 || lintFound ? kFileFailed : 0;
+        const std::size_t misfits = LintFits(quiet, job, streams);
+        if (streams.Lost())
+            return EndWithTheLostStream(streams);
+        return misfits > 0 || lintFound ? kFileFailed : 0;
     }
 
     const auto outputs = OutputNames(options, inputs.below);
     if (auto folderError = MakeOutputFolders(options, outputs); !folderError.empty())
-        return Usage(folderError);
+        return Usage(streams, folderError);
     OverlayJob job(options.job, *component, ini, loneWorker);
 
     const auto started = std::chrono::steady_clock::now();
-    Progress progress(options.files.size());
-    std::size_t failed = 0, written = 0;
-    RunBatch(
+    Tally tally;
+    tally.total = options.files.size();
+    tally.jobs = WorkerCount(options);
+    const BatchOutcome outcome = RunBatch(
         options, outputs,
         [&](const FileRequest& request, const StageSink& enter) {
             return job.Process(request.file, request.output, enter);
         },
         [&](std::size_t, FileReport& report) {
-            if (!report.notes.empty())
-                std::fputs(report.notes.c_str(), stdout);
-            if (!report.message.empty())
-                progress.Print("vuveza-overlay: " + report.message);
-            failed += report.ok ? 0 : 1;
-            written += report.written ? 1 : 0;
-            progress.Advance();
+            // Every output the file gave is written, or the file failed and the batch stops.
+            bool kept = true;
+            for (const auto& message : report.messages)
+                if (kept && (report.ok ? !options.quiet : true))
+                    kept = streams.Say(message);
+            if (kept && options.job.notes)
+                kept = streams.Out(report.notes);
+            tally.failed += report.ok && kept ? 0 : 1;
+            tally.written += report.written ? 1 : 0;
+            streams.Advance();
+            return kept;
+        },
+        [&] {
+            CatchInterruptions();
+            if (!options.quiet)
+                streams.ShowProgress(options.files.size(), options.job.notes);
         });
-    progress.Finish();
-    std::fflush(stdout);
+    tally.delivered = outcome.delivered;
+    streams.EndProgress();
+    const auto lostLine = streams.LostLine();
+    if (streams.Lost() && !lostLine)
+        EndAsTheReaderWentAway();
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const std::size_t total = options.files.size();
-    std::fprintf(stderr, "vuveza-overlay: %zu file%s, %zu ok, %zu failed", total,
-                 total == 1 ? "" : "s", total - failed, failed);
-    if (options.WantsImage())
-        std::fprintf(stderr, ", %zu %s%s written", written, FormatName(options.job.image.format),
-                     written == 1 ? "" : "s");
-    std::fprintf(stderr, " (%.2f s)\n", seconds);
-    return failed || lintFound ? kFileFailed : 0;
+    const std::string after = " after " + std::to_string(tally.delivered) + " of " +
+                              std::to_string(tally.total) + " file" + (tally.total == 1 ? "" : "s");
+    if (lostLine)
+        streams.Say(*lostLine + "; the batch stopped" + after);
+    if (const int signal = Interruption(); signal != 0)
+        streams.Say("interrupted" + after);
+    if (!options.quiet || streams.Lost() || Interruption() != 0)
+        streams.Say(Summary(options, tally, seconds));
+    if (const int signal = Interruption(); signal != 0)
+        return 128 + signal;
+    return streams.Lost() || tally.failed || lintFound ? kFileFailed : 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     host_system::PrepareStandardStreams();
+    ToolStreams streams;
     const auto parsed = ParseOptions(host_system::Arguments(argc, argv));
     if (!parsed.error.empty())
-        return Usage(parsed.error);
-    if (parsed.options.help) {
-        std::fputs(HelpText(), stdout);
-        return 0;
-    }
-    if (parsed.options.version) {
-        std::printf("vuveza-overlay %s\n", VUVEZA_VERSION);
-        return 0;
+        return Usage(streams, parsed.error);
+    if (parsed.options.help || parsed.options.version) {
+        const std::string text = parsed.options.help
+                                     ? std::string(HelpText())
+                                     : std::string("vuveza-overlay ") + VUVEZA_VERSION + "\n";
+        if (!streams.Out(text))
+            EndProcess(EndWithTheLostStream(streams));
+        EndProcess(0);
     }
     int status = 0;
     try {
-        status = Run(parsed.options);
+        status = Run(parsed.options, streams);
     } catch (const std::exception& exception) {
-        status = Usage(std::string("stopped: ") + exception.what());
+        status = Usage(streams, std::string("stopped: ") + exception.what());
     }
     EndProcess(status);
 }

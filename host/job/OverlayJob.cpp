@@ -1,5 +1,6 @@
 #include "host/job/OverlayJob.h"
 
+#include "host/batch/report/OutsideText.h"
 #include "host/job/HostDisplayList.h"
 #include "host/job/ViewGeometry.h"
 #include "host/job/ViewSurface.h"
@@ -28,7 +29,8 @@ using Json = nlohmann::ordered_json;
 using Info = ORN_image_com::IVisualDicomInfoEx1;
 
 std::string Dump(const Json& json) {
-    // File names and note texts may hold bytes that are not UTF-8; they are replaced, not fatal.
+    // Note texts may hold bytes that are not UTF-8; they are replaced, not fatal (and a name
+    // keeps its bytes beside, PutName).
     return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -102,7 +104,7 @@ std::string NotesJson(Info& info, const std::string& file, const ViewerValues& v
                       const std::string& hidden) {
     const host::HostDataSet::FrameSource& frame = data.Frame();
     Json json;
-    json["file"] = file;
+    PutName(json, "file", file);
     json["status"] = "ok";
     if (!data.ReadErrors().empty())
         json["readWithErrors"] = data.ReadErrors();
@@ -204,10 +206,10 @@ FileReport FailedFile(const std::string& file, const std::string& reason, bool n
                       const std::string& status) {
     FileReport report;
     report.ok = false;
-    report.message = file + ": " + reason + "\n";
+    report.messages.push_back(file + ": " + reason);
     if (notes) {
         Json json;
-        json["file"] = file;
+        PutName(json, "file", file);
         json["status"] = status;
         json["error"] = reason;
         report.notes = Dump(json);
@@ -219,11 +221,14 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                                const StageSink& enter) {
     FileReport report;
     std::string readErrors; // set once the file is read
+    const bool describe = settings_.notes || settings_.record;
     const auto fail = [&](const std::string& reason, const std::string& status = "error") {
-        return FailedFile(
+        FileReport failed = FailedFile(
             file,
             readErrors.empty() ? reason : "read with errors (" + readErrors + ") and " + reason,
-            settings_.notes, status);
+            describe, status);
+        failed.modality = report.modality;
+        return failed;
     };
 
     // Its destructor waits for the warm-up, whichever way this returns.
@@ -239,12 +244,13 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     auto input = dicom->ReadDicom(file, &reason, settings_.frame);
     if (!input)
         return fail(reason);
+    report.modality = input->modality;
     readErrors = input->hostData->ReadErrors();
     if (!readErrors.empty())
-        report.message =
-            file + ": read with errors (" + readErrors + "); what could be read is used\n";
+        report.messages.push_back(file + ": read with errors (" + readErrors +
+                                  "); what could be read is used");
     if (!input->assumed.empty())
-        report.message += file + ": " + input->assumed + "\n";
+        report.messages.push_back(file + ": " + input->assumed);
     if (settings_.frame > input->frames)
         return fail("has " + std::to_string(input->frames) + " frame(s), no frame " +
                     std::to_string(settings_.frame));
@@ -325,14 +331,14 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                 std::string ignored;
                 return show(probe, larger, false, &ignored, &ignored) && probe.info.IsVisible();
             });
-            report.message += file + ": " + hidden + "\n";
+            report.messages.push_back(file + ": " + hidden);
             report.fit = hidden;
         } else {
             report.fits = true;
             report.fit = "the overlay fits " + SizeText(size) + " at a font height of " +
                          std::to_string(FontHeight(overlay.info)) + " px";
         }
-        if (settings_.notes)
+        if (describe)
             report.notes = NotesJson(overlay.info, file, valuesFor(size), windowDigits_,
                                      *input->hostData, hidden);
         if (wantsImage && !surface_.Draw(overlay.list, &reason))

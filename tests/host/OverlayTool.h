@@ -68,7 +68,7 @@ protected:
     ToolRun RunIn(const std::string& locale, std::vector<std::string> arguments,
                   const std::string& input = {}) const {
         vuveza::test::SetToolEnvironment("LC_ALL", locale.c_str());
-        return vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch_, input);
+        return vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch_, {input, {}, {}});
     }
     std::string Scratch(const std::string& name) const {
         return (std::filesystem::path(scratch_) / name).string();

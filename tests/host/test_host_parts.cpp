@@ -3,6 +3,7 @@
 #include "host/batch/Batch.h"
 #include "host/batch/Worker.h"
 #include "host/batch/WorkerProcesses.h"
+#include "host/cli/CgroupCpuLimit.h"
 #include "host/cli/InputFiles.h"
 #include "host/cli/Options.h"
 #include "host/cli/OutputNames.h"
@@ -27,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -124,10 +126,16 @@ struct TestBatch {
     std::function<FileReport(const std::string& file, const StageSink& enter)> handler;
     // Called in the supervisor each time it hands out file `index`.
     std::function<void(std::size_t index)> handingOut = [](std::size_t) {};
+    // Asked by the supervisor as the batch goes: true stops it.
+    std::function<bool()> stop = [] { return false; };
+    std::chrono::milliseconds grace{2000};
+    // Whether the delivery of file `index` succeeds.
+    std::function<bool(std::size_t index)> delivered = [](std::size_t) { return true; };
 
     std::vector<FileReport> reports; // in delivery order
     std::vector<std::size_t> order;
     std::size_t furthestAhead = 0;
+    vuveza::host::BatchOutcome outcome;
 
     void Run() {
         const Failure failure = [&](std::size_t index, const std::string& reason) {
@@ -140,12 +148,16 @@ struct TestBatch {
                     [&](const FileRequest& request, const StageSink& enter) {
                         return handler(request.file, enter);
                     },
-                    failure);
+                    [&](const FileRequest& request, const std::string& reason) {
+                        return vuveza::host::FailedFile(request.file, reason, true);
+                    });
             });
         vuveza::host::BatchSettings settings;
         settings.files = files.size();
         settings.fileTimeout = timeout;
-        vuveza::host::RunSupervised(
+        settings.stopRequested = stop;
+        settings.grace = grace;
+        outcome = vuveza::host::RunSupervised(
             *processes, settings,
             [&](std::size_t index) {
                 handingOut(index);
@@ -156,13 +168,14 @@ struct TestBatch {
             [&](std::size_t index, FileReport& report) {
                 order.push_back(index);
                 reports.push_back(report);
+                return delivered(index);
             });
     }
 };
 
 FileReport Named(const std::string& file) {
     FileReport report;
-    report.message = file;
+    report.messages = {file};
     return report;
 }
 
@@ -223,7 +236,7 @@ TEST(OverlayBatch, DeliversInInputOrderAndRunsOnlyAWindowAhead) {
     ASSERT_EQ(batch.order.size(), batch.files.size());
     for (std::size_t i = 0; i < batch.files.size(); ++i) {
         EXPECT_EQ(batch.order[i], i);
-        EXPECT_EQ(batch.reports[i].message, batch.files[i]);
+        EXPECT_EQ(batch.reports[i].messages, std::vector<std::string>{batch.files[i]});
     }
     // What waits for delivery is bounded by the workers, not by the number of files.
     EXPECT_LE(batch.furthestAhead, 4 * batch.workers);
@@ -286,18 +299,92 @@ TEST(OverlayBatch, AFileThatKillsItsWorkerCostsThatFileAlone) {
         const auto death = std::find_if(std::begin(deaths), std::end(deaths),
                                         [&](const auto& d) { return file == d.file; });
         if (death == std::end(deaths)) {
-            EXPECT_TRUE(report.ok) << file << ": " << report.message;
-            EXPECT_EQ(report.message, file);
+            EXPECT_TRUE(report.ok) << file;
+            EXPECT_EQ(report.messages, std::vector<std::string>{file});
             continue;
         }
         ++failed;
         EXPECT_FALSE(report.ok) << file;
-        EXPECT_EQ(report.message, file + ": " + death->reason + "\n");
+        EXPECT_EQ(report.messages, std::vector<std::string>{file + ": " + death->reason});
         const auto json = nlohmann::json::parse(report.notes);
         EXPECT_EQ(json["status"], "error");
         EXPECT_EQ(json["error"], death->reason);
     }
     EXPECT_EQ(failed, 2 * std::size(deaths));
+}
+
+// A batch asked to stop (an interruption) begins no file more, lets each worker finish the file
+// it holds, delivers every report it has in input order (past the files not done), and kills
+// a worker that is still at its file after the grace: that file is not done.
+TEST(OverlayBatch, AStoppedBatchDeliversWhatIsDoneAndEndsItsWorkers) {
+    TestBatch batch;
+    constexpr std::size_t kHung = 5;
+    for (std::size_t i = 0; i < 400; ++i)
+        batch.files.push_back(i == kHung ? "hang" : std::to_string(i));
+    batch.grace = std::chrono::milliseconds(300);
+    batch.handler = [](const std::string& file, const StageSink&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(file == "hang" ? 30000 : 2));
+        return Named(file);
+    };
+    // The stop comes while the hung file holds back the delivery of those after it.
+    bool stopping = false;
+    batch.handingOut = [&](std::size_t index) { stopping = stopping || index == 15; };
+    batch.stop = [&] { return stopping; };
+    const auto started = std::chrono::steady_clock::now();
+    batch.Run();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, batch.grace);
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_TRUE(batch.outcome.stopped);
+    EXPECT_EQ(batch.outcome.delivered, batch.order.size());
+    EXPECT_TRUE(std::is_sorted(batch.order.begin(), batch.order.end()));
+    EXPECT_EQ(std::count(batch.order.begin(), batch.order.end(), kHung), 0);
+    ASSERT_GT(batch.order.size(), kHung);
+    EXPECT_EQ(batch.order[kHung - 1], kHung - 1);
+    EXPECT_GE(batch.order.back(), 15u); // the files handed out before the stop are done
+    EXPECT_LE(batch.order.back(), kHung + 4 * batch.workers); // and none after
+    for (const FileReport& report : batch.reports)
+        EXPECT_TRUE(report.ok);
+}
+
+// A worker that ends normally before it begins its file (a signal to the worker alone, which
+// ends it after a file or before the next) hands the file on to the next worker; a file that
+// does so again fails.
+TEST(OverlayBatch, AFileItsWorkerNeverBeganGoesToTheNext) {
+    TestBatch batch;
+    batch.workers = 2;
+    batch.files = {"0", "quit once", "2", "quit always", "4"};
+    // The first worker to get "quit once" leaves this behind, so the next one does not quit.
+    const std::filesystem::path quitted =
+        std::filesystem::path(testing::TempDir()) / ("vuveza-quitted-" + std::to_string(getpid()));
+    std::filesystem::remove(quitted);
+    batch.handler = [&](const std::string& file, const StageSink& enter) {
+        if (file == "quit always" ||
+            (file == "quit once" && std::filesystem::create_directory(quitted)))
+            std::_Exit(0);
+        enter(Stage::Reading);
+        return Named(file);
+    };
+    batch.Run();
+    ASSERT_EQ(batch.reports.size(), 5u);
+    EXPECT_TRUE(batch.reports[1].ok);
+    EXPECT_FALSE(batch.reports[3].ok);
+    EXPECT_EQ(batch.reports[3].messages,
+              std::vector<std::string>{"quit always: the worker ended early"});
+    std::filesystem::remove(quitted);
+}
+
+// A delivery that fails (an output that cannot be written) stops the batch at that file.
+TEST(OverlayBatch, AFailedDeliveryIsTheLast) {
+    TestBatch batch;
+    for (int i = 0; i < 200; ++i)
+        batch.files.push_back(std::to_string(i));
+    batch.handler = [](const std::string& file, const StageSink&) { return Named(file); };
+    batch.delivered = [](std::size_t index) { return index != 10; };
+    batch.Run();
+    EXPECT_TRUE(batch.outcome.stopped);
+    EXPECT_EQ(batch.order.size(), 11u);
+    EXPECT_EQ(batch.order.back(), 10u);
 }
 
 TEST(OverlayImageMemory, RefusesWhatAFileCannotHoldOrTheLimitCannotTake) {
@@ -593,6 +680,56 @@ TEST(OverlayInputFiles, FoldersGiveTheirFilesInOrderAndListsAddTheirLines) {
     options.filesFrom = (root / "missing.txt").string();
     EXPECT_FALSE(vuveza::host::CollectInputFiles(options, list, &inputs, &error));
     EXPECT_NE(error.find("missing.txt: cannot be read"), std::string::npos) << error;
+    fs::remove_all(root);
+}
+
+// The CPU quota of a process's cgroups, as a container sets it, read from a made /proc and
+// cgroup tree: v2's cpu.max and v1's quota over period, in the group itself or a parent (the
+// smallest holds), found below a mount whose root is not the hierarchy's, or none.
+TEST(OverlayCgroupCpuLimit, ReadsTheQuotaOfTheGroupsAndTheirParents) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::path(testing::TempDir()) / ("vuveza-cgroups-" + std::to_string(getpid()));
+    const auto write = [&](const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    };
+    const std::string unified = (root / "unified").string(), cpu = (root / "cpu dir").string();
+    const std::string mountinfo = "25 1 0:22 / " + unified + " rw - cgroup2 cgroup2 rw\n" +
+                                  "26 1 0:23 /outer " +
+                                  std::regex_replace(cpu, std::regex(" "), "\\040") +
+                                  " rw shared:9 - cgroup cgroup rw,cpu,cpuacct\n";
+    const struct {
+        const char* name;
+        std::string cgroup;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::optional<double> limit;
+    } cases[] = {
+        {"v2 group", "0::/a/b\n", {{"unified/a/b/cpu.max", "250000 100000\n"}}, 2.5},
+        {"v2 parent smaller",
+         "0::/a/b\n",
+         {{"unified/a/b/cpu.max", "400000 100000\n"}, {"unified/a/cpu.max", "150000 100000\n"}},
+         1.5},
+        {"v2 without quota", "0::/a/b\n", {{"unified/a/b/cpu.max", "max 100000\n"}}, std::nullopt},
+        {"v1 below the mount's root",
+         "3:cpu,cpuacct:/outer/job\n",
+         {{"cpu dir/job/cpu.cfs_quota_us", "300000\n"},
+          {"cpu dir/job/cpu.cfs_period_us", "100000\n"}},
+         3},
+        {"v1 unlimited",
+         "3:cpu,cpuacct:/outer/job\n",
+         {{"cpu dir/job/cpu.cfs_quota_us", "-1\n"}, {"cpu dir/job/cpu.cfs_period_us", "100000\n"}},
+         std::nullopt},
+        {"another controller's group", "4:memory:/x\n", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        write(root / "proc/mountinfo", mountinfo);
+        write(root / "proc/cgroup", c.cgroup);
+        for (const auto& [file, text] : c.files)
+            write(root / file, text);
+        EXPECT_EQ(vuveza::host::CgroupCpuLimit(root / "proc"), c.limit) << c.name;
+    }
     fs::remove_all(root);
 }
 

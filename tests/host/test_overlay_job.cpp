@@ -43,7 +43,7 @@ TEST(OverlayJob, EntersEachStageOfItsWayAndWritesWithTheFormatsWriter) {
         const auto output = (scratch.Path() / c.output).string();
         const auto report = job.Process(vuveza::test::PydicomTestFile("CT_small.dcm"), output,
                                         [&](Stage stage) { entered.push_back(stage); });
-        EXPECT_TRUE(report.ok && report.written) << report.message;
+        EXPECT_TRUE(report.ok && report.written) << testing::PrintToString(report.messages);
         EXPECT_TRUE(std::filesystem::exists(output));
         EXPECT_EQ(entered,
                   (std::vector<Stage>{Stage::Reading, Stage::Decoding, Stage::Overlay, c.writing}));

@@ -6,6 +6,7 @@
 #include "OverlayLayout.h"
 #include "OverlayTool.h"
 #include "PngImage.h"
+#include "SmallFileSystem.h"
 
 #include <algorithm>
 #include <optional>
@@ -48,18 +49,8 @@ TEST_F(OverlayTool, ABadFileInTheMiddleOfABatchLeavesTheRestWritten) {
 // needs the right to mount and is left out without it.
 TEST_F(OverlayTool, AFailedWriteLeavesNoPartialImageAndNamesTheFile) {
     const std::string full = Scratch("full");
-    fs::create_directories(full);
-    const bool mounted =
-        std::system(("mount -t tmpfs -o size=48k vuveza-full " + full + " 2>/dev/null").c_str()) ==
-        0;
-    struct Unmount {
-        std::string folder;
-        bool active;
-        ~Unmount() {
-            if (active)
-                std::system(("umount " + folder).c_str());
-        }
-    } unmount{full, mounted};
+    const vuveza::test::SmallFileSystem small(full, "48k");
+    const bool mounted = small.Mounted();
 
     struct Case {
         const char* name;

@@ -3,6 +3,7 @@
 // raises SIGPIPE in the supervisor).
 #include "host/batch/WorkerProcesses.h"
 
+#include "host/batch/Interruption.h"
 #include "host/batch/ProcessExit.h"
 
 #include <poll.h>
@@ -23,11 +24,14 @@ namespace {
 class SocketStream final : public ByteStream {
 public:
     explicit SocketStream(int fd) : fd_(fd) {}
+    // A worker interrupted while it waits for its next file ends there.
     long Read(char* into, std::size_t size) override {
         for (;;) {
             const ssize_t got = recv(fd_, into, size, 0);
             if (got >= 0 || errno != EINTR)
                 return static_cast<long>(got);
+            if (Interruption() != 0)
+                return 0;
         }
     }
     bool Write(std::string_view bytes) override { return SendAll(fd_, bytes); }
@@ -151,6 +155,11 @@ public:
             events.push_back(std::move(event));
         }
         return events;
+    }
+
+    void Finish(std::size_t index) override {
+        if (slots_[index].pid > 0)
+            shutdown(slots_[index].fd, SHUT_WR);
     }
 
     void Kill(std::size_t index) override {

@@ -57,6 +57,12 @@ private:
     HANDLE in_, out_;
 };
 
+// Ctrl+C and Ctrl+Break reach every process of the console: a worker leaves them to its
+// supervisor, which lets it finish its file.
+BOOL WINAPI LeaveToTheSupervisor(DWORD event) {
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
 // A worker's connection to its supervisor, taken from its standard input and output before
 // main runs, which then lead nowhere: nothing else in the program may read the requests (a
 // "--files-from -" list would) or write into the reports. Its standard error goes nowhere
@@ -69,6 +75,7 @@ struct WorkerConnection {
         if (GetEnvironmentVariableW(kWorkerMarker, number, 16) == 0)
             return;
         batch = std::max(1, _wtoi(number));
+        SetConsoleCtrlHandler(LeaveToTheSupervisor, TRUE);
         // Reopening a standard stream closes its handle: the connection keeps copies.
         const HANDLE self = GetCurrentProcess();
         if (!DuplicateHandle(self, GetStdHandle(STD_INPUT_HANDLE), self, &in, 0, FALSE,
@@ -197,7 +204,8 @@ public:
     }
 
     bool Send(std::size_t index, std::string_view bytes) override {
-        return slots_[index].process && HandleStream::WriteAll(slots_[index].input, bytes);
+        return slots_[index].process && slots_[index].input &&
+               HandleStream::WriteAll(slots_[index].input, bytes);
     }
 
     std::vector<Event> Wait(std::chrono::milliseconds timeout) override {
@@ -209,6 +217,13 @@ public:
             if (event.ended)
                 slots_[event.slot].ended = true;
         return events;
+    }
+
+    void Finish(std::size_t index) override {
+        if (slots_[index].input) {
+            CloseHandle(slots_[index].input);
+            slots_[index].input = nullptr;
+        }
     }
 
     void Kill(std::size_t index) override {

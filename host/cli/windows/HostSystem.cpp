@@ -8,6 +8,8 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace vuveza::host::host_system {
 namespace {
 
@@ -56,8 +58,24 @@ std::string ExecutableDirectory() {
     return slash == std::wstring::npos ? std::string() : Narrow(path.substr(0, slash).c_str());
 }
 
-bool StandardErrorIsTerminal() {
-    return _isatty(_fileno(stderr)) != 0;
+unsigned AllowedProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    unsigned count = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (; process != 0; process &= process - 1)
+            ++count;
+    // A job object's hard cap gives the job a share of every processor's time, in 1/10000.
+    JOBOBJECT_CPU_RATE_CONTROL_INFORMATION rate{};
+    if (QueryInformationJobObject(nullptr, JobObjectCpuRateControlInformation, &rate, sizeof rate,
+                                  nullptr) &&
+        (rate.ControlFlags & JOB_OBJECT_CPU_RATE_CONTROL_ENABLE) != 0 &&
+        (rate.ControlFlags & JOB_OBJECT_CPU_RATE_CONTROL_HARD_CAP) != 0) {
+        SYSTEM_INFO info{};
+        GetSystemInfo(&info);
+        const unsigned capped = (rate.CpuRate * info.dwNumberOfProcessors + 9999) / 10000;
+        count = std::min(count ? count : capped, capped);
+    }
+    return std::max(1u, count);
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {

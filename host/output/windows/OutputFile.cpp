@@ -3,6 +3,8 @@
 // write leaves no partial image.
 #include "OutputFile.h"
 
+#include "host/output/SystemError.h"
+
 #include "platform/text.h"
 #include "platform/win32.h"
 
@@ -25,19 +27,6 @@ std::wstring TemporaryName(const std::wstring& path) {
     const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
     return folder + L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
            std::to_wstring(next++) + L".part";
-}
-
-std::string Message(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::u16string message(text ? AsU16(text) : u"", length);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' ||
-                                message.back() == u'.' || message.back() == u' '))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(error) : platform::Utf16ToUtf8(message);
 }
 
 } // namespace
@@ -70,7 +59,7 @@ bool WriteOutputFile(const std::string& path, std::span<const std::uint8_t> byte
     if (!written) {
         if (file != INVALID_HANDLE_VALUE)
             DeleteFileW(temporary.c_str());
-        *reason = "cannot write " + path + " (" + Message(error) + ")";
+        *reason = "cannot write " + path + " (" + SystemErrorText(error) + ")";
     }
     return written;
 }

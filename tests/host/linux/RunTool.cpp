@@ -1,34 +1,50 @@
 #include "RunTool.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 extern char** environ;
 
 namespace vuveza::test {
+namespace {
 
-ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
-                const std::string& scratch, const std::string& input) {
-    const std::string outPath = scratch + "/stdout.txt", errPath = scratch + "/stderr.txt";
-    std::vector<std::string> all{tool};
-    all.insert(all.end(), arguments.begin(), arguments.end());
+std::vector<char*> Argv(std::vector<std::string>& all) {
     std::vector<char*> argv;
     for (auto& argument : all)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+void Ended(int status, ToolRun& run) {
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+} // namespace
+
+ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+                const std::string& scratch, const ToolStreams& streams) {
+    const std::string outPath = streams.output.empty() ? scratch + "/stdout.txt" : streams.output;
+    const std::string errPath = streams.error.empty() ? scratch + "/stderr.txt" : streams.error;
+    std::vector<std::string> all{tool};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    auto argv = Argv(all);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    if (!input.empty())
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    if (!streams.input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, streams.input.c_str(), O_RDONLY, 0);
     ToolRun run;
     pid_t child = 0;
     if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
@@ -36,12 +52,101 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& argumen
         rusage usage{};
         wait4(child, &status, 0, &usage); // counts the workers the tool has waited for too
         run.peakKilobytes = usage.ru_maxrss;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Ended(status, run);
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = Slurp(outPath);
-    run.err = Slurp(errPath);
+    if (streams.output.empty())
+        run.out = Slurp(outPath);
+    if (streams.error.empty())
+        run.err = Slurp(errPath);
     return run;
+}
+
+struct StartedTool::Process {
+    pid_t pid = 0;
+    int output = -1; // the read end of its standard output
+    std::string errPath;
+    bool waited = false;
+    ToolRun run;
+};
+
+StartedTool::StartedTool(const std::string& tool, const std::vector<std::string>& arguments,
+                         const std::string& scratch)
+    : process_(std::make_unique<Process>()) {
+    process_->errPath = scratch + "/stderr.txt";
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    std::vector<std::string> all{tool};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    auto argv = Argv(all);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, process_->errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    if (posix_spawn(&process_->pid, tool.c_str(), &actions, &attributes, argv.data(), environ) != 0)
+        process_->pid = 0;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    process_->output = ends[0];
+}
+
+StartedTool::~StartedTool() {
+    Wait();
+}
+
+bool StartedTool::ReadMore() {
+    for (;;) {
+        char bytes[4096];
+        const ssize_t got = process_->output < 0 ? 0 : read(process_->output, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffered_.append(bytes, static_cast<std::size_t>(got));
+        return true;
+    }
+}
+
+void StartedTool::CloseOutput() {
+    if (process_->output >= 0)
+        close(process_->output);
+    process_->output = -1;
+}
+
+bool StartedTool::Signals() {
+    return true;
+}
+
+void StartedTool::Signal(int signal, bool wholeGroup) {
+    if (process_->pid > 0)
+        kill(wholeGroup ? -process_->pid : process_->pid, signal);
+}
+
+ToolRun StartedTool::Wait() {
+    Process& process = *process_;
+    if (process.waited)
+        return process.run;
+    process.waited = true;
+    while (ReadMore()) {
+    }
+    CloseOutput();
+    if (process.pid > 0) {
+        int status = 0;
+        while (waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        Ended(status, process.run);
+    }
+    process.run.out = buffered_;
+    process.run.err = Slurp(process.errPath);
+    return process.run;
 }
 
 void SetToolEnvironment(const char* name, const char* value) {

@@ -40,11 +40,7 @@ HANDLE CreateOutput(const std::string& path) {
                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-} // namespace
-
-ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
-                const std::string& scratch, const std::string& input) {
-    const std::string outPath = scratch + "/stdout.txt", errPath = scratch + "/stderr.txt";
+std::wstring CommandLine(const std::string& tool, const std::vector<std::string>& arguments) {
     std::wstring line;
     AppendQuoted(line, Wide(tool));
     for (const auto& argument : arguments) {
@@ -57,12 +53,25 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& argumen
     // file, and the scratch folder could not be removed.
     static const HWND desktop = GetDesktopWindow();
     (void)desktop;
+    return line;
+}
+
+HANDLE OpenInput(const std::string& input) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(input.empty() ? L"NUL" : Wide(input).c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+}
+
+} // namespace
+
+ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+                const std::string& scratch, const ToolStreams& streams) {
+    const std::string outPath = streams.output.empty() ? scratch + "/stdout.txt" : streams.output;
+    const std::string errPath = streams.error.empty() ? scratch + "/stderr.txt" : streams.error;
+    std::wstring line = CommandLine(tool, arguments);
     ToolRun run;
     const HANDLE out = CreateOutput(outPath), err = CreateOutput(errPath);
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE in =
-        CreateFileW(input.empty() ? L"NUL" : Wide(input).c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    const HANDLE in = OpenInput(streams.input);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -85,9 +94,93 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& argumen
     for (const HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
-    run.out = Slurp(outPath);
-    run.err = Slurp(errPath);
+    if (streams.output.empty())
+        run.out = Slurp(outPath);
+    if (streams.error.empty())
+        run.err = Slurp(errPath);
     return run;
+}
+
+struct StartedTool::Process {
+    PROCESS_INFORMATION process{};
+    HANDLE output = nullptr; // the read end of its standard output
+    std::string errPath;
+    bool waited = false;
+    ToolRun run;
+};
+
+StartedTool::StartedTool(const std::string& tool, const std::vector<std::string>& arguments,
+                         const std::string& scratch)
+    : process_(std::make_unique<Process>()) {
+    process_->errPath = scratch + "/stderr.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&process_->output, &writeEnd, &inherit, 0))
+        return;
+    SetHandleInformation(process_->output, HANDLE_FLAG_INHERIT, 0);
+    std::wstring line = CommandLine(tool, arguments);
+    const HANDLE err = CreateOutput(process_->errPath), in = OpenInput({});
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = err;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                        nullptr, &startup, &process_->process))
+        process_->process = PROCESS_INFORMATION{};
+    for (const HANDLE handle : {in, err, writeEnd})
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+}
+
+StartedTool::~StartedTool() {
+    Wait();
+}
+
+bool StartedTool::ReadMore() {
+    char bytes[4096];
+    DWORD got = 0;
+    if (!process_->output || !ReadFile(process_->output, bytes, sizeof bytes, &got, nullptr) ||
+        got == 0)
+        return false;
+    buffered_.append(bytes, got);
+    return true;
+}
+
+void StartedTool::CloseOutput() {
+    if (process_->output)
+        CloseHandle(process_->output);
+    process_->output = nullptr;
+}
+
+// Ctrl+C and Ctrl+Break go to the processes of a console, which the test and the tool it starts
+// detached do not share.
+bool StartedTool::Signals() {
+    return false;
+}
+
+void StartedTool::Signal(int, bool) {}
+
+ToolRun StartedTool::Wait() {
+    Process& process = *process_;
+    if (process.waited)
+        return process.run;
+    process.waited = true;
+    while (ReadMore()) {
+    }
+    CloseOutput();
+    if (process.process.hProcess) {
+        WaitForSingleObject(process.process.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(process.process.hProcess, &code))
+            process.run.exitCode = static_cast<int>(code);
+        CloseHandle(process.process.hThread);
+        CloseHandle(process.process.hProcess);
+    }
+    process.run.out = buffered_;
+    process.run.err = Slurp(process.errPath);
+    return process.run;
 }
 
 void SetToolEnvironment(const char* name, const char* value) {

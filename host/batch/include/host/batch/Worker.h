@@ -14,10 +14,13 @@
 namespace vuveza::host {
 
 using FileHandler = std::function<FileReport(const FileRequest& request, const StageSink& enter)>;
+// The report of the requested file that failed for reason, as the supervisor would make it.
+using RequestFailure =
+    std::function<FileReport(const FileRequest& request, const std::string& reason)>;
 
 // Serves requests with handler; an exception out of it fails that file alone (reported through
-// failure, as the supervisor would). Returns the worker's exit status: 0 when the supervisor
-// went, 3 when it sent something that is not a request.
-int ServeFiles(ByteStream& stream, const FileHandler& handler, const Failure& failure);
+// failure). Returns the worker's exit status: 0 when the supervisor went or the worker was
+// interrupted, 3 when it sent something that is not a request.
+int ServeFiles(ByteStream& stream, const FileHandler& handler, const RequestFailure& failure);
 
 } // namespace vuveza::host

@@ -43,6 +43,9 @@ public:
     // Waits at most `timeout` for workers to send something or to end.
     virtual std::vector<Event> Wait(std::chrono::milliseconds timeout) = 0;
 
+    // Tells the slot's worker that no more files come: it ends once it has sent the report of
+    // the file it holds.
+    virtual void Finish(std::size_t slot) = 0;
     // Ends the slot's worker at once (it overran its time).
     virtual void Kill(std::size_t slot) = 0;
     // Empties the slot of a worker that has ended, and says why it ended: "crashed (SIGSEGV)",

@@ -20,7 +20,8 @@ struct Options {
     std::string ini;         // empty: the installed default configuration
     std::string component;   // empty: the library beside the tool
     bool registered = false; // load through the registration instead of a path
-    int jobs = 0;            // 0: the number of cores
+    int jobs = 0;            // 0: as many as the processors the tool may keep busy
+    bool quiet = false;      // -q: only what went wrong on standard error
     double fileTimeout = 60; // seconds a file may take before its worker is stopped
     JobSettings job;         // what each file is asked for
     bool help = false;

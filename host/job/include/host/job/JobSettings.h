@@ -11,7 +11,8 @@
 namespace vuveza::host {
 
 struct JobSettings {
-    bool notes = false;               // the file's JSON object (--notes)
+    bool notes = false;               // the file's JSON object for standard output (--notes)
+    bool record = false;              // the file's JSON object for the report (--report)
     int frame = 1;                    // 1-based, as DICOM counts frames
     std::optional<int> width, height; // the view; nothing: one made for the image
     int margin = 4;                   // pixels between the view's edges and the overlay's rectangle

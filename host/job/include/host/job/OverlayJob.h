@@ -14,7 +14,8 @@
 namespace vuveza::host {
 
 // The report of a file that could not be used: the line for standard error and, with notes
-// (--notes), its JSON object with the status (the component's status text, or "error").
+// (for --notes or --report), its JSON object with the status (the component's status text, or
+// "error").
 FileReport FailedFile(const std::string& file, const std::string& reason, bool notes,
                       const std::string& status = "error");
 
