@@ -60,6 +60,7 @@ struct Encoder {
         PutNumber(out, request.index, 8);
         PutText(out, request.file);
         PutText(out, request.output);
+        PutText(out, request.readFrom);
     }
     void operator()(Stage stage) const {
         out.push_back(static_cast<char>(Kind::Stage));
@@ -91,6 +92,7 @@ std::optional<Frame> Decode(std::string_view body) {
         request.index = fields.Number(8);
         request.file = fields.Text();
         request.output = fields.Text();
+        request.readFrom = fields.Text();
         frame = std::move(request);
         break;
     }

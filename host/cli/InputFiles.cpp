@@ -19,6 +19,22 @@ std::string GenericUtf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// A link the walk found: its file, or the line that says why it is skipped.
+void AddLink(const fs::path& link, std::vector<std::string>& found, const fs::path& root,
+             InputFiles& inputs) {
+    std::error_code error;
+    const fs::file_status target = fs::status(link, error);
+    const std::string name = Utf8FromPath(link);
+    if (error == std::errc::too_many_symbolic_link_levels)
+        inputs.problems.push_back(name + ": a link that loops, skipped");
+    else if (!fs::exists(target))
+        inputs.problems.push_back(name + ": a link to nothing, skipped");
+    else if (fs::is_directory(target))
+        inputs.notices.push_back(name + ": a link to a folder, not followed");
+    else if (fs::is_regular_file(target))
+        found.push_back(GenericUtf8(link.lexically_relative(root)));
+}
+
 void Walk(const std::string& folder, InputFiles& inputs) {
     std::vector<std::string> found;
     std::error_code error;
@@ -26,7 +42,9 @@ void Walk(const std::string& folder, InputFiles& inputs) {
     fs::recursive_directory_iterator entry(root, error), end;
     for (; !error && entry != end; entry.increment(error)) {
         std::error_code kind;
-        if (entry->is_regular_file(kind))
+        if (entry->is_symlink(kind))
+            AddLink(entry->path(), found, root, inputs);
+        else if (entry->is_regular_file(kind))
             found.push_back(GenericUtf8(entry->path().lexically_relative(root)));
     }
     if (error)
@@ -40,12 +58,22 @@ void Walk(const std::string& folder, InputFiles& inputs) {
 
 void Add(const std::string& path, bool recursive, InputFiles& inputs) {
     std::error_code error;
-    if (recursive && fs::is_directory(PathFromUtf8(path), error)) {
+    if (recursive && path != "-" && fs::is_directory(PathFromUtf8(path), error)) {
         Walk(path, inputs);
         return;
     }
     inputs.files.push_back(path);
     inputs.below.emplace_back();
+}
+
+// Why a list cannot be read, in the words of the tool's other lines.
+std::string Unreadable(const std::string& list) {
+    std::error_code error;
+    const fs::file_status status = fs::status(PathFromUtf8(list), error);
+    return "--files-from " + list +
+           (!fs::exists(status)        ? ": no such file"
+            : fs::is_directory(status) ? ": is a directory, not a list of files"
+                                       : ": cannot be read");
 }
 
 } // namespace
@@ -61,16 +89,21 @@ bool CollectInputFiles(const Options& options, std::istream& standardInput, Inpu
     if (options.filesFrom != "-") {
         named.open(PathFromUtf8(options.filesFrom), std::ios::binary);
         if (!named || fs::is_directory(PathFromUtf8(options.filesFrom))) {
-            *error = "--files-from " + options.filesFrom + ": cannot be read";
+            *error = Unreadable(options.filesFrom);
             return false;
         }
     }
     std::istream& list = options.filesFrom == "-" ? standardInput : named;
-    for (std::string line; std::getline(list, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            Add(line, options.recursive, *inputs);
+    const char separator = options.nullSeparated ? '\0' : '\n';
+    for (std::string entry; std::getline(list, entry, separator);) {
+        if (!options.nullSeparated && !entry.empty() && entry.back() == '\r')
+            entry.pop_back();
+        if (!entry.empty())
+            Add(entry, options.recursive, *inputs);
+    }
+    if (list.bad()) {
+        *error = "--files-from " + options.filesFrom + ": cannot be read to its end";
+        return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -117,6 +118,11 @@ const std::vector<OptionRule>& Table() {
              return v.empty() ? std::string("--files-from wants a file name, or - for standard "
                                             "input")
                               : std::string();
+         }},
+        {"-0", "--null", false,
+         [](Options& o, const std::string&) {
+             o.nullSeparated = true;
+             return std::string();
          }},
         {nullptr, "--format", true,
          [](Options& o, const std::string& v) {
@@ -282,8 +288,8 @@ const OptionRule* Find(std::string_view name) {
 }
 
 std::string CheckOutputName(Options& o) {
-    if (o.outputFile.empty())
-        return {};
+    if (o.outputFile.empty() || o.outputFile == "-")
+        return {}; // standard output takes --format, or PNG
     if (o.formatGiven)
         return "--format is for -d; -o takes the format from its name (.png, .jpg or .jpeg)";
     const auto dot = o.outputFile.rfind('.');
@@ -304,6 +310,12 @@ std::string CheckCombination(Options& o) {
         return "-o and -d exclude each other: -o writes one file, -d a folder of them";
     if (o.lint && o.job.notes)
         return "--lint and --notes both write to standard output; run them one at a time";
+    if (o.outputFile == "-" && (o.lint || o.job.notes))
+        return std::string("-o - and ") + (o.lint ? "--lint" : "--notes") +
+               " both write to standard output; run them one at a time";
+    if (const auto dashes = std::count(o.files.begin(), o.files.end(), "-");
+        dashes > 1 || (dashes == 1 && o.filesFrom == "-"))
+        return "standard input can be read once: give - as one FILE, or --files-from -";
     if (!o.WantsImage() && !o.job.notes && !o.lint)
         return "nothing to do: give -o OUT.png, -d DIR, --notes or --lint (see --help)";
     if (o.files.empty() && o.filesFrom.empty() && !(o.lint && !o.WantsImage() && !o.job.notes))
@@ -394,9 +406,12 @@ const char* HelpText() {
 Draws the DICOM information overlay of each FILE with the VUVEZA Visual DICOM Info component,
 as a viewer would, and writes the images, the notes or an explanation of the configuration.
 
+A FILE named - is standard input (read whole first; -d names its image stdin.png).
+
 What to write (at least one):
   -o, --output OUT.png   the image of the one FILE with its overlay: a 24-bit PNG, or a JPEG
-                         when OUT ends in .jpg or .jpeg (other names are refused)
+                         when OUT ends in .jpg or .jpeg (other names are refused); -o - writes
+                         it to standard output (never to a terminal), as --format says
   -d, --output-dir DIR   one image per FILE into DIR (made if missing), named after the FILE
                          (NAME.dcm gives NAME.png, any other name gets .png added; a name that
                          repeats gets _2, _3, ...); a FILE found by -r keeps its path below
@@ -456,9 +471,14 @@ The component:
 
 The batch:
   -r, --recursive        a FILE that is a folder stands for every file below it, in the order
-                         of their paths (symbolic links to folders are not followed)
+                         of their paths; a link to a folder is not followed, and a link to
+                         nothing or one that loops is skipped, each with a line (the latter
+                         two count as failures)
       --files-from LIST  the FILEs named in LIST too, one path a line, after those on the
-                         command line; - reads standard input
+                         command line; - reads standard input; a LIST that is missing or
+                         cannot be read stops the tool before any FILE (status 2)
+  -0, --null             the names in LIST end in NUL instead, as find -print0 writes them,
+                         so a name may hold a newline
   -j, --jobs N, -jN      files processed in parallel (default: the processors the tool may use,
                          by its CPU affinity and within a CPU quota of its cgroup); output and
                          messages keep the order of the FILEs; each job is a worker process,
@@ -466,7 +486,7 @@ The batch:
                          alone
   -q, --quiet            only what went wrong on standard error: no progress bar, no summary,
                          no notes on files that are done (an overlay hidden, a file read with
-                         errors)
+                         errors) or on links not followed
       --file-timeout S   seconds one FILE may take before its worker is stopped and the FILE
                          reported (default 60)
       --max-image-mb N   memory in MiB that rendering one FILE's frame may take (its pixels,
@@ -488,8 +508,8 @@ naming it and the reason (with --notes also its object with status "error"), and
 goes on. Names in these lines show control characters and bytes that are not UTF-8 as escapes
 (\n, \x1b, \xff); in JSON a name that is not UTF-8 comes whole beside its readable form, its
 bytes in base64 ("fileBytes"). A progress bar is drawn when standard error is a terminal and
-standard output is not that terminal carrying notes; a summary line ends every batch, with the
-number of jobs it ran.
+standard output is not that terminal carrying notes or an image; a summary line ends every
+batch, with the number of jobs it ran.
 
 Every write is checked. When standard output or error cannot be written (a full disk, a
 failing device), the batch stops with a line that says so and exit status 1, and a FILE whose

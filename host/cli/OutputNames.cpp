@@ -4,6 +4,7 @@
 #include "platform/utf8_path.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace vuveza::host {
@@ -38,17 +39,21 @@ std::vector<std::string> OutputNames(const Options& options,
         return names;
     const std::string extension = Extension(options.job.image.format);
     std::set<std::string> taken;
+    // Per name, the number its next repeat tries first: a batch of one name a thousand times
+    // costs a thousand tries, not half a million.
+    std::map<std::string, int> nextNumber;
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         const bool mirrored = i < below.size() && !below[i].empty();
         const fs::path input = PathFromUtf8(mirrored ? below[i] : options.files[i]);
         const fs::path folder = mirrored ? input.parent_path() : fs::path();
-        const std::string base = BaseName(input);
+        const std::string base = options.files[i] == "-" ? "stdin" : BaseName(input);
         const auto named = [&](const std::string& file) {
             const std::u8string text = (folder / PathFromUtf8(file)).generic_u8string();
             return std::string(text.begin(), text.end());
         };
         std::string name = named(base + extension);
-        for (int n = 2; !taken.insert(name).second; ++n)
+        int& n = nextNumber.try_emplace(name, 2).first->second;
+        for (; !taken.insert(name).second; ++n)
             name = named(base + "_" + std::to_string(n) + extension);
         names[i] = Utf8FromPath(PathFromUtf8(options.outputDirectory) / PathFromUtf8(name));
     }

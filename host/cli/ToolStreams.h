@@ -29,6 +29,8 @@ public:
     bool Out(std::string_view text);
     bool Say(std::string_view message);
 
+    bool StandardOutputIsTerminal() const { return out_.stream.IsTerminal(); }
+
     // A bar on standard error for total files when it is a terminal on which it cannot land
     // among the output: standard output is another file, or carries nothing (outputUsed false).
     void ShowProgress(std::size_t total, bool outputUsed);

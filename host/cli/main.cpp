@@ -1,6 +1,7 @@
 // vuveza-overlay: the reference host. It drives the Visual DICOM Info component exactly as a
 // viewer does and writes what the viewer would show: PNGs with the overlay, the notes as JSON.
 #include "HostSystem.h"
+#include "TemporaryFolder.h"
 #include "ToolFiles.h"
 #include "ToolStreams.h"
 #include "host/batch/Batch.h"
@@ -18,9 +19,11 @@
 #include "platform/utf8_path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -65,16 +68,6 @@ int Usage(ToolStreams& streams, const std::string& message) {
     return kUsage;
 }
 
-// After a write that failed: quietly when the reader went away, as Unix tools end; else with the
-// line that says what was lost.
-int EndWithTheLostStream(ToolStreams& streams) {
-    const auto line = streams.LostLine();
-    if (!line)
-        EndAsTheReaderWentAway();
-    streams.Say(*line);
-    return kFileFailed;
-}
-
 // A missing or unreadable configuration is a mistake in the command, not in one file: the
 // component would quietly build the five viewer notes and nothing else.
 std::string CheckIni(const std::string& path) {
@@ -104,11 +97,11 @@ std::size_t WorkerCount(const Options& options) {
 // started as a worker goes through everything before the batch again, and must not do what
 // only the supervisor does). An interruption stops the batch.
 BatchOutcome RunBatch(
-    const Options& options, const std::vector<std::string>& outputs, const FileHandler& handler,
+    const Options& options, const Describe& describe, const FileHandler& handler,
     const Deliver& deliver, const std::function<void()>& begin = [] {}) {
-    const bool describe = options.job.notes || options.job.record;
+    const bool json = options.job.notes || options.job.record;
     const Failure failure = [&](std::size_t index, const std::string& reason) {
-        return FailedFile(options.files[index], reason, describe);
+        return FailedFile(options.files[index], reason, json);
     };
     const std::size_t slots = WorkerCount(options);
     // A worker holds one file's image at a time, within --max-image-mb, and grows besides by what
@@ -117,7 +110,7 @@ BatchOutcome RunBatch(
     constexpr std::uint64_t kWorkerHeadroom = 512ull << 20;
     const WorkerBody body = [&](ByteStream& stream) {
         return ServeFiles(stream, handler, [&](const FileRequest& request, const std::string& why) {
-            return FailedFile(request.file, why, describe);
+            return FailedFile(request.file, why, json);
         });
     };
     if (!SuperviseThisBatch(body))
@@ -129,15 +122,74 @@ BatchOutcome RunBatch(
     settings.files = options.files.size();
     settings.fileTimeout = std::chrono::milliseconds(std::llround(options.fileTimeout * 1000));
     settings.stopRequested = [] { return Interruption() != 0; };
-    return RunSupervised(
-        *workers, settings,
-        [&](std::size_t index) {
-            FileRequest request;
-            request.file = options.files[index];
-            request.output = outputs.empty() ? std::string() : outputs[index];
-            return request;
-        },
-        failure, deliver);
+    return RunSupervised(*workers, settings, describe, failure, deliver);
+}
+
+// The files of a batch without one of their own: a copy of standard input for the FILE "-",
+// and the image of "-o -" until it goes to standard output.
+struct StandardFiles {
+    std::unique_ptr<TemporaryFolder> folder;
+    std::string input;  // the copy of standard input, when "-" is a FILE
+    std::string output; // where the image of "-o -" is written first
+};
+
+// All of standard input, as bytes (binary on Windows, PrepareStandardStreams), into a new file.
+bool CopyStandardInput(const std::string& path, std::string* reason) {
+    std::FILE* copy = host_system::OpenFile(path, "wb");
+    if (copy == nullptr) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    char bytes[1 << 16];
+    std::size_t got = 0;
+    bool written = true;
+    while (written && (got = std::fread(bytes, 1, sizeof bytes, stdin)) > 0)
+        written = std::fwrite(bytes, 1, got, copy) == got;
+    const int error = errno;
+    const bool read = !std::ferror(stdin);
+    written = std::fclose(copy) == 0 && written;
+    if (!read || !written)
+        *reason = std::string(read ? "cannot write its copy: " : "") + std::strerror(error);
+    return read && written;
+}
+
+// Empty when it is made, else why not.
+std::string MakeStandardFiles(const Options& options, StandardFiles& files) {
+    const bool readsInput =
+        std::find(options.files.begin(), options.files.end(), "-") != options.files.end();
+    if (!readsInput && options.outputFile != "-")
+        return {};
+    std::string reason;
+    if (!(files.folder = TemporaryFolder::Make(&reason)))
+        return reason;
+    if (options.outputFile == "-")
+        files.output =
+            files.folder->Path(std::string("stdout") + Extension(options.job.image.format));
+    if (readsInput) {
+        files.input = files.folder->Path("stdin.dcm");
+        if (!CopyStandardInput(files.input, &reason))
+            return "standard input cannot be read (" + reason + ")";
+    }
+    return {};
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream stream(vuveza::platform::PathFromUtf8(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+// The request for file index: its name, where it is read from and where its image goes.
+Describe Requests(const Options& options, const std::vector<std::string>& outputs,
+                  const StandardFiles& standard) {
+    return [&options, &outputs, &standard](std::size_t index) {
+        FileRequest request;
+        request.file = options.files[index];
+        if (request.file == "-")
+            request.readFrom = standard.input;
+        if (!outputs.empty())
+            request.output = outputs[index] == "-" ? standard.output : outputs[index];
+        return request;
+    };
 }
 
 // The component's warm-up on threads of its own while DCMTK loads on this one; the process has
@@ -155,20 +207,22 @@ struct LintOutcome {
 };
 
 // --lint: the configuration for the modalities of the files, or for all when none is given.
-LintOutcome Lint(const Options& options, const std::string& ini, ToolStreams& streams) {
+LintOutcome Lint(const Options& options, const Describe& requests, const std::string& ini,
+                 ToolStreams& streams) {
     std::ifstream stream(vuveza::platform::PathFromUtf8(ini), std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     std::vector<std::string> modalities;
     std::size_t failed = 0;
     RunBatch(
-        options, {},
+        options, requests,
         [&](const FileRequest& request, const StageSink& enter) {
             enter(Stage::Reading);
             std::string reason;
             const DicomReading* dicom = OpenDicomReading(&reason);
-            const auto input =
-                dicom ? dicom->ReadDicom(request.file, &reason, options.job.frame) : std::nullopt;
+            const auto input = dicom
+                                   ? dicom->ReadDicom(request.Source(), &reason, options.job.frame)
+                                   : std::nullopt;
             if (!input)
                 return FailedFile(request.file, reason, false);
             FileReport report;
@@ -200,12 +254,13 @@ LintOutcome Lint(const Options& options, const std::string& ini, ToolStreams& st
 
 // --lint --size: whether the overlay of each file fits the view, and at which font height, as
 // the component lays it out. Returns the files that failed or do not fit.
-std::size_t LintFits(const Options& options, OverlayJob& job, ToolStreams& streams) {
+std::size_t LintFits(const Options& options, const Describe& requests, OverlayJob& job,
+                     ToolStreams& streams) {
     std::size_t misfits = 0;
     RunBatch(
-        options, {},
+        options, requests,
         [&](const FileRequest& request, const StageSink& enter) {
-            return job.Process(request.file, {}, enter);
+            return job.Process(request.file, {}, enter, request.readFrom);
         },
         [&](std::size_t index, FileReport& report) {
             misfits += report.ok && report.fits ? 0 : 1;
@@ -259,6 +314,18 @@ std::string Summary(const Options& options, const Tally& tally, double seconds) 
     return line + " (" + time + ", " + count(tally.jobs, "job") + ")";
 }
 
+// What ends the tool once its streams hold a failure: the reader went away (main ends as Unix
+// tools end, after Run has cleaned up), or the line that says what was lost.
+constexpr int kReaderGone = -1;
+
+int EndWithTheLostStream(ToolStreams& streams) {
+    const auto line = streams.LostLine();
+    if (!line)
+        return kReaderGone;
+    streams.Say(*line);
+    return kFileFailed;
+}
+
 int Run(const Options& given, ToolStreams& streams) {
     const std::string ini = given.ini.empty() ? DefaultIni() : given.ini;
     if (auto error = CheckIni(ini); !error.empty())
@@ -270,10 +337,21 @@ int Run(const Options& given, ToolStreams& streams) {
         return Usage(streams, error);
     if (auto error = CheckSingleOutput(given, inputs.files.size()); !error.empty())
         return Usage(streams, error);
+    if (given.outputFile == "-" && streams.StandardOutputIsTerminal())
+        return Usage(streams, "-o -: standard output is a terminal; send the image to a file or "
+                              "a pipe");
     Options options = given;
     options.files = inputs.files;
     for (const auto& problem : inputs.problems)
         streams.Say(problem);
+    if (!options.quiet)
+        for (const auto& notice : inputs.notices)
+            streams.Say(notice);
+    StandardFiles standard;
+    if (auto error = StartedAsWorker() ? "" : MakeStandardFiles(options, standard); !error.empty())
+        return Usage(streams, error);
+    const std::vector<std::string> noOutputs;
+    const Describe readOnly = Requests(options, noOutputs, standard);
 
     // Once, before any worker is forked, and while the process has one thread.
     PrepareDicomReading(DicomReadingReady::AtFirstUse);
@@ -283,7 +361,7 @@ int Run(const Options& given, ToolStreams& streams) {
     const bool lintFits = lintOnly && options.job.width && !options.files.empty();
     bool lintFound = !inputs.problems.empty();
     if (options.lint) {
-        const LintOutcome lint = Lint(options, ini, streams);
+        const LintOutcome lint = Lint(options, readOnly, ini, streams);
         if (streams.Lost())
             return EndWithTheLostStream(streams);
         lintFound = lintFound || lint.failed > 0 || lint.problems > 0;
@@ -315,7 +393,7 @@ int Run(const Options& given, ToolStreams& streams) {
         Options quiet = options;
         quiet.lint = false;
         OverlayJob job(quiet.job, *component, ini, loneWorker);
-        const std::size_t misfits = LintFits(quiet, job, streams);
+        const std::size_t misfits = LintFits(quiet, readOnly, job, streams);
         if (streams.Lost())
             return EndWithTheLostStream(streams);
         return misfits > 0 || lintFound ? kFileFailed : 0;
@@ -331,9 +409,9 @@ int Run(const Options& given, ToolStreams& streams) {
     tally.total = options.files.size();
     tally.jobs = WorkerCount(options);
     const BatchOutcome outcome = RunBatch(
-        options, outputs,
+        options, Requests(options, outputs, standard),
         [&](const FileRequest& request, const StageSink& enter) {
-            return job.Process(request.file, request.output, enter);
+            return job.Process(request.file, request.output, enter, request.readFrom);
         },
         [&](std::size_t, FileReport& report) {
             // Every output the file gave is written, or the file failed and the batch stops.
@@ -343,33 +421,36 @@ int Run(const Options& given, ToolStreams& streams) {
                     kept = streams.Say(message);
             if (kept && options.job.notes)
                 kept = streams.Out(report.notes);
+            if (kept && report.written && !standard.output.empty())
+                kept = streams.Out(ReadWhole(standard.output));
             tally.failed += report.ok && kept ? 0 : 1;
-            tally.written += report.written ? 1 : 0;
+            tally.written += report.written && kept ? 1 : 0;
             streams.Advance();
             return kept;
         },
         [&] {
             CatchInterruptions();
             if (!options.quiet)
-                streams.ShowProgress(options.files.size(), options.job.notes);
+                streams.ShowProgress(options.files.size(),
+                                     options.job.notes || !standard.output.empty());
         });
     tally.delivered = outcome.delivered;
     streams.EndProgress();
-    const auto lostLine = streams.LostLine();
-    if (streams.Lost() && !lostLine)
-        EndAsTheReaderWentAway();
+    if (streams.Lost() && !streams.LostLine())
+        return kReaderGone;
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string after = " after " + std::to_string(tally.delivered) + " of " +
                               std::to_string(tally.total) + " file" + (tally.total == 1 ? "" : "s");
-    if (lostLine)
-        streams.Say(*lostLine + "; the batch stopped" + after);
-    if (const int signal = Interruption(); signal != 0)
+    if (const auto lost = streams.LostLine())
+        streams.Say(*lost + "; the batch stopped" + after);
+    const int signal = Interruption();
+    if (signal != 0)
         streams.Say("interrupted" + after);
-    if (!options.quiet || streams.Lost() || Interruption() != 0)
+    if (!options.quiet || streams.Lost() || signal != 0)
         streams.Say(Summary(options, tally, seconds));
-    if (const int signal = Interruption(); signal != 0)
+    if (signal != 0)
         return 128 + signal;
     return streams.Lost() || tally.failed || lintFound ? kFileFailed : 0;
 }
@@ -386,9 +467,10 @@ int main(int argc, char** argv) {
         const std::string text = parsed.options.help
                                      ? std::string(HelpText())
                                      : std::string("vuveza-overlay ") + VUVEZA_VERSION + "\n";
-        if (!streams.Out(text))
-            EndProcess(EndWithTheLostStream(streams));
-        EndProcess(0);
+        const int status = streams.Out(text) ? 0 : EndWithTheLostStream(streams);
+        if (status == kReaderGone)
+            EndAsTheReaderWentAway();
+        EndProcess(status);
     }
     int status = 0;
     try {
@@ -396,5 +478,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& exception) {
         status = Usage(streams, std::string("stopped: ") + exception.what());
     }
+    if (status == kReaderGone)
+        EndAsTheReaderWentAway();
     EndProcess(status);
 }

@@ -218,7 +218,7 @@ FileReport FailedFile(const std::string& file, const std::string& reason, bool n
 }
 
 FileReport OverlayJob::Process(const std::string& file, const std::string& output,
-                               const StageSink& enter) {
+                               const StageSink& enter, const std::string& source) {
     FileReport report;
     std::string readErrors; // set once the file is read
     const bool describe = settings_.notes || settings_.record;
@@ -241,7 +241,7 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     const DicomReading* dicom = OpenDicomReading(&reason);
     if (dicom == nullptr)
         return fail(reason);
-    auto input = dicom->ReadDicom(file, &reason, settings_.frame);
+    auto input = dicom->ReadDicom(source.empty() ? file : source, &reason, settings_.frame);
     if (!input)
         return fail(reason);
     report.modality = input->modality;

@@ -44,6 +44,14 @@ struct ToolStreams {
 ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
                 const std::string& scratch, const ToolStreams& streams = {});
 
+// The tool run with its standard error on a terminal (a pseudo-terminal the test reads), and
+// its standard output on that terminal too or (outputToo false) in scratch/stdout.txt: err
+// holds all the terminal showed, out the file. Nothing where the target has no terminals to
+// give (Windows: a console the test can read is not to be had).
+std::optional<ToolRun> RunOnTerminal(const std::string& tool,
+                                     const std::vector<std::string>& arguments,
+                                     const std::string& scratch, bool outputToo);
+
 // The tool left running, for what a test does to a batch under way: its standard output is a
 // pipe the test reads line by line and may close (a reader that goes away), and it may be sent
 // a signal. Its standard error goes to scratch/stderr.txt.

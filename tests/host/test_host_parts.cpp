@@ -162,7 +162,7 @@ struct TestBatch {
             [&](std::size_t index) {
                 handingOut(index);
                 furthestAhead = std::max(furthestAhead, index - order.size());
-                return FileRequest{0, files[index], ""};
+                return FileRequest{0, files[index], "", ""};
             },
             failure,
             [&](std::size_t index, FileReport& report) {
@@ -679,7 +679,7 @@ TEST(OverlayInputFiles, FoldersGiveTheirFilesInOrderAndListsAddTheirLines) {
 
     options.filesFrom = (root / "missing.txt").string();
     EXPECT_FALSE(vuveza::host::CollectInputFiles(options, list, &inputs, &error));
-    EXPECT_NE(error.find("missing.txt: cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("missing.txt: no such file"), std::string::npos) << error;
     fs::remove_all(root);
 }
 

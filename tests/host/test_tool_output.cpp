@@ -190,7 +190,7 @@ TEST_F(OverlayTool, AListOnStandardInputAddsItsFilesAndAMissingOneIsReported) {
 
     const ToolRun unreadable = Run({"--notes", "--files-from", Scratch("nowhere.txt")});
     EXPECT_EQ(unreadable.exitCode, 2);
-    EXPECT_NE(unreadable.err.find("nowhere.txt: cannot be read"), std::string::npos);
+    EXPECT_NE(unreadable.err.find("nowhere.txt: no such file"), std::string::npos);
 }
 
 TEST_F(OverlayTool, JpegOutputDecodesAndShowsTheOverlay) {

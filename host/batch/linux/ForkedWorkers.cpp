@@ -239,4 +239,8 @@ bool SuperviseThisBatch(const WorkerBody&) {
     return true; // a forked worker runs its body from the fork
 }
 
+bool StartedAsWorker() {
+    return false;
+}
+
 } // namespace vuveza::host

@@ -306,4 +306,8 @@ bool SuperviseThisBatch(const WorkerBody& body) {
     std::exit(body(stream));
 }
 
+bool StartedAsWorker() {
+    return kConnection.batch != 0;
+}
+
 } // namespace vuveza::host

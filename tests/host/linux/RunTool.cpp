@@ -1,6 +1,7 @@
 #include "RunTool.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -59,6 +60,49 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& argumen
         run.out = Slurp(outPath);
     if (streams.error.empty())
         run.err = Slurp(errPath);
+    return run;
+}
+
+std::optional<ToolRun> RunOnTerminal(const std::string& tool,
+                                     const std::vector<std::string>& arguments,
+                                     const std::string& scratch, bool outputToo) {
+    int terminal = -1, device = -1;
+    if (openpty(&terminal, &device, nullptr, nullptr, nullptr) != 0)
+        return std::nullopt;
+    const std::string outPath = scratch + "/stdout.txt";
+    std::vector<std::string> all{tool};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    auto argv = Argv(all);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputToo)
+        posix_spawn_file_actions_adddup2(&actions, device, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    posix_spawn_file_actions_adddup2(&actions, device, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, terminal);
+    ToolRun run;
+    pid_t child = 0;
+    const bool started =
+        posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(device);
+    // The terminal reads EIO once the last process that had it open has ended.
+    char bytes[4096];
+    for (ssize_t got; started && ((got = read(terminal, bytes, sizeof bytes)) > 0 ||
+                                  (got < 0 && errno == EINTR));)
+        if (got > 0)
+            run.err.append(bytes, static_cast<std::size_t>(got));
+    close(terminal);
+    if (started) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        Ended(status, run);
+    }
+    if (!outputToo)
+        run.out = Slurp(outPath);
     return run;
 }
 

@@ -101,6 +101,11 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& argumen
     return run;
 }
 
+std::optional<ToolRun> RunOnTerminal(const std::string&, const std::vector<std::string>&,
+                                     const std::string&, bool) {
+    return std::nullopt;
+}
+
 struct StartedTool::Process {
     PROCESS_INFORMATION process{};
     HANDLE output = nullptr; // the read end of its standard output

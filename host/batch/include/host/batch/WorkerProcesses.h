@@ -76,5 +76,9 @@ std::unique_ptr<WorkerProcesses> TargetWorkers(std::size_t slots, WorkerBody bod
 // worker of this batch it does not return: it serves the supervisor with body and exits with
 // its status.
 bool SuperviseThisBatch(const WorkerBody& body);
+// True in a process started as a worker (Windows), which goes through the supervisor's set-up
+// again on its way to its batch: it must not make what only the supervisor makes (a copy of
+// standard input, a report).
+bool StartedAsWorker();
 
 } // namespace vuveza::host

@@ -18,6 +18,9 @@ namespace vuveza::host {
 struct FileRequest {
     std::uint64_t index = 0;
     std::string file, output;
+    // Where the file is read from when it is not its name (a copy of standard input for "-").
+    std::string readFrom;
+    const std::string& Source() const { return readFrom.empty() ? file : readFrom; }
 };
 
 struct IndexedReport {

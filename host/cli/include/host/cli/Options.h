@@ -13,6 +13,7 @@ struct Options {
     std::vector<std::string> files;
     bool recursive = false;      // -r: a folder stands for the files below it
     std::string filesFrom;       // --files-from: one path a line, "-" for standard input
+    bool nullSeparated = false;  // --null: the list's names end in NUL instead
     std::string outputFile;      // -o: one input
     std::string outputDirectory; // -d: many inputs
     bool formatGiven = false;    // --format was given (-o takes it from its name)

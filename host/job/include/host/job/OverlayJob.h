@@ -28,8 +28,10 @@ public:
                bool warmUpBeside = false);
 
     // output: where the image goes, empty when none is asked for. enter hears of every stage
-    // before it begins.
-    FileReport Process(const std::string& file, const std::string& output, const StageSink& enter);
+    // before it begins. source: where the file is read from, when not from file (its name in
+    // the report and the notes).
+    FileReport Process(const std::string& file, const std::string& output, const StageSink& enter,
+                       const std::string& source = {});
 
 private:
     const JobSettings& settings_;
