@@ -219,6 +219,12 @@ const std::vector<OptionRule>& Table() {
              o.jobs = static_cast<int>(jobs);
              return error;
          }},
+        {nullptr, "--report", true,
+         [](Options& o, const std::string& v) {
+             o.report = v;
+             o.job.record = !v.empty();
+             return v.empty() ? std::string("--report wants a file name") : std::string();
+         }},
         {"-q", "--quiet", false,
          [](Options& o, const std::string&) {
              o.quiet = true;
@@ -310,6 +316,8 @@ std::string CheckCombination(Options& o) {
         return "-o and -d exclude each other: -o writes one file, -d a folder of them";
     if (o.lint && o.job.notes)
         return "--lint and --notes both write to standard output; run them one at a time";
+    if (o.lint && !o.report.empty())
+        return "--report records a batch that draws or notes its files, not --lint";
     if (o.outputFile == "-" && (o.lint || o.job.notes))
         return std::string("-o - and ") + (o.lint ? "--lint" : "--notes") +
                " both write to standard output; run them one at a time";
@@ -484,6 +492,11 @@ The batch:
                          messages keep the order of the FILEs; each job is a worker process,
                          so a FILE that crashes the DICOM reader or a decoder costs that FILE
                          alone
+      --report FILE      one JSON line for each FILE appended to FILE, in the order of the FILEs
+                         as each is done: the FILE, its image after renaming ("output"),
+                         "status", "error", "modality", "frame", "ms" and its notes
+                         (docs/report.md); each line is written whole, so a batch that is
+                         killed leaves a report of what it did
   -q, --quiet            only what went wrong on standard error: no progress bar, no summary,
                          no notes on files that are done (an overlay hidden, a file read with
                          errors) or on links not followed

@@ -10,6 +10,7 @@
 #include "OutputStream.h"
 #include "Progress.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ struct LostStream {
     std::string stream; // "standard output"
     WriteFailure failure;
 };
+// "standard output: No space left on device"
+std::string LostText(const LostStream& lost);
 
 class ToolStreams {
 public:
@@ -28,8 +31,11 @@ public:
     // False when the stream is lost, by this write or an earlier one.
     bool Out(std::string_view text);
     bool Say(std::string_view message);
+    // The report (--report), appended to; false and *reason when it cannot be opened.
+    bool OpenReport(const std::string& path, std::string* reason);
+    bool Record(std::string_view line);
 
-    bool StandardOutputIsTerminal() const { return out_.stream.IsTerminal(); }
+    bool StandardOutputIsTerminal() const { return out_.stream->IsTerminal(); }
 
     // A bar on standard error for total files when it is a terminal on which it cannot land
     // among the output: standard output is another file, or carries nothing (outputUsed false).
@@ -45,13 +51,13 @@ public:
 
 private:
     struct Stream {
-        OutputStream stream;
-        const char* name;
+        std::unique_ptr<OutputStream> stream;
+        std::string name;
         bool lost = false;
     };
     bool Write(Stream& stream, std::string_view text);
 
-    Stream out_, err_;
+    Stream out_, err_, report_;
     std::optional<Progress> progress_;
     bool drawn_ = false;
     std::optional<LostStream> lost_;

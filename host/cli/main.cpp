@@ -10,6 +10,7 @@
 #include "host/batch/Worker.h"
 #include "host/batch/WorkerProcesses.h"
 #include "host/batch/report/OutsideText.h"
+#include "host/batch/report/ReportLine.h"
 #include "host/cli/InputFiles.h"
 #include "host/cli/Options.h"
 #include "host/cli/OutputNames.h"
@@ -350,6 +351,9 @@ int Run(const Options& given, ToolStreams& streams) {
     StandardFiles standard;
     if (auto error = StartedAsWorker() ? "" : MakeStandardFiles(options, standard); !error.empty())
         return Usage(streams, error);
+    if (std::string reason; !options.report.empty() && !options.lint && !StartedAsWorker() &&
+                            !streams.OpenReport(options.report, &reason))
+        return Usage(streams, "--report " + options.report + ": " + reason);
     const std::vector<std::string> noOutputs;
     const Describe readOnly = Requests(options, noOutputs, standard);
 
@@ -413,7 +417,7 @@ int Run(const Options& given, ToolStreams& streams) {
         [&](const FileRequest& request, const StageSink& enter) {
             return job.Process(request.file, request.output, enter, request.readFrom);
         },
-        [&](std::size_t, FileReport& report) {
+        [&](std::size_t index, FileReport& report) {
             // Every output the file gave is written, or the file failed and the batch stops.
             bool kept = true;
             for (const auto& message : report.messages)
@@ -423,6 +427,10 @@ int Run(const Options& given, ToolStreams& streams) {
                 kept = streams.Out(report.notes);
             if (kept && report.written && !standard.output.empty())
                 kept = streams.Out(ReadWhole(standard.output));
+            const std::string lost =
+                kept ? "" : "its output was lost (" + LostText(*streams.Lost()) + ")";
+            kept =
+                streams.Record(ReportLine(report, outputs[index], options.job.frame, lost)) && kept;
             tally.failed += report.ok && kept ? 0 : 1;
             tally.written += report.written && kept ? 1 : 0;
             streams.Advance();

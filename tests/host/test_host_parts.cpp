@@ -3,6 +3,7 @@
 #include "host/batch/Batch.h"
 #include "host/batch/Worker.h"
 #include "host/batch/WorkerProcesses.h"
+#include "host/batch/report/ReportLine.h"
 #include "host/cli/CgroupCpuLimit.h"
 #include "host/cli/InputFiles.h"
 #include "host/cli/Options.h"
@@ -731,6 +732,46 @@ TEST(OverlayCgroupCpuLimit, ReadsTheQuotaOfTheGroupsAndTheirParents) {
         EXPECT_EQ(vuveza::host::CgroupCpuLimit(root / "proc"), c.limit) << c.name;
     }
     fs::remove_all(root);
+}
+
+// A report line is the file's JSON object joined by what the batch knows of it, and reads back
+// with the names byte for byte, also where they are not UTF-8; a file whose output was lost
+// after it was done says "error". Lines that are no report lines read back as nothing.
+TEST(OverlayReportLine, JoinsTheBatchsFieldsAndReadsBackWhole) {
+    using vuveza::host::ReadReportLine;
+    using vuveza::host::ReportLine;
+    const std::string odd = "in/odd\xff\x01.dcm";
+    FileReport done;
+    done.notes = R"({"file":"in/a.dcm","status":"ok","visible":true,"frame":2,"corners":{}})";
+    done.modality = "CT";
+    done.milliseconds = 7.25;
+    FileReport failed = vuveza::host::FailedFile(odd, "no such file", true);
+
+    const auto line = nlohmann::json::parse(ReportLine(done, "out/a_2.png", 2));
+    EXPECT_EQ(line["output"], "out/a_2.png");
+    EXPECT_EQ(line["status"], "ok");
+    EXPECT_EQ(line["modality"], "CT");
+    EXPECT_EQ(line["frame"], 2);
+    EXPECT_DOUBLE_EQ(line["ms"].get<double>(), 7.3);
+    EXPECT_EQ(line["visible"], true);
+    EXPECT_TRUE(line.contains("corners"));
+
+    const auto lost =
+        nlohmann::json::parse(ReportLine(done, "out/a_2.png", 2, "its output was lost"));
+    EXPECT_EQ(lost["status"], "error");
+    EXPECT_EQ(lost["error"], "its output was lost");
+
+    const std::string oddLine = ReportLine(failed, odd + ".png", 1);
+    const auto back = ReadReportLine(oddLine);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->file, odd);
+    EXPECT_EQ(back->output, odd + ".png");
+    EXPECT_EQ(back->status, "error");
+    EXPECT_EQ(nlohmann::json::parse(oddLine)["frame"], 1);
+
+    for (const char* notALine :
+         {"", "{", "[1]", R"({"status":"ok"})", R"({"file":3,"status":"ok"})"})
+        EXPECT_FALSE(ReadReportLine(notALine)) << notALine;
 }
 
 TEST(OverlayView, SmallImagesAreEnlargedToAViewersViewAspectKept) {

@@ -158,8 +158,9 @@ TEST_F(OverlayBatchFaults, AReaderThatGoesAwayEndsTheToolQuietly) {
 
 // SIGINT to the tool's process group (Ctrl+C in a terminal), SIGTERM to the tool alone (kill)
 // and to its group (a scheduler ending a task): no file more is begun, the workers finish
-// theirs, and what is done is whole: a notes line and a picture for every file counted, no
-// partial picture, the summary after "interrupted after N of M files", status 128 + signal.
+// theirs, and what is done is whole: a notes line, a report line and a picture for every file
+// counted, no partial picture, the summary after "interrupted after N of M files", status
+// 128 + signal.
 TEST_F(OverlayBatchFaults, AnInterruptionEndsTheBatchWithWholeOutputAndASummary) {
     const struct {
         const char* name;
@@ -177,10 +178,12 @@ TEST_F(OverlayBatchFaults, AnInterruptionEndsTheBatchWithWholeOutputAndASummary)
         SCOPED_TRACE(c.name);
         const std::string out = Scratch(std::string("out-") + std::to_string(c.signal) +
                                         (c.wholeGroup ? "-group" : ""));
+        const std::string report = out + ".jsonl";
         const ToolProcesses processes;
-        StartedTool tool(
-            VUVEZA_OVERLAY_TOOL,
-            {"--notes", "--size", "256x256", "-j", "3", "-d", out, "--files-from", list}, scratch_);
+        StartedTool tool(VUVEZA_OVERLAY_TOOL,
+                         {"--notes", "--size", "256x256", "-j", "3", "-d", out, "--report", report,
+                          "--files-from", list},
+                         scratch_);
         const auto first = tool.ReadLine();
         ASSERT_TRUE(first);
         tool.Signal(c.signal, c.wholeGroup);
@@ -202,6 +205,10 @@ TEST_F(OverlayBatchFaults, AnInterruptionEndsTheBatchWithWholeOutputAndASummary)
             ++pictures;
         }
         EXPECT_EQ(pictures, *done);
+        const auto recorded = JsonLines(vuveza::test::Slurp(report));
+        ASSERT_EQ(recorded.size(), *done);
+        for (const Json& line : recorded)
+            EXPECT_TRUE(line["status"] == "ok" && fs::exists(line["output"].get<std::string>()));
         EXPECT_EQ(processes.Running(), 0);
     }
 }

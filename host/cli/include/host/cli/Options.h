@@ -23,6 +23,7 @@ struct Options {
     bool registered = false; // load through the registration instead of a path
     int jobs = 0;            // 0: as many as the processors the tool may keep busy
     bool quiet = false;      // -q: only what went wrong on standard error
+    std::string report;      // --report: a JSON line for each input, appended
     double fileTimeout = 60; // seconds a file may take before its worker is stopped
     JobSettings job;         // what each file is asked for
     bool help = false;
