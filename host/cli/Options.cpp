@@ -50,6 +50,8 @@ std::optional<ImageFormat> FormatOfExtension(std::string extension) {
 
 using Store = std::function<std::string(Options&, const std::string&)>;
 
+constexpr long kMostShards = 1000000;
+
 struct OptionRule {
     const char* shortName; // may be null
     const char* longName;
@@ -225,6 +227,30 @@ const std::vector<OptionRule>& Table() {
              o.job.record = !v.empty();
              return v.empty() ? std::string("--report wants a file name") : std::string();
          }},
+        {nullptr, "--shard", true,
+         [](Options& o, const std::string& v) {
+             const auto slash = v.find('/');
+             const auto k = ParseWhole(std::string_view(v).substr(0, slash));
+             const auto n = slash == std::string::npos
+                                ? std::nullopt
+                                : ParseWhole(std::string_view(v).substr(slash + 1));
+             if (!k || !n || *k < 1 || *n < 1 || *k > *n || *n > kMostShards)
+                 return "--shard wants K/N, shard K of N from 1 to N (N at most " +
+                        std::to_string(kMostShards) + "), not \"" + v + "\"";
+             o.shard = {static_cast<unsigned>(*k), static_cast<unsigned>(*n)};
+             return std::string();
+         }},
+        {nullptr, "--skip-existing", false,
+         [](Options& o, const std::string&) {
+             o.skipExisting = true;
+             return std::string();
+         }},
+        {nullptr, "--resume", true,
+         [](Options& o, const std::string& v) {
+             o.resume = v;
+             return v.empty() ? std::string("--resume wants the file of an earlier --report")
+                              : std::string();
+         }},
         {"-q", "--quiet", false,
          [](Options& o, const std::string&) {
              o.quiet = true;
@@ -316,8 +342,11 @@ std::string CheckCombination(Options& o) {
         return "-o and -d exclude each other: -o writes one file, -d a folder of them";
     if (o.lint && o.job.notes)
         return "--lint and --notes both write to standard output; run them one at a time";
-    if (o.lint && !o.report.empty())
-        return "--report records a batch that draws or notes its files, not --lint";
+    if (o.lint && (!o.report.empty() || o.shard.n > 1 || o.skipExisting || !o.resume.empty()))
+        return "--report, --shard, --skip-existing and --resume are for a batch that draws or "
+               "notes its files, not --lint";
+    if (o.skipExisting && (!o.WantsImage() || o.outputFile == "-"))
+        return "--skip-existing skips the files whose image exists: give -d DIR or -o FILE";
     if (o.outputFile == "-" && (o.lint || o.job.notes))
         return std::string("-o - and ") + (o.lint ? "--lint" : "--notes") +
                " both write to standard output; run them one at a time";
@@ -422,9 +451,10 @@ What to write (at least one):
                          it to standard output (never to a terminal), as --format says
   -d, --output-dir DIR   one image per FILE into DIR (made if missing), named after the FILE
                          (NAME.dcm gives NAME.png, any other name gets .png added; a name that
-                         repeats gets _2, _3, ...); a FILE found by -r keeps its path below
-                         the folder it was found in. Only this batch's images are written:
-                         what else DIR holds stays as it is
+                         repeats gets _2, _3, ... in the order of the FILEs' names, so any
+                         order of one list gives the same names); a FILE found by -r keeps its
+                         path below the folder it was found in. Only this batch's images are
+                         written: what else DIR holds stays as it is
       --format F         the images -d writes: png (default) or jpeg
       --filter F         how the picture is resampled into the view: smooth (an area filter
                          where it shrinks, bilinear where it grows), nearest (each pixel a
@@ -497,6 +527,16 @@ The batch:
                          "status", "error", "modality", "frame", "ms" and its notes
                          (docs/report.md); each line is written whole, so a batch that is
                          killed leaves a report of what it did
+      --shard K/N        only the FILEs of shard K of N (1 <= K <= N): a FILE's shard follows
+                         from its name alone, so N machines given the same list, in any order,
+                         with K = 1..N do each FILE once; output names are those of the whole
+                         list, so shards never take each other's names
+      --skip-existing    leave out the FILEs whose image exists complete (a rerun of a batch
+                         that was stopped); the report gives them status "skipped"
+      --resume REPORT    leave out the FILEs whose latest line in REPORT (an earlier --report)
+                         says "ok" or "skipped" for the same output, still there complete; a
+                         REPORT that does not exist yet leaves out nothing. Give the same file
+                         to --report, and a rerun adds the lines of what it does
   -q, --quiet            only what went wrong on standard error: no progress bar, no summary,
                          no notes on files that are done (an overlay hidden, a file read with
                          errors) or on links not followed

@@ -3,8 +3,10 @@
 #include "platform/text.h"
 #include "platform/utf8_path.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace vuveza::host {
@@ -38,11 +40,19 @@ std::vector<std::string> OutputNames(const Options& options,
     if (options.outputDirectory.empty())
         return names;
     const std::string extension = Extension(options.job.image.format);
+    // Names are given in the byte order of the inputs' names, not the list's, so any order of
+    // one list gives every file the same name: machines that each do a shard of the list never
+    // write one name for two files.
+    std::vector<std::size_t> order(options.files.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return options.files[a] < options.files[b];
+    });
     std::set<std::string> taken;
     // Per name, the number its next repeat tries first: a batch of one name a thousand times
     // costs a thousand tries, not half a million.
     std::map<std::string, int> nextNumber;
-    for (std::size_t i = 0; i < options.files.size(); ++i) {
+    for (const std::size_t i : order) {
         const bool mirrored = i < below.size() && !below[i].empty();
         const fs::path input = PathFromUtf8(mirrored ? below[i] : options.files[i]);
         const fs::path folder = mirrored ? input.parent_path() : fs::path();

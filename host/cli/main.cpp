@@ -11,6 +11,7 @@
 #include "host/batch/WorkerProcesses.h"
 #include "host/batch/report/OutsideText.h"
 #include "host/batch/report/ReportLine.h"
+#include "host/cli/DoneFiles.h"
 #include "host/cli/InputFiles.h"
 #include "host/cli/Options.h"
 #include "host/cli/OutputNames.h"
@@ -293,9 +294,45 @@ std::string MakeOutputFolders(const Options& options, const std::vector<std::str
     return {};
 }
 
+// The files this run does, with their outputs, and those it leaves out as done.
+struct BatchFiles {
+    std::vector<std::string> files, outputs;
+    std::vector<std::pair<std::string, std::string>> skipped; // file, output: their image exists
+    std::size_t resumed = 0;                                  // done by the earlier run of --resume
+};
+
+// Output names come from the whole list, before the shard is taken, so that every shard names
+// its files as one batch of the whole list would: two shards never write one name.
+bool SelectBatchFiles(const Options& options, const std::vector<std::string>& below,
+                      BatchFiles& batch, std::string* error) {
+    const std::vector<std::string> allOutputs = OutputNames(options, below);
+    Options shard = options;
+    shard.files.clear();
+    for (std::size_t i = 0; i < options.files.size(); ++i)
+        if (options.shard.n == 1 || ShardOf(options.files[i], options.shard.n) == options.shard.k) {
+            shard.files.push_back(options.files[i]);
+            batch.outputs.push_back(allOutputs[i]);
+        }
+    std::vector<Done> done;
+    if (!FindDoneFiles(shard, batch.outputs, &done, error))
+        return false;
+    std::vector<std::string> outputs;
+    for (std::size_t i = 0; i < shard.files.size(); ++i) {
+        if (done[i] == Done::ImageExists)
+            batch.skipped.emplace_back(shard.files[i], batch.outputs[i]);
+        batch.resumed += done[i] == Done::Reported ? 1 : 0;
+        if (done[i] != Done::No)
+            continue;
+        batch.files.push_back(shard.files[i]);
+        outputs.push_back(batch.outputs[i]);
+    }
+    batch.outputs = std::move(outputs);
+    return true;
+}
+
 // What a batch did with its files, for the summary.
 struct Tally {
-    std::size_t total = 0, delivered = 0, failed = 0, written = 0;
+    std::size_t total = 0, skipped = 0, delivered = 0, failed = 0, written = 0;
     std::size_t jobs = 0;
 };
 
@@ -306,8 +343,10 @@ std::string Summary(const Options& options, const Tally& tally, double seconds) 
     std::string line = count(tally.total, "file") + ", " +
                        std::to_string(tally.delivered - tally.failed) + " ok, " +
                        std::to_string(tally.failed) + " failed";
-    if (tally.delivered < tally.total)
-        line += ", " + std::to_string(tally.total - tally.delivered) + " not done";
+    if (tally.skipped > 0)
+        line += ", " + std::to_string(tally.skipped) + " skipped";
+    if (tally.skipped + tally.delivered < tally.total)
+        line += ", " + std::to_string(tally.total - tally.skipped - tally.delivered) + " not done";
     if (options.WantsImage())
         line += ", " + count(tally.written, FormatName(options.job.image.format)) + " written";
     char time[32];
@@ -348,12 +387,25 @@ int Run(const Options& given, ToolStreams& streams) {
     if (!options.quiet)
         for (const auto& notice : inputs.notices)
             streams.Say(notice);
+
+    // This run's part of the batch: its shard of the files, named as in the whole list, less
+    // what is done already.
+    BatchFiles batch;
+    if (std::string error; !SelectBatchFiles(options, inputs.below, batch, &error))
+        return Usage(streams, error);
+    options.files = batch.files;
+    const std::vector<std::string>& outputs = batch.outputs;
+
     StandardFiles standard;
     if (auto error = StartedAsWorker() ? "" : MakeStandardFiles(options, standard); !error.empty())
         return Usage(streams, error);
-    if (std::string reason; !options.report.empty() && !options.lint && !StartedAsWorker() &&
-                            !streams.OpenReport(options.report, &reason))
-        return Usage(streams, "--report " + options.report + ": " + reason);
+    if (!options.report.empty() && !StartedAsWorker()) {
+        if (std::string reason; !streams.OpenReport(options.report, &reason))
+            return Usage(streams, "--report " + options.report + ": " + reason);
+        for (const auto& [file, output] : batch.skipped)
+            if (!streams.Record(SkippedLine(file, output)))
+                return EndWithTheLostStream(streams);
+    }
     const std::vector<std::string> noOutputs;
     const Describe readOnly = Requests(options, noOutputs, standard);
 
@@ -403,14 +455,14 @@ int Run(const Options& given, ToolStreams& streams) {
         return misfits > 0 || lintFound ? kFileFailed : 0;
     }
 
-    const auto outputs = OutputNames(options, inputs.below);
     if (auto folderError = MakeOutputFolders(options, outputs); !folderError.empty())
         return Usage(streams, folderError);
     OverlayJob job(options.job, *component, ini, loneWorker);
 
     const auto started = std::chrono::steady_clock::now();
     Tally tally;
-    tally.total = options.files.size();
+    tally.total = options.files.size() + batch.skipped.size() + batch.resumed;
+    tally.skipped = batch.skipped.size() + batch.resumed;
     tally.jobs = WorkerCount(options);
     const BatchOutcome outcome = RunBatch(
         options, Requests(options, outputs, standard),
@@ -444,12 +496,13 @@ int Run(const Options& given, ToolStreams& streams) {
         });
     tally.delivered = outcome.delivered;
     streams.EndProgress();
+    const std::size_t finished = tally.skipped + tally.delivered;
     if (streams.Lost() && !streams.LostLine())
         return kReaderGone;
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const std::string after = " after " + std::to_string(tally.delivered) + " of " +
+    const std::string after = " after " + std::to_string(finished) + " of " +
                               std::to_string(tally.total) + " file" + (tally.total == 1 ? "" : "s");
     if (const auto lost = streams.LostLine())
         streams.Say(*lost + "; the batch stopped" + after);

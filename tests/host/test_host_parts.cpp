@@ -8,6 +8,7 @@
 #include "host/cli/InputFiles.h"
 #include "host/cli/Options.h"
 #include "host/cli/OutputNames.h"
+#include "host/cli/Shard.h"
 #include "host/image/ImageMemory.h"
 #include "host/image/ImageScaler.h"
 #include "host/job/HostDisplayList.h"
@@ -622,14 +623,26 @@ TEST(OverlayOptions, HelpNamesEveryOption) {
             << name;
 }
 
+// Repeats are numbered in the byte order of the inputs' names ("CT" < "a/CT.dcm" <
+// "b/CT.dcm"), so the list in any order names each file alike.
 TEST(OverlayOutputNames, FollowTheInputsAndNeverCollide) {
     vuveza::host::Options options;
     options.outputDirectory = "out";
     options.files = {"a/CT.dcm", "b/CT.dcm", "IM0001", "c/CT_2.dcm", "CT"};
-    std::vector<std::string> expected;
-    for (const char* name : {"CT.png", "CT_2.png", "IM0001.png", "CT_2_2.png", "CT_3.png"})
-        expected.push_back((std::filesystem::path("out") / name).string()); // "\\" on Windows
-    EXPECT_EQ(vuveza::host::OutputNames(options), expected);
+    std::map<std::string, std::string> expected;
+    for (const auto& [file, name] :
+         std::vector<std::pair<std::string, std::string>>{{"a/CT.dcm", "CT_2.png"},
+                                                          {"b/CT.dcm", "CT_3.png"},
+                                                          {"IM0001", "IM0001.png"},
+                                                          {"c/CT_2.dcm", "CT_2_2.png"},
+                                                          {"CT", "CT.png"}})
+        expected[file] = (std::filesystem::path("out") / name).string(); // "\\" on Windows
+    for (int turn = 0; turn < 5; ++turn) {
+        const auto names = vuveza::host::OutputNames(options);
+        for (std::size_t i = 0; i < options.files.size(); ++i)
+            EXPECT_EQ(names[i], expected[options.files[i]]) << options.files[i];
+        std::rotate(options.files.begin(), options.files.begin() + 2, options.files.end());
+    }
 }
 
 TEST(OverlayOutputNames, MirrorWhatAFolderWalkFoundAndKeepUidNamesWhole) {
@@ -640,7 +653,7 @@ TEST(OverlayOutputNames, MirrorWhatAFolderWalkFoundAndKeepUidNamesWhole) {
                      "1.2.840.3.390", "1.2.840.3.391", "x/scan.dicom"};
     const std::vector<std::string> below = {"a/1.dcm", "b/1.dcm", "b/1.DCM", "1.dcm", "", "", ""};
     EXPECT_EQ(vuveza::host::OutputNames(options, below),
-              (std::vector<std::string>{"out/a/1.jpg", "out/b/1.jpg", "out/b/1_2.jpg", "out/1.jpg",
+              (std::vector<std::string>{"out/a/1.jpg", "out/b/1_2.jpg", "out/b/1.jpg", "out/1.jpg",
                                         "out/1.2.840.3.390.jpg", "out/1.2.840.3.391.jpg",
                                         "out/scan.jpg"}));
 }
@@ -772,6 +785,27 @@ TEST(OverlayReportLine, JoinsTheBatchsFieldsAndReadsBackWhole) {
     for (const char* notALine :
          {"", "{", "[1]", R"({"status":"ok"})", R"({"file":3,"status":"ok"})"})
         EXPECT_FALSE(ReadReportLine(notALine)) << notALine;
+}
+
+// A file's shard is a function of its name that must never change: a cluster reruns a task
+// with a newer tool and must find the same files in it. The hash is pinned here (the values
+// are FNV-1a 64 of the bytes through SplitMix64's finaliser, computed apart from this code),
+// and it spreads names that differ only in a counter evenly.
+TEST(OverlayShard, IsAFixedFunctionOfTheNameThatSpreadsEvenly) {
+    using vuveza::host::ShardHash;
+    using vuveza::host::ShardOf;
+    EXPECT_EQ(ShardHash(""), 0xf52a15e9a9b5e89bull);
+    EXPECT_EQ(ShardHash("a/CT.dcm"), 0x9f3b9fba20218023ull);
+    EXPECT_EQ(ShardOf("/data/1.2.840.113619.2.55.3.390.dcm", 1000), 768u);
+    std::map<unsigned, int> counts;
+    for (int i = 0; i < 10000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "IM%05d", i);
+        ++counts[ShardOf(name, 4)];
+    }
+    ASSERT_EQ(counts.size(), 4u);
+    for (const auto& [shard, count] : counts)
+        EXPECT_NEAR(count, 2500, 150) << shard;
 }
 
 TEST(OverlayView, SmallImagesAreEnlargedToAViewersViewAspectKept) {

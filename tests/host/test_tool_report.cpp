@@ -36,11 +36,13 @@ TEST_F(OverlayTool, TheReportHasALineForEveryInputWithItsOutputAfterRenaming) {
     const auto lines = JsonLines(vuveza::test::Slurp(Scratch("r.jsonl")));
     const auto notes = JsonLines(run.out);
     ASSERT_EQ(lines.size(), files.size());
+    // Repeats are numbered in the order of the names: the scratch folder's comes first.
+    const bool scratchFirst = Scratch("a/CT_small.dcm") < ct;
     const struct {
         const char *output, *status, *modality, *error;
     } expected[] = {
-        {"CT_small.png", "ok", "CT", nullptr},
-        {"CT_small_2.png", "ok", "MR", nullptr},
+        {scratchFirst ? "CT_small_2.png" : "CT_small.png", "ok", "CT", nullptr},
+        {scratchFirst ? "CT_small.png" : "CT_small_2.png", "ok", "MR", nullptr},
         {"empty.png", "error", "", "is empty, not a DICOM file"},
         {"missing.png", "error", "", "no such file"},
         {"MR_small.png", "ok", "MR", nullptr},

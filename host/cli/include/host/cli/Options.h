@@ -1,6 +1,7 @@
 // The command line of vuveza-overlay: what the user asked for, checked before any file is read.
 #pragma once
 
+#include "host/cli/Shard.h"
 #include "host/job/JobSettings.h"
 
 #include <cstddef>
@@ -18,14 +19,17 @@ struct Options {
     std::string outputDirectory; // -d: many inputs
     bool formatGiven = false;    // --format was given (-o takes it from its name)
     bool lint = false;
-    std::string ini;         // empty: the installed default configuration
-    std::string component;   // empty: the library beside the tool
-    bool registered = false; // load through the registration instead of a path
-    int jobs = 0;            // 0: as many as the processors the tool may keep busy
-    bool quiet = false;      // -q: only what went wrong on standard error
-    std::string report;      // --report: a JSON line for each input, appended
-    double fileTimeout = 60; // seconds a file may take before its worker is stopped
-    JobSettings job;         // what each file is asked for
+    std::string ini;           // empty: the installed default configuration
+    std::string component;     // empty: the library beside the tool
+    bool registered = false;   // load through the registration instead of a path
+    int jobs = 0;              // 0: as many as the processors the tool may keep busy
+    bool quiet = false;        // -q: only what went wrong on standard error
+    std::string report;        // --report: a JSON line for each input, appended
+    Shard shard;               // --shard K/N: the files of shard K alone
+    bool skipExisting = false; // --skip-existing: not the files whose image exists complete
+    std::string resume;        // --resume: not the files an earlier report has as done
+    double fileTimeout = 60;   // seconds a file may take before its worker is stopped
+    JobSettings job;           // what each file is asked for
     bool help = false;
     bool version = false;
 

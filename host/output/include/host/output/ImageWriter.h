@@ -25,6 +25,11 @@ const char* FormatName(ImageFormat format);
 // writer".
 const char* WriterName(ImageFormat format);
 
+// The file is an image of the format that ends as its writer ends one (PNG's IEND chunk, JPEG's
+// end of image): what an earlier run left whole, since images are written under another name
+// and renamed only once they are complete.
+bool IsCompleteImage(const std::string& path, ImageFormat format);
+
 // False and a reason naming the file when it cannot be written.
 bool WriteImage(const ViewImage& view, const std::string& path, const ImageSettings& settings,
                 std::string* reason);
