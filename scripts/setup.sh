@@ -47,6 +47,8 @@ tests=(
   python3-pil
   # a throwaway Debian root for the packages' test
   debootstrap
+  # a single-node Slurm for the test of scripts/slurm-batch.sh, and the munge it authenticates by
+  slurm-wlm munge
 )
 packaging=(
   # CPack's DEB generator runs dpkg-shlibdeps and file
