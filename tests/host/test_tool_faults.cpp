@@ -123,6 +123,45 @@ TEST_F(OverlayBatchFaults, StandardOutputThatCannotBeWrittenStopsTheBatchAndSays
     }
 }
 
+// Images into a file system that fills in the middle of a batch (or, where none can be mounted,
+// past a file size limit): each image that does not fit fails alone with the reason, leaves
+// nothing behind, and the summary and the report count ok exactly the images that are there.
+TEST_F(OverlayBatchFaults, ImagesIntoAFileSystemThatFillsAreCountedAsTheyAre) {
+    const std::string folder = Scratch("small");
+    const vuveza::test::SmallFileSystem small(folder, "300k");
+    std::optional<vuveza::test::FileSizeLimit> limit;
+    if (!small.Mounted()) {
+        if (!vuveza::test::FileSizeLimit::Supported())
+            GTEST_SKIP() << "no tmpfs can be mounted here and there is no file size limit";
+        std::printf("no tmpfs could be mounted: a file size limit stands in for a full disk\n");
+    }
+    const std::string report = Scratch("r.jsonl");
+    std::vector<std::string> arguments{"--size",      "256x256", "-j",           "3",
+                                       "--png-level", "0",       "-d",           folder,
+                                       "--report",    report,    "--files-from", CopiesList(40)};
+    if (!small.Mounted())
+        limit.emplace(150 * 1024); // smaller than every image, larger than the report
+    const ToolRun run = Run(arguments);
+    limit.reset();
+    std::size_t images = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().extension(), ".png") << entry.path(); // no partial image
+        ++images;
+    }
+    const auto lines = JsonLines(vuveza::test::Slurp(report));
+    const auto ok = std::count_if(lines.begin(), lines.end(),
+                                  [](const Json& line) { return line["status"] == "ok"; });
+    EXPECT_EQ(static_cast<std::size_t>(ok), images);
+    EXPECT_NE(run.err.find(" files, " + std::to_string(images) + " ok, "), std::string::npos)
+        << run.err;
+    if (small.Mounted()) {
+        EXPECT_GT(images, 0u);
+        EXPECT_LT(images, 40u);
+        EXPECT_EQ(lines.size(), 40u);
+        EXPECT_NE(run.err.find("(No space left on device)"), std::string::npos) << run.err;
+    }
+}
+
 // Standard error that cannot be written stops the batch as well, with status 1.
 TEST_F(OverlayBatchFaults, StandardErrorThatCannotBeWrittenStopsTheBatch) {
     if (!HasFullDevice())

@@ -160,7 +160,8 @@ void StartedTool::CloseOutput() {
 }
 
 // Ctrl+C and Ctrl+Break go to the processes of a console, which the test and the tool it starts
-// detached do not share.
+// detached do not share; under wine GenerateConsoleCtrlEvent refuses even a console the test
+// makes for the two (ERROR_INVALID_ACCESS), so the tool's handler goes untested here.
 bool StartedTool::Signals() {
     return false;
 }
