@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace vuveza::host {
 namespace {
@@ -76,12 +77,17 @@ std::string StoreNumber(const char* name, const std::string& text, std::optional
     return {};
 }
 
+// "640x480" or "3/8": two whole numbers either side of the first of separators.
+std::pair<std::optional<long>, std::optional<long>> ParseWholePair(std::string_view text,
+                                                                   std::string_view separators) {
+    const auto at = text.find_first_of(separators);
+    if (at == std::string_view::npos)
+        return {std::nullopt, std::nullopt};
+    return {ParseWhole(text.substr(0, at)), ParseWhole(text.substr(at + 1))};
+}
+
 std::string StoreSize(Options& options, const std::string& text) {
-    const auto cross = text.find_first_of("xX");
-    const auto width = ParseWhole(std::string_view(text).substr(0, cross));
-    const auto height = cross == std::string::npos
-                            ? std::nullopt
-                            : ParseWhole(std::string_view(text).substr(cross + 1));
+    const auto [width, height] = ParseWholePair(text, "xX");
     if (!width || !height || *width < 1 || *height < 1 || *width > kLargestView ||
         *height > kLargestView)
         return "--size wants WIDTHxHEIGHT in pixels (1 to " + std::to_string(kLargestView) +
@@ -229,11 +235,7 @@ const std::vector<OptionRule>& Table() {
          }},
         {nullptr, "--shard", true,
          [](Options& o, const std::string& v) {
-             const auto slash = v.find('/');
-             const auto k = ParseWhole(std::string_view(v).substr(0, slash));
-             const auto n = slash == std::string::npos
-                                ? std::nullopt
-                                : ParseWhole(std::string_view(v).substr(slash + 1));
+             const auto [k, n] = ParseWholePair(v, "/");
              if (!k || !n || *k < 1 || *n < 1 || *k > *n || *n > kMostShards)
                  return "--shard wants K/N, shard K of N from 1 to N (N at most " +
                         std::to_string(kMostShards) + "), not \"" + v + "\"";

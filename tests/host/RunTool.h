@@ -76,11 +76,26 @@ public:
 private:
     // Appends what the tool wrote next to buffered_; false at the end of its output.
     bool ReadMore();
+    // Waits for the tool to end: its exit code, or the signal that ended it.
+    ToolRun AwaitEnd();
 
     struct Process;
     std::unique_ptr<Process> process_;
-    std::string buffered_;
+    std::string buffered_, errPath_;
+    std::optional<ToolRun> ended_;
 };
+
+inline ToolRun StartedTool::Wait() {
+    if (!ended_) {
+        while (ReadMore()) {
+        }
+        CloseOutput();
+        ended_ = AwaitEnd();
+        ended_->out = buffered_;
+        ended_->err = Slurp(errPath_);
+    }
+    return *ended_;
+}
 
 inline std::optional<std::string> StartedTool::ReadLine() {
     for (;;) {

@@ -518,11 +518,18 @@ TEST(OverlayImageScaler, AutoDrawsLabelMapsAndEnlargementsBeyondFourTimesAsBlock
 }
 
 TEST(OverlayOptions, ReadsAFullCommandLine) {
-    const auto parsed = vuveza::host::ParseOptions(
-        {"--size", "640x480",     "--zoom=150%", "--wc",         "-600.5",  "--ww",  "1500",
-         "--ps",   "PS 1",        "--voi",       "LUNG",         "--frame", "2",     "-j",
-         "3",      "--png-level", "6",           "--png-filter", "paeth",   "--ini", "a.ini",
-         "-d",     "out",         "--notes",     "a.dcm",        "--",      "-b.dcm"});
+    const auto parsed = vuveza::host::ParseOptions({"--size",      "640x480",  "--zoom=150%",
+                                                    "--wc",        "-600.5",   "--ww",
+                                                    "1500",        "--ps",     "PS 1",
+                                                    "--voi",       "LUNG",     "--frame",
+                                                    "2",           "-j",       "3",
+                                                    "--png-level", "6",        "--png-filter",
+                                                    "paeth",       "--ini",    "a.ini",
+                                                    "-d",          "out",      "--notes",
+                                                    "--shard",     "2/5",      "-q",
+                                                    "-0",          "--report", "r.jsonl",
+                                                    "--resume",    "r.jsonl",  "--skip-existing",
+                                                    "a.dcm",       "--",       "-b.dcm"});
     ASSERT_EQ(parsed.error, "");
     const auto& o = parsed.options;
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.dcm", "-b.dcm"}));
@@ -540,6 +547,12 @@ TEST(OverlayOptions, ReadsAFullCommandLine) {
     EXPECT_EQ(o.ini, "a.ini");
     EXPECT_EQ(o.outputDirectory, "out");
     EXPECT_TRUE(o.job.notes);
+    EXPECT_EQ(o.shard.k, 2u);
+    EXPECT_EQ(o.shard.n, 5u);
+    EXPECT_TRUE(o.quiet && o.nullSeparated && o.skipExisting);
+    EXPECT_EQ(o.report, "r.jsonl");
+    EXPECT_TRUE(o.job.record);
+    EXPECT_EQ(o.resume, "r.jsonl");
 }
 
 TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
@@ -580,6 +593,15 @@ TEST(OverlayOptions, ExplainsEveryBadCommandLineInOneLine) {
         {{"-d", "out", "--jpeg-quality", "0", "a.dcm"}, "from 1 to 100"},
         {{"--notes", "-jx", "a.dcm"}, "--jobs wants a whole number"},
         {{"--notes", "--files-from="}, "--files-from wants a file name"},
+        {{"--notes", "--shard", "3", "a.dcm"}, "--shard wants K/N"},
+        {{"--notes", "--shard", "0/4", "a.dcm"}, "--shard wants K/N"},
+        {{"--notes", "--shard", "5/4", "a.dcm"}, "--shard wants K/N"},
+        {{"--notes", "--skip-existing", "a.dcm"}, "--skip-existing skips the files whose image"},
+        {{"-o", "-", "--skip-existing", "a.dcm"}, "--skip-existing skips the files whose image"},
+        {{"-o", "-", "--notes", "a.dcm"}, "-o - and --notes both write to standard output"},
+        {{"--lint", "--report", "r.jsonl"}, "not --lint"},
+        {{"--notes", "-", "-"}, "standard input can be read once"},
+        {{"--notes", "--report="}, "--report wants a file name"},
     };
     for (const auto& c : cases) {
         const auto parsed = vuveza::host::ParseOptions(c.arguments);

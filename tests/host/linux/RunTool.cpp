@@ -109,15 +109,12 @@ std::optional<ToolRun> RunOnTerminal(const std::string& tool,
 struct StartedTool::Process {
     pid_t pid = 0;
     int output = -1; // the read end of its standard output
-    std::string errPath;
-    bool waited = false;
-    ToolRun run;
 };
 
 StartedTool::StartedTool(const std::string& tool, const std::vector<std::string>& arguments,
                          const std::string& scratch)
     : process_(std::make_unique<Process>()) {
-    process_->errPath = scratch + "/stderr.txt";
+    errPath_ = scratch + "/stderr.txt";
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return;
@@ -127,8 +124,8 @@ StartedTool::StartedTool(const std::string& tool, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, process_->errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -174,23 +171,15 @@ void StartedTool::Signal(int signal, bool wholeGroup) {
         kill(wholeGroup ? -process_->pid : process_->pid, signal);
 }
 
-ToolRun StartedTool::Wait() {
-    Process& process = *process_;
-    if (process.waited)
-        return process.run;
-    process.waited = true;
-    while (ReadMore()) {
-    }
-    CloseOutput();
-    if (process.pid > 0) {
+ToolRun StartedTool::AwaitEnd() {
+    ToolRun run;
+    if (process_->pid > 0) {
         int status = 0;
-        while (waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
+        while (waitpid(process_->pid, &status, 0) < 0 && errno == EINTR) {
         }
-        Ended(status, process.run);
+        Ended(status, run);
     }
-    process.run.out = buffered_;
-    process.run.err = Slurp(process.errPath);
-    return process.run;
+    return run;
 }
 
 void SetToolEnvironment(const char* name, const char* value) {

@@ -109,22 +109,19 @@ std::optional<ToolRun> RunOnTerminal(const std::string&, const std::vector<std::
 struct StartedTool::Process {
     PROCESS_INFORMATION process{};
     HANDLE output = nullptr; // the read end of its standard output
-    std::string errPath;
-    bool waited = false;
-    ToolRun run;
 };
 
 StartedTool::StartedTool(const std::string& tool, const std::vector<std::string>& arguments,
                          const std::string& scratch)
     : process_(std::make_unique<Process>()) {
-    process_->errPath = scratch + "/stderr.txt";
+    errPath_ = scratch + "/stderr.txt";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE writeEnd = nullptr;
     if (!CreatePipe(&process_->output, &writeEnd, &inherit, 0))
         return;
     SetHandleInformation(process_->output, HANDLE_FLAG_INHERIT, 0);
     std::wstring line = CommandLine(tool, arguments);
-    const HANDLE err = CreateOutput(process_->errPath), in = OpenInput({});
+    const HANDLE err = CreateOutput(errPath_), in = OpenInput({});
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -168,25 +165,18 @@ bool StartedTool::Signals() {
 
 void StartedTool::Signal(int, bool) {}
 
-ToolRun StartedTool::Wait() {
-    Process& process = *process_;
-    if (process.waited)
-        return process.run;
-    process.waited = true;
-    while (ReadMore()) {
-    }
-    CloseOutput();
-    if (process.process.hProcess) {
-        WaitForSingleObject(process.process.hProcess, INFINITE);
+ToolRun StartedTool::AwaitEnd() {
+    ToolRun run;
+    const PROCESS_INFORMATION& process = process_->process;
+    if (process.hProcess) {
+        WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
-        if (GetExitCodeProcess(process.process.hProcess, &code))
-            process.run.exitCode = static_cast<int>(code);
-        CloseHandle(process.process.hThread);
-        CloseHandle(process.process.hProcess);
+        if (GetExitCodeProcess(process.hProcess, &code))
+            run.exitCode = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
     }
-    process.run.out = buffered_;
-    process.run.err = Slurp(process.errPath);
-    return process.run;
+    return run;
 }
 
 void SetToolEnvironment(const char* name, const char* value) {
