@@ -340,9 +340,11 @@ std::string Summary(const Options& options, const Tally& tally, double seconds) 
     const auto count = [](std::size_t n, const std::string& thing) {
         return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
     };
-    std::string line = count(tally.total, "file") + ", " +
-                       std::to_string(tally.delivered - tally.failed) + " ok, " +
-                       std::to_string(tally.failed) + " failed";
+    std::string line = options.shard.n > 1 ? "shard " + std::to_string(options.shard.k) + " of " +
+                                                 std::to_string(options.shard.n) + ": "
+                                           : std::string();
+    line += count(tally.total, "file") + ", " + std::to_string(tally.delivered - tally.failed) +
+            " ok, " + std::to_string(tally.failed) + " failed";
     if (tally.skipped > 0)
         line += ", " + std::to_string(tally.skipped) + " skipped";
     if (tally.skipped + tally.delivered < tally.total)
