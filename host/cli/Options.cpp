@@ -569,7 +569,8 @@ batch, with the number of jobs it ran.
 Every write is checked. When standard output or error cannot be written (a full disk, a
 failing device), the batch stops with a line that says so and exit status 1, and a FILE whose
 output was lost is not counted ok; JSON lines are written whole, each at once. When the reader
-of standard output goes away (| head), the tool ends quietly, as Unix tools do, by SIGPIPE.
+of standard output goes away (| head), the tool ends quietly, as Unix tools do, by SIGPIPE
+(on Windows with status 1).
 SIGINT or SIGTERM (Ctrl+C, Ctrl+Break) stops a batch: no more FILEs are begun, the workers
 finish the ones they hold (at most 2 s), what is done is written, and the tool says
 "interrupted after N of M files" with the summary; a second one ends it at once.
