@@ -15,9 +15,10 @@ main=(
   # text on Linux: fontconfig, FreeType, HarfBuzz, FriBidi and the faces they resolve to
   libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei fonts-thai-tlwg-ttf
-  # the reference host: DCMTK, and the pixel decoders and encoders around it
-  libdcmtk-dev libisal-dev libjpeg-dev zlib1g-dev nlohmann-json3-dev libopenjp2-7-dev
-  libjxl-dev
+  # the reference host: DCMTK, and the pixel decoders and encoders around it (libpng reads
+  # images back for the gallery's thumbnails)
+  libdcmtk-dev libisal-dev libjpeg-dev libpng-dev zlib1g-dev nlohmann-json3-dev
+  libopenjp2-7-dev libjxl-dev
   # CT_small.dcm
   python3-pydicom
 )
@@ -35,8 +36,8 @@ tests=(
   unicode-data
   # national-language functions: a few generated locales (below)
   locales
-  # DCMTK's tools and libpng read back what the host writes; more real files
-  dcmtk libpng-dev python3-nibabel
+  # DCMTK's tools read back what the host writes; more real files
+  dcmtk python3-nibabel
   # the reference encoders and decoders of JPEG 2000 / HTJ2K and JPEG XL
   libopenjp2-tools openjph-tools libjxl-tools
   # real files of more modalities for the default configuration's end-to-end test

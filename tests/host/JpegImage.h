@@ -1,5 +1,5 @@
-// Reads back the JPEGs vuveza-overlay writes, as RGB, for tests that look at pixels. One
-// implementation per target in linux/ (libjpeg) and windows/ (WIC).
+// Reads back the JPEGs vuveza-overlay writes, as RGB, for tests that look at pixels, through the
+// host's own reader as ReadPng does.
 #pragma once
 
 #include "PngImage.h"

@@ -1,36 +1,18 @@
 #include "JpegWriter.h"
 
-#include "OutputFile.h"
+#include "JpegErrors.h"
+#include "host/output/OutputFile.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
 
 namespace vuveza::host {
 namespace {
 
-// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back
-// to the encoder with the message.
-struct ErrorJump {
-    jpeg_error_mgr manager;
-    std::jmp_buf back;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void JumpBack(j_common_ptr codec) {
-    auto* jump = reinterpret_cast<ErrorJump*>(codec->err);
-    codec->err->format_message(codec, jump->message);
-    std::longjmp(jump->back, 1);
-}
-
 // Only plain data lives in this frame, as longjmp requires; *memory is malloc'ed by libjpeg.
 bool Encode(const ViewImage& image, int quality, unsigned char** memory, unsigned long* size,
-            ErrorJump& jump) {
+            JpegErrorJump& jump) {
     jpeg_compress_struct codec{};
-    codec.err = jpeg_std_error(&jump.manager);
-    jump.manager.error_exit = JumpBack;
+    codec.err = JumpingErrors(jump);
     if (setjmp(jump.back)) {
         jpeg_destroy_compress(&codec);
         return false;
@@ -60,7 +42,7 @@ bool Encode(const ViewImage& image, int quality, unsigned char** memory, unsigne
 bool WriteJpeg(const ViewImage& image, const std::string& path, int quality, std::string* reason) {
     unsigned char* memory = nullptr;
     unsigned long size = 0;
-    ErrorJump jump{};
+    JpegErrorJump jump{};
     const bool encoded = Encode(image, quality, &memory, &size, jump);
     bool written = false;
     if (!encoded)

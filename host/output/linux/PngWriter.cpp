@@ -1,6 +1,6 @@
 #include "host/output/PngWriter.h"
 
-#include "OutputFile.h"
+#include "host/output/OutputFile.h"
 #include "host/output/PngScanlines.h"
 
 #include <isa-l/crc.h>

@@ -1,7 +1,7 @@
 // The Windows side of WriteOutputFile: the bytes go to a hidden temporary file beside the
 // image, which then replaces the image in one step (MoveFileExW), so a failed or interrupted
 // write leaves no partial image.
-#include "OutputFile.h"
+#include "host/output/OutputFile.h"
 
 #include "host/output/SystemError.h"
 

@@ -2,8 +2,8 @@
 // encoded into memory, then written by WriteOutputFile like every other output. WIC's PNG
 // encoder has no compression level; the row filter is set as asked.
 #include "JpegWriter.h"
-#include "OutputFile.h"
 #include "host/output/ImageWriter.h"
+#include "host/output/OutputFile.h"
 #include "host/output/PngWriter.h"
 #include "host/output/WicImaging.h"
 
