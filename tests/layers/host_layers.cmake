@@ -4,18 +4,19 @@
 # gets its place on purpose. DCMTK's headers belong to the DICOM rooms alone.
 # usage: cmake -DSOURCE=<host> -P this
 cmake_minimum_required(VERSION 3.25)
-set(rooms image output batch/report batch plugins seam dicom/codecs dicom job cli dataset probe
-          regsvr)
+set(rooms image output batch/report batch gallery plugins seam dicom/codecs dicom job cli dataset
+          probe regsvr)
 set(sees_image "")
 set(sees_output image)
 set(sees_batch/report output)
 set(sees_batch batch/report)
+set(sees_gallery output image)
 set(sees_plugins "")
 set(sees_seam image plugins dataset)
 set(sees_dicom/codecs "")
 set(sees_dicom seam image plugins dicom/codecs dataset)
 set(sees_job batch/report output image seam)
-set(sees_cli batch batch/report job output seam)
+set(sees_cli batch batch/report gallery job output seam)
 set(sees_dataset "")
 set(sees_probe "")
 set(sees_regsvr "")
