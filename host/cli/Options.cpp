@@ -163,6 +163,16 @@ const std::vector<OptionRule>& Table() {
              o.job.notes = true;
              return std::string();
          }},
+        {nullptr, "--gallery", true,
+         [](Options& o, const std::string& v) {
+             o.gallery = v;
+             return v.empty() ? std::string("--gallery wants a folder") : std::string();
+         }},
+        {nullptr, "--from-report", true,
+         [](Options& o, const std::string& v) {
+             o.fromReport = v;
+             return v.empty() ? std::string("--from-report wants a report file") : std::string();
+         }},
         {nullptr, "--lint", false,
          [](Options& o, const std::string&) {
              o.lint = true;
@@ -337,9 +347,24 @@ std::string CheckOutputName(Options& o) {
     return {};
 }
 
+// --from-report makes a gallery of what a batch did earlier, and does nothing else.
+std::string CheckGallery(const Options& o) {
+    if (!o.fromReport.empty() && o.gallery.empty())
+        return "--from-report makes a gallery: give --gallery DIR too";
+    if (!o.gallery.empty() && o.fromReport.empty())
+        return "--gallery DIR needs --from-report REPORT, the report of a batch";
+    if (!o.files.empty() || !o.filesFrom.empty() || o.recursive || o.WantsImage() || o.job.notes ||
+        o.lint)
+        return "--from-report makes the gallery of a batch done before; it takes no FILE, -r, "
+               "--files-from, -o, -d, --notes or --lint";
+    return {};
+}
+
 std::string CheckCombination(Options& o) {
     if (o.help || o.version)
         return {};
+    if (!o.gallery.empty() || !o.fromReport.empty())
+        return CheckGallery(o);
     if (!o.outputFile.empty() && !o.outputDirectory.empty())
         return "-o and -d exclude each other: -o writes one file, -d a folder of them";
     if (o.lint && o.job.notes)
@@ -471,6 +496,17 @@ What to write (at least one):
                          the top-level values are shown instead; status is
                          "ok", or the component's status text, or "error" with the reason in
                          "error" for a file that cannot be used
+      --gallery DIR      a page to look at the batch with, DIR/index.html (it needs no server
+                         and opens from file://): every file in the batch's order with its
+                         picture as a thumbnail linked to its image, its status, frame, font
+                         height and the notes of each corner as text, and why it failed or
+                         its overlay is hidden; a summary at the top, and filters by status,
+                         modality, reason and text. Thumbnails go to DIR/thumbnails/. Nothing
+                         from a file becomes markup or script
+      --from-report REPORT  with --gallery: the gallery of a batch done before, from its
+                         report (one JSON object a line) and the images it names, without
+                         drawing again; relative image names are read from the current
+                         folder, as the batch named them
       --lint             explain the configuration as the component reads it, for the
                          modalities of the FILEs or, without FILEs, for all; with --size, also
                          whether each FILE's overlay fits that view and at which font height.

@@ -15,6 +15,7 @@
 #include "host/cli/InputFiles.h"
 #include "host/cli/Options.h"
 #include "host/cli/OutputNames.h"
+#include "host/gallery/Gallery.h"
 #include "host/job/Component.h"
 #include "host/job/OverlayJob.h"
 #include "host/seam/DicomReading.h"
@@ -368,7 +369,37 @@ int EndWithTheLostStream(ToolStreams& streams) {
     return kFileFailed;
 }
 
+// --gallery DIR --from-report REPORT: the page of a batch done before. 1 when the page shows
+// problems of its own (lines that are no report line, images without a thumbnail), 2 when the
+// report cannot be read or the page not written.
+int GalleryFromReport(const Options& options, ToolStreams& streams) {
+    const auto path = vuveza::platform::PathFromUtf8(options.fromReport);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return Usage(streams, "report " + options.fromReport + ": no such file");
+    std::ifstream report(path, std::ios::binary);
+    if (std::filesystem::is_directory(path, error) || !report)
+        return Usage(streams, "report " + options.fromReport + ": cannot be read");
+    const auto started = std::chrono::steady_clock::now();
+    const GalleryOutcome outcome =
+        MakeGallery(report, GallerySettings{options.gallery, options.fromReport, options.jobs});
+    for (const auto& problem : outcome.problems)
+        streams.Say(problem);
+    if (outcome.page.empty())
+        return Usage(streams, outcome.error);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char line[64];
+    std::snprintf(line, sizeof line, ": %zu file%s, %zu thumbnail%s (%.2f s)", outcome.files,
+                  outcome.files == 1 ? "" : "s", outcome.thumbnails,
+                  outcome.thumbnails == 1 ? "" : "s", seconds);
+    streams.Say("gallery " + outcome.page + line);
+    return outcome.problems.empty() ? 0 : kFileFailed;
+}
+
 int Run(const Options& given, ToolStreams& streams) {
+    if (!given.fromReport.empty())
+        return GalleryFromReport(given, streams);
     const std::string ini = given.ini.empty() ? DefaultIni() : given.ini;
     if (auto error = CheckIni(ini); !error.empty())
         return Usage(streams, error);

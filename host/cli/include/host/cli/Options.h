@@ -19,6 +19,8 @@ struct Options {
     std::string outputDirectory; // -d: many inputs
     bool formatGiven = false;    // --format was given (-o takes it from its name)
     bool lint = false;
+    std::string gallery;       // --gallery: the folder of the batch's page
+    std::string fromReport;    // --from-report: the gallery of an earlier batch's report
     std::string ini;           // empty: the installed default configuration
     std::string component;     // empty: the library beside the tool
     bool registered = false;   // load through the registration instead of a path

@@ -1,0 +1,124 @@
+// The gallery of a batch's report, made by the tool as a user asks for it (--gallery DIR
+// --from-report REPORT): the page and a thumbnail for every image, a line for each problem of
+// its own, and the command lines it refuses.
+#include "JpegImage.h"
+#include "OverlayTool.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vuveza::test::Json;
+using vuveza::test::JsonLines;
+using vuveza::test::Lines;
+using vuveza::test::OverlayTool;
+using vuveza::test::PydicomTestFile;
+using vuveza::test::ReadJpeg;
+using vuveza::test::ToolRun;
+
+class Gallery : public OverlayTool {
+protected:
+    // The lines of a report of a batch that drew CT_small and MR_small into out/ and failed on
+    // an empty file.
+    std::vector<Json> DrawnBatch() {
+        const ToolRun drawn = Run({"--notes", "-d", Scratch("out"), PydicomTestFile("CT_small.dcm"),
+                                   PydicomTestFile("MR_small.dcm"), Write("empty.dcm", "")});
+        EXPECT_EQ(drawn.exitCode, 1) << drawn.err;
+        std::vector<Json> lines = JsonLines(drawn.out);
+        EXPECT_EQ(lines.size(), 3u);
+        if (lines.size() != 3u)
+            return lines;
+        lines[0]["output"] = Scratch("out/CT_small.png");
+        lines[0]["modality"] = "CT";
+        lines[1]["output"] = Scratch("out/MR_small.png");
+        lines[1]["modality"] = "MR";
+        lines[2]["output"] = nullptr;
+        return lines;
+    }
+    std::string Report(const std::vector<Json>& lines, const std::string& tail = {}) {
+        std::string text;
+        for (const auto& line : lines)
+            text += line.dump() + "\n";
+        return Write("report.jsonl", text + tail);
+    }
+};
+
+TEST_F(Gallery, AReportMakesAPageAndAThumbnailForEachImage) {
+    const ToolRun run =
+        Run({"--gallery", Scratch("gallery"), "--from-report", Report(DrawnBatch())});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto said = Lines(run.err);
+    ASSERT_EQ(said.size(), 1u) << run.err;
+    EXPECT_EQ(said[0].rfind("vuveza-overlay: gallery " +
+                                (fs::path(Scratch("gallery")) / "index.html").string() +
+                                ": 3 files, 2 thumbnails (",
+                            0),
+              0u)
+        << said[0];
+    const std::string page = vuveza::test::Slurp(Scratch("gallery/index.html"));
+    EXPECT_NE(page.find("<title>Gallery of " + Scratch("report.jsonl") + ": 3 files</title>"),
+              std::string::npos);
+    EXPECT_NE(page.find("is empty, not a DICOM file"), std::string::npos);
+    for (const char* thumbnail : {"000001.jpg", "000002.jpg"})
+        EXPECT_EQ(ReadJpeg(Scratch(std::string("gallery/thumbnails/") + thumbnail)).width, 256)
+            << thumbnail;
+    EXPECT_FALSE(fs::exists(Scratch("gallery/thumbnails/000003.jpg")));
+}
+
+// What the page shows as a problem of its own gets a line and exit status 1; the page is still
+// made of what could be read.
+TEST_F(Gallery, LinesThatAreNoReportLinesAndMissingImagesAreNamed) {
+    std::vector<Json> lines = DrawnBatch();
+    fs::remove(Scratch("out/MR_small.png"));
+    const std::string report = Report(lines, "{\"file\": \"cut short\n");
+    const ToolRun run = Run({"--gallery", Scratch("gallery"), "--from-report", report});
+    EXPECT_EQ(run.exitCode, 1);
+    const auto said = Lines(run.err);
+    ASSERT_EQ(said.size(), 3u) << run.err;
+    EXPECT_EQ(said[0],
+              "vuveza-overlay: " + report + ":4: not a report line; left out of the gallery");
+    EXPECT_EQ(said[1], "vuveza-overlay: " + PydicomTestFile("MR_small.dcm") +
+                           ": no thumbnail: cannot read " + Scratch("out/MR_small.png") +
+                           " (No such file or directory)");
+    EXPECT_NE(said[2].find(": 3 files, 1 thumbnail ("), std::string::npos) << said[2];
+    EXPECT_TRUE(fs::exists(Scratch("gallery/index.html")));
+}
+
+TEST_F(Gallery, CommandLinesItCannotMakeAGalleryOfAreRefused) {
+    const std::string report = Report(DrawnBatch());
+    Write("blocked", "a file where the gallery's folder would be");
+    fs::create_directories(Scratch("folder.jsonl"));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--from-report", report}, "--from-report makes a gallery: give --gallery DIR too"},
+        {{"--gallery", Scratch("g")},
+         "--gallery DIR needs --from-report REPORT, the report of a batch"},
+        {{"--gallery", Scratch("g"), "--from-report", report, PydicomTestFile("CT_small.dcm")},
+         "--from-report makes the gallery of a batch done before; it takes no FILE, -r, "
+         "--files-from, -o, -d, --notes or --lint"},
+        {{"--gallery", Scratch("g"), "--from-report", report, "--notes"},
+         "--from-report makes the gallery of a batch done before; it takes no FILE, -r, "
+         "--files-from, -o, -d, --notes or --lint"},
+        {{"--gallery", Scratch("g"), "--from-report", Scratch("none.jsonl")},
+         "report " + Scratch("none.jsonl") + ": no such file"},
+        {{"--gallery", Scratch("g"), "--from-report", Scratch("folder.jsonl")},
+         "report " + Scratch("folder.jsonl") + ": cannot be read"},
+        {{"--gallery", Scratch("blocked"), "--from-report", report},
+         "cannot make the gallery folder " +
+             (fs::path(Scratch("blocked")) / "thumbnails").string()},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        const auto said = Lines(run.err);
+        ASSERT_FALSE(said.empty()) << c.message;
+        EXPECT_EQ(said.back().rfind("vuveza-overlay: " + c.message, 0), 0u) << said.back();
+    }
+    EXPECT_FALSE(fs::exists(Scratch("g")));
+}
+
+} // namespace
