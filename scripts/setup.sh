@@ -46,6 +46,8 @@ tests=(
   libdeflate-dev time python3-numpy
   # a second PNG decoder for the encoder's tests
   python3-pil
+  # a real browser, headless, for the gallery's page (driven over its DevTools pipe)
+  chromium
   # a throwaway Debian root for the packages' test
   debootstrap
   # a single-node Slurm for the test of scripts/slurm-batch.sh, and the munge it authenticates by
