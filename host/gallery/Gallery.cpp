@@ -31,6 +31,15 @@ bool HasImage(const GalleryEntry& entry) {
     return !entry.output.empty() && entry.state != EntryState::Failed;
 }
 
+// An image of the batch in the thumbnails' folder would be written over by a thumbnail.
+bool AmongThumbnails(const fs::path& image, const fs::path& folder) {
+    std::error_code error;
+    const fs::path thumbnails = fs::absolute(folder / kThumbnailFolder, error).lexically_normal();
+    const fs::path inside =
+        fs::absolute(image, error).lexically_normal().lexically_relative(thumbnails);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
 // Makes the thumbnails of items on `jobs` threads; an item whose image cannot be read or whose
 // thumbnail cannot be written gets the reason instead.
 void MakeThumbnails(std::vector<GalleryItem>& items, const fs::path& folder, int jobs) {
@@ -44,6 +53,12 @@ void MakeThumbnails(std::vector<GalleryItem>& items, const fs::path& folder, int
             std::error_code error;
             if (fs::exists(image, error))
                 item.image = LinkTo(image, folder);
+            if (AmongThumbnails(image, folder)) {
+                item.imageProblem = item.entry->output +
+                                    " lies in the gallery's folder of "
+                                    "thumbnails, where it would be written over";
+                continue;
+            }
             const std::string name = ThumbnailName(i + 1);
             ThumbnailSize size;
             std::string reason;

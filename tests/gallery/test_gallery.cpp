@@ -214,6 +214,8 @@ TEST_F(GalleryFolder, EveryImageOfTheReportGetsAThumbnailOrItsReason) {
         std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
     std::ofstream(At("text.png")) << "not an image";
+    fs::create_directories(scratch_.Path() / "gallery" / "thumbnails");
+    const std::string among = Image("gallery/thumbnails/000009.jpg", 300, 200, ImageFormat::Jpeg);
     const std::vector<Json> lines = {
         {{"file", "a.dcm"},
          {"output", Image("a.png", 512, 384, ImageFormat::Png)},
@@ -233,12 +235,13 @@ TEST_F(GalleryFolder, EveryImageOfTheReportGetsAThumbnailOrItsReason) {
          {"status", "error"},
          {"error", "no such file"}},
         {{"file", "g.dcm"}, {"output", nullptr}, {"status", "ok"}},
+        {{"file", "h.dcm"}, {"output", among}, {"status", "ok"}},
     };
     const GalleryOutcome outcome = Make(lines);
     ASSERT_EQ(fs::path(outcome.page), scratch_.Path() / "gallery" / "index.html") << outcome.error;
     EXPECT_EQ(outcome.files, lines.size());
     EXPECT_EQ(outcome.thumbnails, 3u);
-    ASSERT_EQ(outcome.problems.size(), 3u);
+    ASSERT_EQ(outcome.problems.size(), 4u);
     EXPECT_EQ(outcome.problems[0], "c.dcm: no thumbnail: cannot read " + At("missing.png") +
                                        " (No such file or directory)");
     EXPECT_EQ(outcome.problems[1],
@@ -246,6 +249,9 @@ TEST_F(GalleryFolder, EveryImageOfTheReportGetsAThumbnailOrItsReason) {
     EXPECT_EQ(outcome.problems[2].rfind("e.dcm: no thumbnail: " + truncated + ": damaged PNG", 0),
               0u)
         << outcome.problems[2];
+    EXPECT_EQ(outcome.problems[3], "h.dcm: no thumbnail: " + among +
+                                       " lies in the gallery's folder of thumbnails, where it "
+                                       "would be written over");
     // Fitted into 256 x 256, their shape kept, never enlarged; named by their place.
     const struct {
         const char* name;
@@ -262,7 +268,9 @@ TEST_F(GalleryFolder, EveryImageOfTheReportGetsAThumbnailOrItsReason) {
     std::size_t made = 0;
     for (const auto& file : fs::directory_iterator(scratch_.Path() / "gallery" / "thumbnails"))
         made += file.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(made, 3u);
+    EXPECT_EQ(made, 4u); // and the batch's own image, left as it was
+    std::string reason;
+    EXPECT_EQ(ReadImage(among, &reason).value_or(RgbImage{}).width, 300) << reason;
 }
 
 TEST_F(GalleryFolder, AFolderThatCannotBeMadeWritesNoPage) {
