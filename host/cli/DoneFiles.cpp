@@ -17,8 +17,9 @@ bool ImageIsThere(const Options& options, const std::string& output) {
 } // namespace
 
 bool FindDoneFiles(const Options& options, const std::vector<std::string>& outputs,
-                   std::vector<Done>* done, std::string* error) {
+                   std::vector<Done>* done, std::vector<std::string>* lines, std::string* error) {
     done->assign(options.files.size(), Done::No);
+    lines->assign(options.files.size(), std::string());
     if (options.skipExisting)
         for (std::size_t i = 0; i < options.files.size(); ++i)
             if (!outputs[i].empty() && IsCompleteImage(outputs[i], options.job.image.format))
@@ -42,16 +43,19 @@ bool FindDoneFiles(const Options& options, const std::vector<std::string>& outpu
     std::unordered_map<std::string, std::size_t> entries;
     for (std::size_t i = 0; i < options.files.size(); ++i)
         entries.emplace(key(options.files[i], outputs[i]), i);
-    std::unordered_map<std::size_t, std::string> latest; // the status
+    std::unordered_map<std::size_t, std::pair<std::string, std::string>> latest; // status, line
     for (std::string line; std::getline(report, line);)
         if (auto reported = ReadReportLine(line))
             if (const auto entry = entries.find(key(reported->file, reported->output));
                 entry != entries.end())
-                latest.insert_or_assign(entry->second, std::move(reported->status));
-    for (const auto& [index, status] : latest)
-        if ((*done)[index] == Done::No && (status == "ok" || status == "skipped") &&
-            ImageIsThere(options, outputs[index]))
+                latest.insert_or_assign(entry->second,
+                                        std::pair(std::move(reported->status), line + "\n"));
+    for (auto& [index, reported] : latest)
+        if ((*done)[index] == Done::No && (reported.first == "ok" || reported.first == "skipped") &&
+            ImageIsThere(options, outputs[index])) {
             (*done)[index] = Done::Reported;
+            (*lines)[index] = std::move(reported.second);
+        }
     return true;
 }
 

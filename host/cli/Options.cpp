@@ -5,6 +5,7 @@
 #include "host/job/ViewGeometry.h"
 
 #include "platform/text.h"
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -347,24 +348,39 @@ std::string CheckOutputName(Options& o) {
     return {};
 }
 
+// --gallery DIR with files: the page of the batch, drawn into -d or into the gallery's own
+// DIR/images.
+std::string CheckBatchGallery(Options& o) {
+    if (!o.outputFile.empty())
+        return "--gallery draws the batch into -d DIR or into its own folder; -o writes one image";
+    if (o.lint)
+        return "--gallery shows a batch that draws its files, not --lint";
+    o.job.record = true; // the page is made of the batch's report lines
+    if (o.outputDirectory.empty())
+        o.outputDirectory = platform::Utf8FromPath(platform::PathFromUtf8(o.gallery) / "images");
+    return {};
+}
+
 // --from-report makes a gallery of what a batch did earlier, and does nothing else.
-std::string CheckGallery(const Options& o) {
-    if (!o.fromReport.empty() && o.gallery.empty())
+std::string CheckGalleryFromReport(const Options& o) {
+    if (o.gallery.empty())
         return "--from-report makes a gallery: give --gallery DIR too";
-    if (!o.gallery.empty() && o.fromReport.empty())
-        return "--gallery DIR needs --from-report REPORT, the report of a batch";
     if (!o.files.empty() || !o.filesFrom.empty() || o.recursive || o.WantsImage() || o.job.notes ||
-        o.lint)
+        o.lint || !o.report.empty() || o.shard.n > 1 || o.skipExisting || !o.resume.empty())
         return "--from-report makes the gallery of a batch done before; it takes no FILE, -r, "
-               "--files-from, -o, -d, --notes or --lint";
+               "--files-from, -o, -d, --notes, --lint, --report, --shard, --skip-existing or "
+               "--resume";
     return {};
 }
 
 std::string CheckCombination(Options& o) {
     if (o.help || o.version)
         return {};
-    if (!o.gallery.empty() || !o.fromReport.empty())
-        return CheckGallery(o);
+    if (!o.fromReport.empty())
+        return CheckGalleryFromReport(o);
+    if (!o.gallery.empty())
+        if (auto error = CheckBatchGallery(o); !error.empty())
+            return error;
     if (!o.outputFile.empty() && !o.outputDirectory.empty())
         return "-o and -d exclude each other: -o writes one file, -d a folder of them";
     if (o.lint && o.job.notes)
@@ -501,12 +517,13 @@ What to write (at least one):
                          picture as a thumbnail linked to its image, its status, frame, font
                          height and the notes of each corner as text, and why it failed or
                          its overlay is hidden; a summary at the top, and filters by status,
-                         modality, reason and text. Thumbnails go to DIR/thumbnails/. Nothing
-                         from a file becomes markup or script
-      --from-report REPORT  with --gallery: the gallery of a batch done before, from its
-                         report (one JSON object a line) and the images it names, without
-                         drawing again; relative image names are read from the current
-                         folder, as the batch named them
+                         modality, reason and text. The images go to -d DIR2, or without -d
+                         to DIR/images/; thumbnails to DIR/thumbnails/. Nothing from a file
+                         becomes markup or script
+      --from-report REPORT  with --gallery and nothing else: the gallery of a batch done
+                         before, from its report (one JSON object a line) and the images it
+                         names, without drawing again; relative image names are read from
+                         the current folder, as the batch named them
       --lint             explain the configuration as the component reads it, for the
                          modalities of the FILEs or, without FILEs, for all; with --size, also
                          whether each FILE's overlay fits that view and at which font height.

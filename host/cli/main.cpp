@@ -300,6 +300,10 @@ struct BatchFiles {
     std::vector<std::string> files, outputs;
     std::vector<std::pair<std::string, std::string>> skipped; // file, output: their image exists
     std::size_t resumed = 0;                                  // done by the earlier run of --resume
+    // The line that holds for each input of this run's part, in its order, for the gallery:
+    // skipped and resumed inputs have theirs from the start, the others once they are done.
+    std::vector<std::string> lines;
+    std::vector<std::size_t> places; // the place in lines of each of files
 };
 
 // Output names come from the whole list, before the shard is taken, so that every shard names
@@ -315,15 +319,18 @@ bool SelectBatchFiles(const Options& options, const std::vector<std::string>& be
             batch.outputs.push_back(allOutputs[i]);
         }
     std::vector<Done> done;
-    if (!FindDoneFiles(shard, batch.outputs, &done, error))
+    if (!FindDoneFiles(shard, batch.outputs, &done, &batch.lines, error))
         return false;
     std::vector<std::string> outputs;
     for (std::size_t i = 0; i < shard.files.size(); ++i) {
-        if (done[i] == Done::ImageExists)
+        if (done[i] == Done::ImageExists) {
             batch.skipped.emplace_back(shard.files[i], batch.outputs[i]);
+            batch.lines[i] = SkippedLine(shard.files[i], batch.outputs[i]);
+        }
         batch.resumed += done[i] == Done::Reported ? 1 : 0;
         if (done[i] != Done::No)
             continue;
+        batch.places.push_back(i);
         batch.files.push_back(shard.files[i]);
         outputs.push_back(batch.outputs[i]);
     }
@@ -369,6 +376,26 @@ int EndWithTheLostStream(ToolStreams& streams) {
     return kFileFailed;
 }
 
+// The gallery of a report's lines, with a line for each problem the page shows and, unless
+// quiet, one for what it made. The outcome's page is empty when it was not written.
+GalleryOutcome MakeAndSayGallery(std::istream& lines, const GallerySettings& settings, bool quiet,
+                                 ToolStreams& streams) {
+    const auto started = std::chrono::steady_clock::now();
+    const GalleryOutcome outcome = MakeGallery(lines, settings);
+    for (const auto& problem : outcome.problems)
+        streams.Say(problem);
+    if (outcome.page.empty() || quiet)
+        return outcome;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char line[64];
+    std::snprintf(line, sizeof line, ": %zu file%s, %zu thumbnail%s (%.2f s)", outcome.files,
+                  outcome.files == 1 ? "" : "s", outcome.thumbnails,
+                  outcome.thumbnails == 1 ? "" : "s", seconds);
+    streams.Say("gallery " + outcome.page + line);
+    return outcome;
+}
+
 // --gallery DIR --from-report REPORT: the page of a batch done before. 1 when the page shows
 // problems of its own (lines that are no report line, images without a thumbnail), 2 when the
 // report cannot be read or the page not written.
@@ -380,21 +407,28 @@ int GalleryFromReport(const Options& options, ToolStreams& streams) {
     std::ifstream report(path, std::ios::binary);
     if (std::filesystem::is_directory(path, error) || !report)
         return Usage(streams, "report " + options.fromReport + ": cannot be read");
-    const auto started = std::chrono::steady_clock::now();
-    const GalleryOutcome outcome =
-        MakeGallery(report, GallerySettings{options.gallery, options.fromReport, options.jobs});
-    for (const auto& problem : outcome.problems)
-        streams.Say(problem);
+    const GalleryOutcome outcome = MakeAndSayGallery(
+        report, GallerySettings{options.gallery, options.fromReport, options.jobs}, options.quiet,
+        streams);
     if (outcome.page.empty())
         return Usage(streams, outcome.error);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    char line[64];
-    std::snprintf(line, sizeof line, ": %zu file%s, %zu thumbnail%s (%.2f s)", outcome.files,
-                  outcome.files == 1 ? "" : "s", outcome.thumbnails,
-                  outcome.thumbnails == 1 ? "" : "s", seconds);
-    streams.Say("gallery " + outcome.page + line);
     return outcome.problems.empty() ? 0 : kFileFailed;
+}
+
+// --gallery DIR with a batch: the page of every input of this run's part that has a line. False
+// when the page shows problems or was not written.
+bool GalleryOfBatch(const Options& options, const BatchFiles& batch, std::size_t jobs,
+                    ToolStreams& streams) {
+    std::string text;
+    for (const auto& line : batch.lines)
+        text += line;
+    std::istringstream lines(text);
+    const std::string source = options.report.empty() ? options.outputDirectory : options.report;
+    const GalleryOutcome outcome = MakeAndSayGallery(
+        lines, GallerySettings{options.gallery, source, int(jobs)}, options.quiet, streams);
+    if (outcome.page.empty())
+        streams.Say(outcome.error);
+    return !outcome.page.empty() && outcome.problems.empty();
 }
 
 int Run(const Options& given, ToolStreams& streams) {
@@ -432,6 +466,9 @@ int Run(const Options& given, ToolStreams& streams) {
     StandardFiles standard;
     if (auto error = StartedAsWorker() ? "" : MakeStandardFiles(options, standard); !error.empty())
         return Usage(streams, error);
+    if (!options.gallery.empty() && !StartedAsWorker())
+        if (auto error = MakeGalleryFolder(options.gallery); !error.empty())
+            return Usage(streams, error);
     if (!options.report.empty() && !StartedAsWorker()) {
         if (std::string reason; !streams.OpenReport(options.report, &reason))
             return Usage(streams, "--report " + options.report + ": " + reason);
@@ -514,8 +551,10 @@ int Run(const Options& given, ToolStreams& streams) {
                 kept = streams.Out(ReadWhole(standard.output));
             const std::string lost =
                 kept ? "" : "its output was lost (" + LostText(*streams.Lost()) + ")";
-            kept =
-                streams.Record(ReportLine(report, outputs[index], options.job.frame, lost)) && kept;
+            std::string line = ReportLine(report, outputs[index], options.job.frame, lost);
+            kept = streams.Record(line) && kept;
+            if (!options.gallery.empty())
+                batch.lines[batch.places[index]] = std::move(line);
             tally.failed += report.ok && kept ? 0 : 1;
             tally.written += report.written && kept ? 1 : 0;
             streams.Advance();
@@ -546,7 +585,10 @@ int Run(const Options& given, ToolStreams& streams) {
         streams.Say(Summary(options, tally, seconds));
     if (signal != 0)
         return 128 + signal;
-    return streams.Lost() || tally.failed || lintFound ? kFileFailed : 0;
+    // A batch that stopped has no gallery; --from-report makes one of its --report.
+    const bool galleryFine = options.gallery.empty() || streams.Lost() ||
+                             GalleryOfBatch(options, batch, tally.jobs, streams);
+    return streams.Lost() || tally.failed || lintFound || !galleryFine ? kFileFailed : 0;
 }
 
 } // namespace

@@ -84,17 +84,21 @@ void MakeThumbnails(std::vector<GalleryItem>& items, const fs::path& folder, int
 
 } // namespace
 
+std::string MakeGalleryFolder(const std::string& folder) {
+    const fs::path thumbnails = platform::PathFromUtf8(folder) / kThumbnailFolder;
+    std::error_code error;
+    fs::create_directories(thumbnails, error);
+    if (fs::is_directory(thumbnails))
+        return {};
+    return "cannot make the gallery folder " + platform::Utf8FromPath(thumbnails) +
+           (error ? " (" + error.message() + ")" : "");
+}
+
 GalleryOutcome MakeGallery(std::istream& lines, const GallerySettings& settings) {
     GalleryOutcome outcome;
     const fs::path folder = platform::PathFromUtf8(settings.folder);
-    std::error_code error;
-    fs::create_directories(folder / kThumbnailFolder, error);
-    if (!fs::is_directory(folder / kThumbnailFolder)) {
-        outcome.error = "cannot make the gallery folder " +
-                        platform::Utf8FromPath(folder / kThumbnailFolder) +
-                        (error ? " (" + error.message() + ")" : "");
+    if (outcome.error = MakeGalleryFolder(settings.folder); !outcome.error.empty())
         return outcome;
-    }
     const Report report = ReadReport(lines);
     PageContent content;
     content.source = settings.source;

@@ -1,6 +1,6 @@
 """The gallery's page in a real browser: Debian's Chromium, headless (devtools.py). A batch of
 good, failed, hidden, multi-frame, colour, CJK and right-to-left files (gallery_batch.py) is drawn,
-its gallery made from its report, and the page opened from file://.
+drawn into its gallery, and the page opened from file://.
 
 usage: test_gallery_page.py --tool VUVEZA-OVERLAY --work FOLDER [--jobs N] [unittest options]
 The page's screenshot is left in FOLDER/gallery.png.
@@ -11,7 +11,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 import unittest
 
 import gallery_batch
@@ -25,22 +24,13 @@ def run(*arguments, cwd):
                           timeout=600)
 
 
-def report_of_batch(files, cwd):
-    """The batch's report: every input drawn into out/, one report line each."""
-    lines = []
-    os.makedirs(os.path.join(cwd, "out"), exist_ok=True)
-    for index, file in enumerate(files):
-        output = f"out/{index:02}.png"
-        started = time.monotonic()
-        notes = run("--notes", "-o", output, file, cwd=cwd).stdout
-        line = json.loads(notes)
-        line["output"] = output if line["status"] == "ok" else None
-        line["modality"] = modality_of(file)
-        line["ms"] = round((time.monotonic() - started) * 1000, 1)
-        lines.append(json.dumps(line, ensure_ascii=False))
-    with open(os.path.join(cwd, "report.jsonl"), "w", encoding="utf-8") as report:
-        report.write("\n".join(lines) + "\n")
-    return [json.loads(line) for line in lines]
+def draw_batch(files, cwd):
+    """Draws the batch with its gallery and returns its report, one line an input."""
+    drawn = run("--gallery", "gallery", "--report", "report.jsonl", "-j", JOBS, *files, cwd=cwd)
+    assert drawn.returncode == 1, drawn.stderr  # some files fail
+    assert "vuveza-overlay: gallery gallery/index.html: " in drawn.stderr, drawn.stderr
+    with open(os.path.join(cwd, "report.jsonl"), encoding="utf-8") as report:
+        return [json.loads(line) for line in report]
 
 
 def modality_of(file):
@@ -63,10 +53,7 @@ class GalleryPage(unittest.TestCase):
         cls.folder = os.path.join(WORK, "page")
         shutil.rmtree(cls.folder, ignore_errors=True)
         files = gallery_batch.make_batch(os.path.join(cls.folder, "in"))
-        cls.report = report_of_batch(files, cls.folder)
-        made = run("--gallery", "gallery", "--from-report", "report.jsonl", "-j", JOBS,
-                   cwd=cls.folder)
-        assert made.returncode == 0, made.stderr
+        cls.report = draw_batch(files, cls.folder)
         cls.browser = Chromium()
         cls.page = cls.browser.open("file://" + os.path.join(cls.folder, "gallery/index.html"))
 
@@ -96,6 +83,10 @@ class GalleryPage(unittest.TestCase):
 
     def test_loads_with_no_console_error(self):
         self.assertEqual(self.page.problems(), [])
+
+    def test_modalities_are_read_as_pydicom_reads_them(self):
+        self.assertEqual([line["modality"] for line in self.report],
+                         [modality_of(line["file"]) for line in self.report])
 
     def test_every_thumbnail_loads(self):
         self.show()

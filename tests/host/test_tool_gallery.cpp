@@ -1,4 +1,5 @@
-// The gallery of a batch's report, made by the tool as a user asks for it (--gallery DIR
+// The gallery of a batch, made by the tool as a user asks for it: of the batch it draws
+// (--gallery DIR FILE..., with -d or into DIR/images) and of a batch's report (--gallery DIR
 // --from-report REPORT): the page and a thumbnail for every image, a line for each problem of
 // its own, and the command lines it refuses.
 #include "JpegImage.h"
@@ -37,6 +38,18 @@ protected:
         lines[2]["output"] = nullptr;
         return lines;
     }
+    // The entries the page shows, from its data block.
+    std::vector<Json> PageEntries(const std::string& gallery) const {
+        const std::string page = vuveza::test::Slurp(gallery + "/index.html");
+        const std::string open = "<script type=\"application/json\" id=\"entries\">";
+        const auto start = page.find(open);
+        if (start == std::string::npos)
+            return {};
+        const auto end = page.find("</script>", start);
+        const Json entries =
+            Json::parse(page.substr(start + open.size(), end - start - open.size()));
+        return {entries.begin(), entries.end()};
+    }
     std::string Report(const std::vector<Json>& lines, const std::string& tail = {}) {
         std::string text;
         for (const auto& line : lines)
@@ -67,6 +80,57 @@ TEST_F(Gallery, AReportMakesAPageAndAThumbnailForEachImage) {
     EXPECT_FALSE(fs::exists(Scratch("gallery/thumbnails/000003.jpg")));
 }
 
+// Without -d the batch draws into the gallery's own folder; the page shows every input in the
+// batch's order, linked to its image beside it.
+TEST_F(Gallery, ABatchDrawsIntoItsGalleryAndShowsEveryFile) {
+    const std::string gallery = Scratch("look");
+    const ToolRun run = Run({"--gallery", gallery, PydicomTestFile("CT_small.dcm"),
+                             Write("empty.dcm", ""), PydicomTestFile("MR_small.dcm")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const auto said = Lines(run.err);
+    ASSERT_EQ(said.size(), 3u) << run.err;
+    EXPECT_NE(said[2].find("gallery " + (fs::path(gallery) / "index.html").string() +
+                           ": 3 files, 2 thumbnails ("),
+              std::string::npos)
+        << said[2];
+    const std::vector<Json> entries = PageEntries(gallery);
+    ASSERT_EQ(entries.size(), 3u);
+    const struct {
+        std::string file, state, image;
+    } expected[] = {{PydicomTestFile("CT_small.dcm"), "ok", "images/CT_small.png"},
+                    {Scratch("empty.dcm"), "failed", ""},
+                    {PydicomTestFile("MR_small.dcm"), "ok", "images/MR_small.png"}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(expected[i].file);
+        EXPECT_EQ(entries[i].value("file", ""), expected[i].file);
+        EXPECT_EQ(entries[i].value("state", ""), expected[i].state);
+        EXPECT_EQ(entries[i].value("image", ""), expected[i].image);
+    }
+    EXPECT_EQ(entries[0]["corners"]["TRC"][0], "JFK IMAGING CENTER");
+    EXPECT_EQ(entries[1].value("reason", ""), "is empty, not a DICOM file");
+    EXPECT_EQ(ReadJpeg(gallery + "/thumbnails/000003.jpg").width, 256);
+}
+
+// A rerun with --resume shows the files the earlier run did, with their notes, at their place
+// in the batch.
+TEST_F(Gallery, AResumedBatchShowsTheFilesDoneBefore) {
+    const std::string report = Scratch("report.jsonl");
+    const ToolRun first =
+        Run({"--report", report, "-d", Scratch("out"), PydicomTestFile("MR_small.dcm")});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const ToolRun again =
+        Run({"--gallery", Scratch("look"), "--report", report, "--resume", report, "-d",
+             Scratch("out"), PydicomTestFile("CT_small.dcm"), PydicomTestFile("MR_small.dcm")});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    const std::vector<Json> entries = PageEntries(Scratch("look"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].value("file", ""), PydicomTestFile("CT_small.dcm"));
+    EXPECT_EQ(entries[1].value("file", ""), PydicomTestFile("MR_small.dcm"));
+    EXPECT_EQ(entries[1].value("state", ""), "ok");
+    EXPECT_TRUE(entries[1].contains("corners"));
+    EXPECT_EQ(entries[1].value("image", ""), "../out/MR_small.png");
+}
+
 // What the page shows as a problem of its own gets a line and exit status 1; the page is still
 // made of what could be read.
 TEST_F(Gallery, LinesThatAreNoReportLinesAndMissingImagesAreNamed) {
@@ -87,6 +151,9 @@ TEST_F(Gallery, LinesThatAreNoReportLinesAndMissingImagesAreNamed) {
 }
 
 TEST_F(Gallery, CommandLinesItCannotMakeAGalleryOfAreRefused) {
+    const std::string kOnlyTheGallery =
+        "--from-report makes the gallery of a batch done before; it takes no FILE, -r, "
+        "--files-from, -o, -d, --notes, --lint, --report, --shard, --skip-existing or --resume";
     const std::string report = Report(DrawnBatch());
     Write("blocked", "a file where the gallery's folder would be");
     fs::create_directories(Scratch("folder.jsonl"));
@@ -95,14 +162,20 @@ TEST_F(Gallery, CommandLinesItCannotMakeAGalleryOfAreRefused) {
         std::string message;
     } cases[] = {
         {{"--from-report", report}, "--from-report makes a gallery: give --gallery DIR too"},
-        {{"--gallery", Scratch("g")},
-         "--gallery DIR needs --from-report REPORT, the report of a batch"},
+        {{"--gallery", Scratch("g")}, "no DICOM file given"},
+        {{"--gallery", Scratch("g"), "-o", Scratch("g.png"), PydicomTestFile("CT_small.dcm")},
+         "--gallery draws the batch into -d DIR or into its own folder; -o writes one image"},
+        {{"--gallery", Scratch("g"), "--lint", PydicomTestFile("CT_small.dcm")},
+         "--gallery shows a batch that draws its files, not --lint"},
+        // Refused before anything is drawn.
+        {{"--gallery", Scratch("blocked"), "-d", Scratch("g"), PydicomTestFile("CT_small.dcm")},
+         "cannot make the gallery folder " +
+             (fs::path(Scratch("blocked")) / "thumbnails").string()},
         {{"--gallery", Scratch("g"), "--from-report", report, PydicomTestFile("CT_small.dcm")},
-         "--from-report makes the gallery of a batch done before; it takes no FILE, -r, "
-         "--files-from, -o, -d, --notes or --lint"},
-        {{"--gallery", Scratch("g"), "--from-report", report, "--notes"},
-         "--from-report makes the gallery of a batch done before; it takes no FILE, -r, "
-         "--files-from, -o, -d, --notes or --lint"},
+         kOnlyTheGallery},
+        {{"--gallery", Scratch("g"), "--from-report", report, "--notes"}, kOnlyTheGallery},
+        {{"--gallery", Scratch("g"), "--from-report", report, "--report", Scratch("r.jsonl")},
+         kOnlyTheGallery},
         {{"--gallery", Scratch("g"), "--from-report", Scratch("none.jsonl")},
          "report " + Scratch("none.jsonl") + ": no such file"},
         {{"--gallery", Scratch("g"), "--from-report", Scratch("folder.jsonl")},

@@ -17,9 +17,11 @@ enum class Done {
     Reported,    // --resume: the earlier report has its line
 };
 
-// One entry per file; outputs as OutputNames gives them. False and *error when the report of
-// --resume exists but cannot be read (a report that does not exist yet holds nothing done).
+// One entry per file; outputs as OutputNames gives them. *lines, one per file: the line of the
+// earlier report that holds for a Reported file (with its newline), empty for the others. False
+// and *error when the report of --resume exists but cannot be read (a report that does not
+// exist yet holds nothing done).
 bool FindDoneFiles(const Options& options, const std::vector<std::string>& outputs,
-                   std::vector<Done>* done, std::string* error);
+                   std::vector<Done>* done, std::vector<std::string>* lines, std::string* error);
 
 } // namespace vuveza::host

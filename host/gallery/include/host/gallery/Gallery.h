@@ -27,6 +27,10 @@ struct GalleryOutcome {
     std::vector<std::string> problems;
 };
 
+// Makes DIR and DIR/thumbnails/; the reason when it cannot. MakeGallery makes them too: a batch
+// asks first, so that it stops before drawing when the page could not be written.
+std::string MakeGalleryFolder(const std::string& folder);
+
 GalleryOutcome MakeGallery(std::istream& report, const GallerySettings& settings);
 
 } // namespace vuveza::host
