@@ -1,6 +1,7 @@
 #include "host/gallery/ReportEntries.h"
 
-#include <optional>
+#include "host/batch/report/ReportLine.h"
+
 #include <unordered_map>
 
 namespace vuveza::host {
@@ -47,19 +48,18 @@ Json Details(const Json& line) {
     return details;
 }
 
-std::optional<GalleryEntry> EntryOf(const Json& line, std::size_t number) {
-    if (!line.is_object() || !line.contains("file") || !line["file"].is_string() ||
-        !line.contains("status") || !line["status"].is_string())
-        return std::nullopt;
+// names: the file and its image as their bytes were (a name that is not UTF-8 is in the line
+// twice, readable and in base64).
+GalleryEntry EntryOf(const Json& line, const ReportedFile& names, std::size_t number) {
     GalleryEntry entry;
     entry.line = number;
-    entry.file = line["file"].get<std::string>();
-    entry.output = TextOf(line, "output");
+    entry.file = names.file;
+    entry.output = names.output;
     if (entry.output == "-")
         entry.output.clear(); // standard output: no image to show
     entry.modality = TextOf(line, "modality");
     entry.details = Details(line);
-    const std::string status = line["status"].get<std::string>();
+    const std::string& status = names.status;
     if (status == "ok") {
         const auto visible = line.find("visible");
         const bool hidden = visible != line.end() && visible->is_boolean() && !visible->get<bool>();
@@ -108,21 +108,22 @@ Report ReadReport(std::istream& lines) {
             text.pop_back();
         if (text.find_first_not_of(" \t") == std::string::npos)
             continue;
-        auto entry = EntryOf(Json::parse(text, nullptr, false), number);
-        if (!entry) {
+        const auto names = ReadReportLine(text);
+        if (!names) {
             report.unreadLines.push_back(number);
             continue;
         }
-        const std::string key = entry->file + '\0' + entry->output;
+        GalleryEntry entry = EntryOf(Json::parse(text), *names, number);
+        const std::string key = entry.file + '\0' + entry.output;
         const auto [place, first] = places.try_emplace(key, report.entries.size());
         if (first) {
-            report.entries.push_back(std::move(*entry));
+            report.entries.push_back(std::move(entry));
             continue;
         }
         GalleryEntry& earlier = report.entries[place->second];
         const bool drewIt = earlier.state == EntryState::Ok || earlier.state == EntryState::Hidden;
-        if (!(entry->state == EntryState::Skipped && drewIt))
-            earlier = std::move(*entry);
+        if (!(entry.state == EntryState::Skipped && drewIt))
+            earlier = std::move(entry);
     }
     return report;
 }

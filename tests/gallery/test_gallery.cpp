@@ -1,5 +1,6 @@
 // The gallery's parts in process: the report read as the page shows it, text from outside kept
 // text in the page, links that stay paths, and the thumbnails made of the images a report names.
+#include "host/batch/report/OutsideText.h"
 #include "host/gallery/Gallery.h"
 #include "host/gallery/GalleryPage.h"
 #include "host/gallery/HtmlText.h"
@@ -271,6 +272,25 @@ TEST_F(GalleryFolder, EveryImageOfTheReportGetsAThumbnailOrItsReason) {
     EXPECT_EQ(made, 4u); // and the batch's own image, left as it was
     std::string reason;
     EXPECT_EQ(ReadImage(among, &reason).value_or(RgbImage{}).width, 300) << reason;
+}
+
+// A batch's names that are not UTF-8 (Latin-1 archives) are in its report twice, readable and as
+// their bytes; the image is read by its bytes.
+TEST_F(GalleryFolder, AnImageWhoseNameIsNotUtf8IsReadByItsBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16: the batch writes none that is not UTF-8";
+#else
+    const std::string image = Image("caf\xe9.png", 64, 48, ImageFormat::Png);
+    nlohmann::ordered_json line;
+    PutName(line, "file", "caf\xe9.dcm");
+    PutName(line, "output", image);
+    line["status"] = "ok";
+    ASSERT_TRUE(line.contains("outputBytes"));
+    const GalleryOutcome outcome = Make(
+        {Json::parse(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))});
+    EXPECT_TRUE(outcome.problems.empty()) << outcome.problems[0];
+    EXPECT_EQ(outcome.thumbnails, 1u);
+#endif
 }
 
 TEST_F(GalleryFolder, AFolderThatCannotBeMadeWritesNoPage) {

@@ -21,8 +21,8 @@ const char* StateName(EntryState state); // "ok", "hidden", "failed", "skipped"
 
 struct GalleryEntry {
     std::size_t line = 0; // the report line that holds for it, from 1
-    std::string file;     // the input as the report names it
-    std::string output;   // its image as the report names it; empty for none (or "-")
+    std::string file;     // the input as the report names it, its bytes as they were
+    std::string output;   // its image, likewise; empty for none (or "-")
     EntryState state = EntryState::Failed;
     std::string reason; // why it failed or is hidden, in words; empty when ok
     std::string modality;
