@@ -199,7 +199,7 @@ std::optional<std::int32_t> WindowDigitsOf(const std::string& ini) {
 OverlayJob::OverlayJob(const JobSettings& settings, const Component& component, std::string ini,
                        bool warmUpBeside)
     : settings_(settings), component_(component), ini_(std::move(ini)),
-      windowDigits_(settings.notes ? WindowDigitsOf(ini_) : std::nullopt),
+      windowDigits_(settings.notes || settings.record ? WindowDigitsOf(ini_) : std::nullopt),
       warmUpBeside_(warmUpBeside) {}
 
 FileReport FailedFile(const std::string& file, const std::string& reason, bool notes,

@@ -106,7 +106,10 @@ TEST_F(Gallery, ABatchDrawsIntoItsGalleryAndShowsEveryFile) {
         EXPECT_EQ(entries[i].value("state", ""), expected[i].state);
         EXPECT_EQ(entries[i].value("image", ""), expected[i].image);
     }
-    EXPECT_EQ(entries[0]["corners"]["TRC"][0], "JFK IMAGING CENTER");
+    // The notes as --notes reads them back, to the digits of WC and WW.
+    const Json notes = Json::parse(Run({"--notes", PydicomTestFile("CT_small.dcm")}).out);
+    EXPECT_EQ(entries[0]["corners"], notes["corners"]);
+    EXPECT_EQ(entries[0]["viewer"], notes["viewer"]);
     EXPECT_EQ(entries[1].value("reason", ""), "is empty, not a DICOM file");
     EXPECT_EQ(ReadJpeg(gallery + "/thumbnails/000003.jpg").width, 256);
 }
