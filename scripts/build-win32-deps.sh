@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the DICOM libraries the Windows host links (zlib, DCMTK, OpenJPEG) from Debian's
-# own source packages, as static i686 libraries, with the project's mingw-w64 toolchain.
+# Cross-builds the DICOM libraries the Windows host links (zlib, DCMTK, OpenJPEG, CharLS) from
+# Debian's own source packages, as static i686 libraries, with the project's mingw-w64 toolchain.
 #
 # The prefix lives outside every build tree and is kept across builds: a library whose stamp
 # (package name, Debian version and a hash of its recipe) is present is left alone, so a second
@@ -141,7 +141,7 @@ build_dcmtk() {
     -DDCMTK_WITH_ICU=OFF -DDCMTK_WITH_SNDFILE=OFF -DDCMTK_WITH_WRAP=OFF \
     -DDCMTK_WITH_DOXYGEN=OFF -DDCMTK_ENABLE_STL=ON -DDCMTK_DEFAULT_DICT=builtin \
     -DDCMTK_WIDE_CHAR_FILE_IO_FUNCTIONS=ON \
-    -DDCMTK_MODULES="ofstd;oflog;dcmdata;dcmimgle;dcmimage;dcmjpeg;dcmjpls"
+    -DDCMTK_MODULES="ofstd;oflog;dcmdata;dcmimgle;dcmimage;dcmjpeg"
 }
 
 build_openjpeg() {
@@ -149,8 +149,16 @@ build_openjpeg() {
     -DBUILD_CODEC=OFF -DBUILD_JPIP=OFF -DBUILD_JAVA=OFF -DBUILD_DOC=OFF -DBUILD_TESTING=OFF
 }
 
+# The library alone: its tests, samples and fuzzer are programs of its own.
+build_charls() {
+  cmake_install charls "$1" \
+    -DCHARLS_BUILD_TESTS=OFF -DCHARLS_BUILD_SAMPLES=OFF -DCHARLS_BUILD_FUZZ_TEST=OFF \
+    -DCHARLS_INSTALL=ON
+}
+
 ensure_source_index
 mkdir -p "$work"
 build_package zlib build_zlib
 build_package dcmtk build_dcmtk zlib
 build_package openjpeg2 build_openjpeg
+build_package charls build_charls

@@ -18,14 +18,14 @@ main=(
   # the reference host: DCMTK, and the pixel decoders and encoders around it (libpng reads
   # images back for the gallery's thumbnails)
   libdcmtk-dev libisal-dev libjpeg-dev libpng-dev zlib1g-dev nlohmann-json3-dev
-  libopenjp2-7-dev libjxl-dev
+  libopenjp2-7-dev libjxl-dev libcharls-dev
   # CT_small.dcm
   python3-pydicom
 )
 windows=(
   wine wine32:i386 wine64 fonts-wine fonts-liberation g++-mingw-w64-i686-posix
   mingw-w64-i686-dev
-  # DCMTK and OpenJPEG for it, from Debian's sources (scripts/build-win32-deps.sh)
+  # DCMTK, OpenJPEG and CharLS for it, from Debian's sources (scripts/build-win32-deps.sh)
   dpkg-dev patch
 )
 tests=(

@@ -19,7 +19,8 @@ require_files=-DVUVEZA_REQUIRE_TEST_FILES=ON
 for preset in linux linux-clang linux-asan win32; do
   echo "== ${preset}"
   if [[ ${preset} == win32 ]]; then
-    # DCMTK and OpenJPEG for vuveza-overlay.exe: built once (about 7 minutes on 2 cores), kept.
+    # DCMTK, OpenJPEG and CharLS for vuveza-overlay.exe: built once (about 7 minutes on 2 cores),
+    # kept.
     bash scripts/build-win32-deps.sh
   fi
   cmake --preset "${preset}" "${require_files}" >/dev/null

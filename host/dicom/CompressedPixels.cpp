@@ -25,6 +25,8 @@ constexpr KnownSyntax kSyntaxes[] = {
     {"1.2.840.10008.1.2.4.201", "HTJ2K (lossless only)", OwnCodec::Jpeg2000},
     {"1.2.840.10008.1.2.4.202", "HTJ2K with RPCL options (lossless only)", OwnCodec::Jpeg2000},
     {"1.2.840.10008.1.2.4.203", "HTJ2K", OwnCodec::Jpeg2000},
+    {"1.2.840.10008.1.2.4.80", "JPEG-LS Lossless", OwnCodec::JpegLs},
+    {"1.2.840.10008.1.2.4.81", "JPEG-LS Near-lossless", OwnCodec::JpegLs},
     {"1.2.840.10008.1.2.4.110", "JPEG XL (lossless)", OwnCodec::JpegXl},
     {"1.2.840.10008.1.2.4.111", "JPEG XL JPEG recompression", OwnCodec::JpegXl},
     {"1.2.840.10008.1.2.4.112", "JPEG XL", OwnCodec::JpegXl},
@@ -37,13 +39,15 @@ constexpr KnownSyntax kSyntaxes[] = {
 };
 
 // Where each frame of a codec's codestream starts: J2K's SOC and SIZ markers, JP2's signature
-// box, JPEG XL's codestream signature or its container's signature box, an RLE header (a
-// segment count of 1 to 15 and the first segment right after the header).
+// box, JPEG-LS's start of image, JPEG XL's codestream signature or its container's signature box,
+// an RLE header (a segment count of 1 to 15 and the first segment right after the header).
 bool StartsFrame(OwnCodec codec, std::string_view bytes) {
     const auto startsWith = [&](std::string_view prefix) { return bytes.starts_with(prefix); };
     switch (codec) {
     case OwnCodec::Jpeg2000:
         return startsWith("\xFF\x4F\xFF\x51") || startsWith(std::string_view("\0\0\0\x0CjP  ", 8));
+    case OwnCodec::JpegLs:
+        return startsWith("\xFF\xD8");
     case OwnCodec::JpegXl:
         return startsWith("\xFF\x0A") || startsWith(std::string_view("\0\0\0\x0CJXL ", 8));
     case OwnCodec::Rle:
@@ -62,6 +66,8 @@ std::optional<DecodedPixels> Decode(OwnCodec codec, std::string_view bytes,
     switch (codec) {
     case OwnCodec::Jpeg2000:
         return DecodeJpeg2000(bytes, {layout.columns, layout.rows}, reason);
+    case OwnCodec::JpegLs:
+        return DecodeJpegLs(bytes, layout, reason);
     case OwnCodec::JpegXl:
         return DecodeJpegXl(bytes, {layout.columns, layout.rows}, reason);
     case OwnCodec::Rle:

@@ -1,7 +1,6 @@
 #include "host/dicom/DcmtkParts.h"
 
 #include <dcmtk/dcmjpeg/djdecode.h>
-#include <dcmtk/dcmjpls/djdecode.h>
 
 #include <cstdlib>
 
@@ -11,11 +10,7 @@ namespace vuveza::host {
 // their own destructors.
 void RegisterDcmtkCodecs() {
     DJDecoderRegistration::registerCodecs();
-    DJLSDecoderRegistration::registerCodecs();
-    std::atexit([] {
-        DJLSDecoderRegistration::cleanup();
-        DJDecoderRegistration::cleanup();
-    });
+    std::atexit([] { DJDecoderRegistration::cleanup(); });
 }
 
 } // namespace vuveza::host

@@ -2,9 +2,9 @@
 
 namespace vuveza::host {
 
-// The syntaxes DCMTK's JPEG decoders (baseline, extended, spectral selection, progressive,
-// lossless and its first-order prediction) and JPEG-LS decoders (lossless, near-lossless) take.
-// A test holds this list to what the loaded decoders decode.
+// The syntaxes DCMTK's JPEG decoders take: baseline, extended, spectral selection, progressive,
+// lossless and its first-order prediction. A test holds this list to what the loaded decoders
+// decode.
 bool DecodedByDcmtkCodecs(E_TransferSyntax syntax) {
     switch (syntax) {
     case EXS_JPEGProcess1:
@@ -13,8 +13,6 @@ bool DecodedByDcmtkCodecs(E_TransferSyntax syntax) {
     case EXS_JPEGProcess10_12:
     case EXS_JPEGProcess14:
     case EXS_JPEGProcess14SV1:
-    case EXS_JPEGLSLossless:
-    case EXS_JPEGLSLossy:
         return true;
     default:
         return false;

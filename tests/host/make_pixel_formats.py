@@ -2,7 +2,8 @@
 tests. Each is small, with values that show where a decoder goes wrong (ramps, edges, NaN).
 
   make_pixel_formats.py OUT    writes OUT/NAME.dcm for every NAME below, and OUT/NAME-native.dcm
-                               beside those that are compressed: the same frames uncompressed
+                               beside those pydicom cannot read the pixels of: the same frames
+                               uncompressed
 """
 import os
 import subprocess
@@ -13,7 +14,10 @@ import numpy
 from pydicom.dataset import Dataset, FileMetaDataset
 from pydicom._uid_dict import UID_dictionary
 from pydicom.encaps import encapsulate
-from pydicom.uid import ExplicitVRLittleEndian, RLELossless, generate_uid
+from pydicom.uid import (ExplicitVRLittleEndian, JPEGLSLossless, JPEGLSNearLossless, RLELossless,
+                         generate_uid)
+
+import charls_codec
 
 PARAMETRIC_MAP = "1.2.840.10008.5.1.4.1.1.30"
 DEFLATED_IMAGE_FRAMES = "1.2.840.10008.1.2.8.1"
@@ -34,6 +38,7 @@ def base(rows, columns, frames=1):
     ds.SOPClassUID = PARAMETRIC_MAP
     ds.SOPInstanceUID = ds.file_meta.MediaStorageSOPInstanceUID
     ds.is_little_endian, ds.is_implicit_VR = True, False
+    ds.preamble = b"\0" * 128 # written as it is, also where the file is written like an original
     ds.Modality, ds.PatientName = "OT", "Pixel^Formats"
     ds.Rows, ds.Columns, ds.SamplesPerPixel = rows, columns, 1
     ds.PhotometricInterpretation = "MONOCHROME2"
@@ -134,6 +139,41 @@ def jpeg_xl(name, out, distance):
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
 
 
+def encapsulated(ds, fragments, syntax):
+    ds.PixelData = encapsulate(fragments)
+    ds["PixelData"].is_undefined_length = True
+    ds["PixelData"].VR = "OB"
+    ds.file_meta.TransferSyntaxUID = syntax
+
+
+def jpeg_ls(name, out, allocated, stored, frames=1, signed=False, near=0, colour=None):
+    """JPEG-LS made by CharLS; its twin holds what CharLS's own decoder makes of each codestream.
+    colour: None (grey) or the interleave mode of three samples ("none", "line", "sample")."""
+    rows, columns = 39, 45
+    top = 2 ** stored
+    values = numpy.clip(ramp(rows, columns, frames, 0, top - 1), 0, top - 1)
+    if colour:
+        values = numpy.stack([values, top - 1 - values, numpy.roll(values, 9, axis=2)], axis=3)
+    codestreams = [charls_codec.encode(frame.astype(numpy.uint16), stored, near, colour or "sample")
+                   for frame in values]
+    decoded = numpy.stack([charls_codec.decode(codestream) for codestream in codestreams])
+    ds = base(rows, columns, frames)
+    if colour:
+        ds.SamplesPerPixel, ds.PhotometricInterpretation, ds.PlanarConfiguration = 3, "RGB", 0
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit = allocated, stored, stored - 1
+    ds.PixelRepresentation = 1 if signed else 0
+    if signed:
+        # The codestream holds the two's complement bits of the stored width; the native twin
+        # the same values sign-extended.
+        ds.RescaleSlope, ds.RescaleIntercept = "1", "100"
+        decoded = numpy.where(decoded >= top // 2, decoded.astype(numpy.int32) - top, decoded)
+    kind = {8: numpy.uint8, 16: numpy.int16 if signed else numpy.uint16}[allocated]
+    ds.PixelData = decoded.astype(kind).tobytes()
+    ds.save_as(os.path.join(out, name + "-native.dcm"), write_like_original=False)
+    encapsulated(ds, codestreams, JPEGLSLossless if near == 0 else JPEGLSNearLossless)
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     deflated_frames("deflated-frames", out, 2)
@@ -141,6 +181,9 @@ def main(out):
     jpeg_xl("jxl-lossy", out, 1)
     integer_pixels("grey32-signed", out, 32, True)
     integer_pixels("grey16-rle", out, 16, True, rle=True)
+    jpeg_ls("jpeg-ls-7bit", out, 8, 7)
+    jpeg_ls("jpeg-ls-near", out, 16, 12, frames=2, signed=True, near=3)
+    jpeg_ls("jpeg-ls-rgb-planes", out, 8, 8, colour="none")
     float_pixels("float-windowed", out, numpy.float32, 2, window=(500, 1500))
     float_pixels("float-range", out, numpy.float32, 1, specials=True)
     float_pixels("double-range", out, numpy.float64, 3)

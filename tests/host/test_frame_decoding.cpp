@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,53 +83,70 @@ TEST(FrameDecoding, RleFramesAreTheSamplesPydicomDecodes) {
     }
 }
 
-// Frame `frame` of a made file drawn one view pixel a frame pixel, against pydicom's modality
-// values through the window the tool reports: within `tolerance` grey levels (float frames
-// are shown through 65,536 steps, so a level may round the other way).
+// Frame `frame` of a file drawn one view pixel a frame pixel, against pydicom's modality values
+// through the window the tool reports (grey), or its samples (colour): within `tolerance` levels
+// (float frames are shown through 65,536 steps, so a level may round the other way).
 TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
+    VUVEZA_REQUIRE_INSTALLED(fs::exists(vuveza::test::PydicomTestFile("MR_small.dcm")),
+                             "python3-pydicom's test files");
     vuveza::host::PrepareDicomReading();
     const vuveza::test::ScratchDirectory scratch("formats");
+    const auto made = [](const char* name) {
+        return std::string(VUVEZA_PIXEL_FORMATS) + "/" + name + ".dcm";
+    };
+    const auto real = [](const char* name) { return vuveza::test::PydicomTestFile(name); };
     const struct {
-        const char* name;
+        std::string file;
         int frame, tolerance;
-        const char* twin = nullptr; // what pydicom reads instead, for a syntax it does not know
+        std::string twin = {}; // what pydicom reads instead, where it cannot read the file's pixels
     } cases[] = {
-        {"float-windowed", 2, 1}, // the file's window
-        {"float-range", 1, 1},    // its finite range; NaN and the infinities at the ends
-        {"double-range", 3, 1},   {"grey32-signed", 1, 0}, // 32-bit samples, rescaled
-        {"grey16-rle", 1, 0},     {"deflated-frames", 2, 0, "deflated-frames-native"},
+        {made("float-windowed"), 2, 1}, // the file's window
+        {made("float-range"), 1, 1},    // its finite range; NaN and the infinities at the ends
+        {made("double-range"), 3, 1},
+        {made("grey32-signed"), 1, 0}, // 32-bit samples, rescaled
+        {made("grey16-rle"), 1, 0},
+        {made("deflated-frames"), 2, 0, made("deflated-frames-native")},
+        // JPEG-LS by CharLS (pydicom here has no JPEG-LS decoder: the twins hold what CharLS's
+        // own decoder gives): 7 bits stored in 8, near-lossless signed 12 bits, colour planes.
+        {made("jpeg-ls-7bit"), 1, 0, made("jpeg-ls-7bit-native")},
+        {made("jpeg-ls-near"), 2, 0, made("jpeg-ls-near-native")},
+        {made("jpeg-ls-rgb-planes"), 1, 0, made("jpeg-ls-rgb-planes-native")},
+        {real("MR_small_jpeg_ls_lossless.dcm"), 1, 0, real("MR_small.dcm")},
     };
     for (const auto& c : cases) {
-        const std::string path = std::string(VUVEZA_PIXEL_FORMATS) + "/" + c.name + ".dcm";
+        SCOPED_TRACE(c.file + " frame " + std::to_string(c.frame));
         std::string reason;
-        const auto input = vuveza::host::ReadDicom(path, &reason, c.frame);
-        ASSERT_TRUE(input) << c.name << ": " << reason;
+        const auto input = vuveza::host::ReadDicom(c.file, &reason, c.frame);
+        ASSERT_TRUE(input) << reason;
         vuveza::host::ViewBuffer view(input->columns, input->rows);
         std::optional<vuveza::host::Window> window;
         ASSERT_TRUE(vuveza::host::RenderImage(
             *input, c.frame, {}, vuveza::host::FilterRequest::Auto, view.View(), &window, &reason))
-            << c.name << ": " << reason;
-        ASSERT_TRUE(window) << c.name;
-        const std::string out = (scratch.Path() / "windowed.raw").string();
-        const std::string read =
-            c.twin ? std::string(VUVEZA_PIXEL_FORMATS) + "/" + c.twin + ".dcm" : path;
-        const auto run = vuveza::test::RunTool(
-            "/usr/bin/python3",
-            {VUVEZA_SOURCE_DIR "/tests/host/pixel_array.py", read, std::to_string(c.frame), out,
-             std::to_string(window->center), std::to_string(window->width)},
-            scratch.Path().string());
+            << reason;
+        const std::string out = (scratch.Path() / "expected.raw").string();
+        std::vector<std::string> arguments{VUVEZA_SOURCE_DIR "/tests/host/pixel_array.py",
+                                           c.twin.empty() ? c.file : c.twin,
+                                           std::to_string(c.frame), out};
+        if (window) // grey, through the window; colour as its samples are
+            arguments.insert(arguments.end(),
+                             {std::to_string(window->center), std::to_string(window->width)});
+        const auto run =
+            vuveza::test::RunTool("/usr/bin/python3", arguments, scratch.Path().string());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string expected = vuveza::test::Slurp(out);
-        ASSERT_EQ(expected.size(), std::size_t(input->columns) * input->rows) << c.name;
+        const int channels = window ? 1 : 3;
+        ASSERT_EQ(expected.size(), std::size_t(input->columns) * input->rows * channels);
         int worst = 0;
         for (int y = 0; y < input->rows; ++y)
-            for (int x = 0; x < input->columns; ++x) {
-                const auto* shown = view.View().pixels + y * view.View().stride + 3 * x;
-                const int wanted =
-                    static_cast<unsigned char>(expected[std::size_t(y) * input->columns + x]);
-                worst = std::max({worst, std::abs(shown[0] - wanted), std::abs(shown[2] - wanted)});
-            }
-        EXPECT_LE(worst, c.tolerance) << c.name;
+            for (int x = 0; x < input->columns; ++x)
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int shown = view.View().pixels[y * view.View().stride + 3 * x + channel];
+                    const std::size_t at = (std::size_t(y) * input->columns + x) * channels +
+                                           (channels == 3 ? 2 - channel : 0); // BGR from RGB
+                    worst =
+                        std::max(worst, std::abs(shown - static_cast<unsigned char>(expected[at])));
+                }
+        EXPECT_LE(worst, c.tolerance);
     }
 }
 

@@ -69,7 +69,7 @@ TEST(ToolPlugins, TheCodecsAreLoadedForExactlyTheSyntaxesTheyDecode) {
         const DcmXfer coding(syntax);
         if (coding.getXfer() != syntax || !coding.isEncapsulated())
             continue;
-        // RLE is the tool's own decoder's, and DCMTK's is never registered.
+        // RLE and JPEG-LS are the tool's own decoders', and DCMTK's are never registered.
         EXPECT_EQ(DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit),
                   DecodedByDcmtkCodecs(syntax))
             << coding.getXferName();
@@ -104,23 +104,25 @@ TEST(ToolPlugins, AFileNeedingAPluginThatCannotBeLoadedFailsAloneAndSaysWhy) {
         const fs::path out = scratch.Path() / "out";
         const std::string colour = "DCMTK's colour images cannot be loaded (" +
                                    (lib / VUVEZA_COLOUR_PLUGIN).string() + c.why;
-        const std::string codecs = "DCMTK's JPEG and JPEG-LS decoders cannot be loaded (" +
+        const std::string codecs = "DCMTK's JPEG decoders cannot be loaded (" +
                                    (lib / VUVEZA_CODECS_PLUGIN).string() + c.why;
         const struct {
             std::string file, says;
         } failing[] = {
             {"SC_rgb_rle.dcm", "has its pixels as RGB, and " + colour},
             {"JPEG-lossy.dcm", "has its pixel data as JPEG Extended, Process 2+4, and " + codecs},
-            {"MR_small_jpeg_ls_lossless.dcm",
-             "has its pixel data as JPEG-LS Lossless, and " + codecs},
         };
-        std::vector<std::string> arguments{"-j", "2", "--size", "128x128", "-d", out.string(), ct};
+        // JPEG-LS is decoded by CharLS, which the DICOM plugin links.
+        const std::string jpegLs = PydicomTestFile("MR_small_jpeg_ls_lossless.dcm");
+        std::vector<std::string> arguments{"-j", "2",          "--size", "128x128",
+                                           "-d", out.string(), ct,       jpegLs};
         for (const auto& f : failing)
             arguments.push_back(PydicomTestFile(f.file));
         const vuveza::test::ToolRun run =
             vuveza::test::RunTool(VUVEZA_OVERLAY_TOOL, arguments, scratch.Path().string());
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_TRUE(fs::exists(out / "CT_small.png")) << run.err;
+        EXPECT_TRUE(fs::exists(out / "MR_small_jpeg_ls_lossless.png")) << run.err;
         for (const auto& f : failing)
             EXPECT_NE(run.err.find(PydicomTestFile(f.file) + ": " + f.says), std::string::npos)
                 << f.says << "\n"

@@ -263,7 +263,7 @@ TEST_F(OverlayTool, FramesAndColourComeFromTheFile) {
     EXPECT_NE(noImage.err.find("rtplan.dcm: has no pixel data"), std::string::npos) << noImage.err;
 }
 
-// DCMTK's JPEG-LS and lossless JPEG decoders (the latter on a colour image) give the very
+// JPEG-LS (by CharLS) and DCMTK's lossless JPEG decoder (on a colour image) give the very
 // pictures of the same images stored uncompressed and as RLE.
 TEST_F(OverlayTool, LosslessJpegFilesGiveTheirTwinsPictures) {
     const struct {
@@ -456,8 +456,9 @@ TEST_F(OverlayTool, AMissingSamplesPerPixelIsAssumedAndSaid) {
 }
 
 // Every pixel format the tool decodes itself, on either target: a compressed file gives the very
-// picture of its uncompressed twin (pydicom's files and those make_pixel_formats.py makes), a
-// float frame a picture of its ramp (FrameDecoding holds its pixels to pydicom's on Linux).
+// picture of its twin (pydicom's files and those make_pixel_formats.py makes: uncompressed, or
+// what the reference decoder gives), a float frame a picture of its ramp (FrameDecoding holds
+// its pixels to pydicom's on Linux).
 TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
     const std::string made = std::string(VUVEZA_PIXEL_FORMATS) + "/";
     // The viewer notes alone: the notes of a file may tell how it is coded (its lossy mark).
@@ -477,6 +478,10 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
         {PydicomTestFile("MR_small_RLE.dcm"), PydicomTestFile("MR_small.dcm"), 1},
         // A deflated data set: the Windows DCMTK is built with zlib.
         {PydicomTestFile("image_dfl.dcm"), Scratch("image_dfl-plain.dcm"), 1},
+        // JPEG-LS by CharLS, against what CharLS's own decoder gives.
+        {made + "jpeg-ls-7bit.dcm", made + "jpeg-ls-7bit-native.dcm", 1},
+        {made + "jpeg-ls-near.dcm", made + "jpeg-ls-near-native.dcm", 2},
+        {made + "jpeg-ls-rgb-planes.dcm", made + "jpeg-ls-rgb-planes-native.dcm", 1},
     };
     {
         // image_dfl.dcm's plain twin, written by DCMTK here.

@@ -1,4 +1,4 @@
-// The plugin with DCMTK's JPEG and JPEG-LS decoders (DcmtkParts.h).
+// The plugin with DCMTK's JPEG decoders (DcmtkParts.h).
 #include "host/dicom/DcmtkPartPlugin.h"
 #include "host/dicom/DcmtkParts.h"
 

@@ -35,7 +35,7 @@ bool RequireDcmtkPart(DcmtkPart part, std::string* reason) {
     if (failure.empty())
         return true;
     *reason = (part == DcmtkPart::Colour ? "DCMTK's colour images cannot be loaded ("
-                                         : "DCMTK's JPEG and JPEG-LS decoders cannot be loaded (") +
+                                         : "DCMTK's JPEG decoders cannot be loaded (") +
               failure + ")";
     return false;
 }

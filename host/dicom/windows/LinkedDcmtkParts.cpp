@@ -1,5 +1,5 @@
 // The Windows tool links DCMTK whole: its colour images are registered as the program starts
-// (the header's static object), its JPEG and JPEG-LS decoders at the first frame that needs them.
+// (the header's static object), its JPEG decoders at the first frame that needs them.
 #include "host/dicom/DcmtkParts.h"
 
 #include <dcmtk/dcmimage/diregist.h>

@@ -1,8 +1,8 @@
-// Compressed pixel data the tool decodes itself, where DCMTK here has no decoder or its decoder
-// reads past malformed fragments (RLE): which transfer syntaxes those are (and the names of
-// those nothing here decodes), and one frame of such a file
-// decoded into a data set of its own with native pixel data, so that DicomImage renders it with
-// the same window, MONOCHROME1, colour and palette handling as everything else.
+// Compressed pixel data the tool decodes itself, where DCMTK here has no decoder, its decoder
+// reads past malformed fragments (RLE) or refuses sound ones (JPEG-LS): which transfer syntaxes
+// those are (and the names of those nothing here decodes), and one frame of such a file decoded
+// into a data set of its own with native pixel data, so that DicomImage renders it with the same
+// window, MONOCHROME1, colour and palette handling as everything else.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,7 @@ class DcmDataset;
 
 namespace vuveza::host {
 
-enum class OwnCodec { None, Jpeg2000, JpegXl, Rle, Deflate };
+enum class OwnCodec { None, Jpeg2000, JpegLs, JpegXl, Rle, Deflate };
 
 struct KnownSyntax {
     const char* uid;
@@ -20,8 +20,8 @@ struct KnownSyntax {
     OwnCodec codec; // None: nothing here decodes it
 };
 
-// The syntaxes DCMTK here does not decode (or, for HTJ2K and JPEG XL, does not know), and RLE
-// Lossless; null for any other UID.
+// The syntaxes DCMTK here does not decode (or, for HTJ2K and JPEG XL, does not know), RLE
+// Lossless and JPEG-LS; null for any other UID.
 const KnownSyntax* FindOwnSyntax(const std::string& uid);
 
 // A copy of `dataset` (its top-level elements, the pixel data left out) with frame `frame`

@@ -1,6 +1,6 @@
 // Decoders for the compressed pixel data DCMTK here cannot decode or is not trusted with:
-// JPEG 2000 and HTJ2K through OpenJPEG, JPEG XL through libjxl, RLE Lossless of our own and
-// Deflated Image Frame Compression through zlib. Each
+// JPEG 2000 and HTJ2K through OpenJPEG, JPEG-LS through CharLS, JPEG XL through libjxl, RLE
+// Lossless of our own and Deflated Image Frame Compression through zlib. Each
 // takes one frame's bytes and gives its samples as stored values (not scaled), so the frame can
 // go on through DCMTK's own windowing, MONOCHROME1, colour and palette path as native pixel
 // data.
@@ -74,6 +74,11 @@ std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLay
 // one or three samples. Nothing and the reason when it does not fill it.
 std::optional<DecodedPixels> DecodeDeflatedFrame(std::string_view bytes, const FrameLayout& layout,
                                                  std::string* reason);
+
+// A JPEG-LS codestream, lossless or near-lossless, of the declared layout's size: one or three
+// components of 2 to 16 bits, signed when the data set says so.
+std::optional<DecodedPixels> DecodeJpegLs(std::string_view bytes, const FrameLayout& layout,
+                                          std::string* reason);
 
 // A JPEG XL codestream or container.
 std::optional<DecodedPixels> DecodeJpegXl(std::string_view bytes, const FrameExpectation& expected,
