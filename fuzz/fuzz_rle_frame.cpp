@@ -1,6 +1,7 @@
 // The tool's own RLE Lossless decoder on one fragment: the input's first four bytes choose the
 // frame the data set would declare (columns and rows up to 256, one or three samples of 8, 16 or
-// 32 bits), the rest is the fragment. A decoded frame fills exactly the declared layout.
+// 32 bits, or of one bit), the rest is the fragment. A decoded frame fills exactly the declared
+// layout.
 #include "FuzzBytes.h"
 #include "host/dicom/codecs/FrameCodecs.h"
 
@@ -14,16 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     layout.rows = bytes.Byte() + 1;
     const std::uint8_t shape = bytes.Byte();
     layout.samples = shape & 1 ? 3 : 1;
-    constexpr int kAllocated[] = {8, 16, 32};
-    layout.bitsAllocated = kAllocated[(shape >> 1) % 3];
+    constexpr int kAllocated[] = {8, 16, 32, 1};
+    layout.bitsAllocated = kAllocated[(shape >> 1) % 4];
     layout.bitsStored = layout.bitsAllocated - (bytes.Byte() % layout.bitsAllocated);
     layout.isSigned = shape & 8;
     const std::string fragment(reinterpret_cast<const char*>(data) + (size - bytes.Left()),
                                bytes.Left());
     std::string reason;
     const auto decoded = vuveza::host::DecodeRle(fragment, layout, &reason);
-    const std::size_t expected =
-        std::size_t(layout.columns) * layout.rows * layout.samples * (layout.bitsAllocated / 8);
+    const std::size_t expected = vuveza::host::BlankFrame(layout).samples.size();
     if (decoded ? decoded->samples.size() != expected : reason.empty())
         std::abort();
     return 0;

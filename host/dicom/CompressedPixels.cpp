@@ -1,5 +1,6 @@
 #include "host/dicom/CompressedPixels.h"
 
+#include "FrameCopy.h"
 #include "host/dicom/codecs/FrameCodecs.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -9,7 +10,6 @@
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
 
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -123,18 +123,6 @@ bool FrameBytes(DcmPixelSequence& sequence, OwnCodec codec, long frame, long fra
     return true;
 }
 
-// A copy of the data set's top-level elements but its pixel data, which holds one frame.
-std::unique_ptr<DcmDataset> CopyForOneFrame(DcmDataset& dataset) {
-    auto native = std::make_unique<DcmDataset>();
-    for (unsigned long i = 0; i < dataset.card(); ++i) {
-        DcmElement* copied = dataset.getElement(i);
-        if (copied != nullptr && copied->getTag() != DCM_PixelData)
-            native->insert(static_cast<DcmElement*>(copied->clone()), true);
-    }
-    native->putAndInsertString(DCM_NumberOfFrames, "1");
-    return native;
-}
-
 } // namespace
 
 const KnownSyntax* FindOwnSyntax(const std::string& uid) {
@@ -178,7 +166,6 @@ std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec co
     if (!pixels)
         return nullptr;
 
-    auto native = CopyForOneFrame(dataset);
     // Colour comes out of either decoder as red, green, blue: OpenJPEG undoes the codestream's
     // colour transform (which DICOM calls YBR_ICT or YBR_RCT), libjxl its own.
     OFString photometric;
@@ -186,27 +173,8 @@ std::unique_ptr<DcmDataset> DecodeFrameToNative(DcmDataset& dataset, OwnCodec co
     if (pixels->components == 3 &&
         (codec == OwnCodec::JpegXl || photometric == "YBR_ICT" || photometric == "YBR_RCT"))
         photometric = "RGB";
-    const int bits = pixels->BytesPerSample() * 8;
-    native->putAndInsertString(DCM_PhotometricInterpretation, photometric.c_str());
-    native->putAndInsertUint16(DCM_SamplesPerPixel, static_cast<Uint16>(pixels->components));
-    if (pixels->components == 3)
-        native->putAndInsertUint16(DCM_PlanarConfiguration, 0);
-    native->putAndInsertUint16(DCM_BitsAllocated, static_cast<Uint16>(bits));
-    native->putAndInsertUint16(DCM_BitsStored, static_cast<Uint16>(pixels->bitsStored));
-    native->putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(pixels->bitsStored - 1));
-    native->putAndInsertUint16(DCM_PixelRepresentation, pixels->isSigned ? 1 : 0);
-    if (bits == 8) {
-        native->putAndInsertUint8Array(DCM_PixelData, pixels->samples.data(),
-                                       pixels->samples.size());
-    } else {
-        // OW, as DCMTK's image reader wants samples over 8 bits; a 32-bit sample is two words,
-        // the low one first, as it keeps little-endian data in memory.
-        std::vector<Uint16> words(pixels->samples.size() / 2);
-        for (std::size_t i = 0; i < words.size(); ++i)
-            words[i] =
-                static_cast<Uint16>(pixels->samples[2 * i] | (pixels->samples[2 * i + 1] << 8));
-        native->putAndInsertUint16Array(DCM_PixelData, words.data(), words.size());
-    }
+    auto native = CopyImageAttributes(dataset);
+    PutFrame(*native, *pixels, photometric.c_str());
     return native;
 }
 
@@ -229,14 +197,8 @@ std::unique_ptr<DcmDataset> DecodeFrameWithDcmtk(DcmDataset& dataset, long frame
                                    samples.data(), size, colourModel)
             .bad())
         return nullptr;
-    auto native = CopyForOneFrame(dataset);
-    if (bits == 8) {
-        native->putAndInsertUint8Array(DCM_PixelData, samples.data(), samples.size());
-    } else {
-        std::vector<Uint16> words(samples.size() / 2);
-        std::memcpy(words.data(), samples.data(), words.size() * 2);
-        native->putAndInsertUint16Array(DCM_PixelData, words.data(), words.size());
-    }
+    auto native = CopyImageAttributes(dataset);
+    PutPixelData(*native, samples, bits);
     return native;
 }
 

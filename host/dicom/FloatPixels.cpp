@@ -1,5 +1,7 @@
 #include "FloatPixels.h"
 
+#include "FrameCopy.h"
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -15,15 +17,6 @@ namespace vuveza::host {
 namespace {
 
 constexpr double kTop = 65535;
-
-// The elements the native copy sets itself.
-bool Replaced(const DcmTagKey& tag) {
-    return tag == DCM_FloatPixelData || tag == DCM_DoubleFloatPixelData || tag == DCM_PixelData ||
-           tag == DCM_NumberOfFrames || tag == DCM_SamplesPerPixel || tag == DCM_BitsAllocated ||
-           tag == DCM_BitsStored || tag == DCM_HighBit || tag == DCM_PixelRepresentation ||
-           tag == DCM_RescaleSlope || tag == DCM_RescaleIntercept ||
-           tag == DCM_PerFrameFunctionalGroupsSequence;
-}
 
 DcmElement* FloatElement(DcmDataset& dataset, int* bytes) {
     DcmElement* element = nullptr;
@@ -111,15 +104,9 @@ std::unique_ptr<DcmDataset> FloatFrameToNative(DcmDataset& dataset, long frame,
         stored[i] = static_cast<Uint16>(std::lround(std::clamp(at, 0.0, kTop)));
     }
 
-    auto native = std::make_unique<DcmDataset>();
-    for (unsigned long i = 0; i < dataset.card(); ++i) {
-        DcmElement* copied = dataset.getElement(i);
-        if (copied != nullptr && !Replaced(copied->getTag()))
-            native->insert(static_cast<DcmElement*>(copied->clone()), true);
-    }
+    auto native = CopyImageAttributes(dataset);
     if (!native->tagExistsWithValue(DCM_PhotometricInterpretation))
         native->putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
-    native->putAndInsertString(DCM_NumberOfFrames, "1");
     native->putAndInsertUint16(DCM_SamplesPerPixel, 1);
     native->putAndInsertUint16(DCM_BitsAllocated, 16);
     native->putAndInsertUint16(DCM_BitsStored, 16);

@@ -2,6 +2,7 @@
 
 #include "FloatPixels.h"
 #include "GreyLevels.h"
+#include "NativeFrames.h"
 #include "StoredValues.h"
 #include "host/dicom/CompressedPixels.h"
 #include "host/dicom/DcmtkParts.h"
@@ -173,9 +174,11 @@ std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame,
         source.dataset = source.decoded.get();
         source.syntax = EXS_LittleEndianExplicit;
         source.first = 0;
-    } else if (own != nullptr) {
+    } else if (own != nullptr || CopiedNatively(input.geometry, frame)) {
         source.decoded =
-            DecodeFrameToNative(*input.dataset, own->codec, frame, input.frames, reason);
+            own != nullptr
+                ? DecodeFrameToNative(*input.dataset, own->codec, frame, input.frames, reason)
+                : CopyNativeFrame(*input.dataset, input.geometry, frame, reason);
         if (!source.decoded)
             return std::nullopt;
     } else if (DcmXfer(syntax).isEncapsulated() && IsMonochrome(*input.dataset)) {

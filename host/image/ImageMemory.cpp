@@ -1,5 +1,6 @@
 #include "host/image/ImageMemory.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vuveza::host {
@@ -27,11 +28,22 @@ std::string Shape(const ImageGeometry& image) {
 } // namespace
 
 // Rows and columns are 16-bit and samples a few, so none of these products can overflow.
-std::uint64_t FrameBytes(const ImageGeometry& image) {
+std::uint64_t FrameBits(const ImageGeometry& image) {
     const std::uint32_t stored = image.chromaShared ? 2 : image.samples;
-    const std::uint64_t bits =
-        std::uint64_t(image.rows) * image.columns * stored * image.bitsAllocated;
-    return (bits + 7) / 8;
+    return std::uint64_t(image.rows) * image.columns * stored * image.bitsAllocated;
+}
+
+std::uint64_t FrameBytes(const ImageGeometry& image) {
+    return (FrameBits(image) + 7) / 8;
+}
+
+std::uint64_t HeldFrameBits(const ImageGeometry& image, long frame) {
+    const std::uint64_t frameBits = FrameBits(image);
+    if (!image.storedBytes || frame < 1)
+        return frameBits;
+    const std::uint64_t before = std::uint64_t(frame - 1) * frameBits;
+    const std::uint64_t stored = *image.storedBytes * 8;
+    return stored <= before ? 0 : std::min(stored - before, frameBits);
 }
 
 std::uint64_t RenderBytes(const ImageGeometry& image, std::uint64_t viewBytes) {
@@ -41,10 +53,10 @@ std::uint64_t RenderBytes(const ImageGeometry& image, std::uint64_t viewBytes) {
 
 std::string CheckImageMemory(const ImageGeometry& image, long frame, std::uint64_t viewBytes,
                              std::uint64_t limitBytes) {
-    const std::uint64_t frameBytes = FrameBytes(image);
-    if (image.storedBytes && frame > 0 && *image.storedBytes / frame < frameBytes)
-        return "declares " + Shape(image) + " a frame (" + Size(frameBytes) + ") but holds " +
-               Size(*image.storedBytes) + " of pixel data, less than frame " +
+    const std::uint64_t frameBits = FrameBits(image);
+    if (HeldFrameBits(image, frame) < frameBits)
+        return "declares " + Shape(image) + " a frame (" + Size(FrameBytes(image)) +
+               ") but holds " + Size(*image.storedBytes) + " of pixel data, less than frame " +
                std::to_string(frame) + " needs";
     const std::uint64_t needed = RenderBytes(image, viewBytes);
     if (needed > limitBytes)

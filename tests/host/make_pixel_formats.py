@@ -6,6 +6,7 @@ tests. Each is small, with values that show where a decoder goes wrong (ramps, e
                                uncompressed
 """
 import os
+import struct
 import subprocess
 import sys
 import zlib
@@ -14,12 +15,15 @@ import numpy
 from pydicom.dataset import Dataset, FileMetaDataset
 from pydicom._uid_dict import UID_dictionary
 from pydicom.encaps import encapsulate
+from pydicom.encoders.native import _encode_segment
+from pydicom.pixel_data_handlers.numpy_handler import pack_bits
 from pydicom.uid import (ExplicitVRLittleEndian, JPEGLSLossless, JPEGLSNearLossless, RLELossless,
                          generate_uid)
 
 import charls_codec
 
 PARAMETRIC_MAP = "1.2.840.10008.5.1.4.1.1.30"
+SEGMENTATION = "1.2.840.10008.5.1.4.1.1.66.4"
 DEFLATED_IMAGE_FRAMES = "1.2.840.10008.1.2.8.1"
 JPEG_XL_LOSSLESS = "1.2.840.10008.1.2.4.110"
 JPEG_XL = "1.2.840.10008.1.2.4.112"
@@ -174,6 +178,44 @@ def jpeg_ls(name, out, allocated, stored, frames=1, signed=False, near=0, colour
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
 
 
+def segmentation_frames(frames):
+    """Discs of one bit a pixel that move across, in frames of 13 x 21: 273 bits, so every frame
+    but the first starts inside a byte of the packed pixel data."""
+    y, x = numpy.mgrid[0:13, 0:21]
+    return numpy.stack([((x - 5 - 3 * f) ** 2 + (y - 6) ** 2 < 20) | (x == 20 - f)
+                        for f in range(frames)]).astype(numpy.uint8)
+
+
+def bits_one(name, out, syntax=None):
+    """A segmentation of one bit a pixel, uncompressed (packed across frames), or each frame's
+    packed bits compressed (RLE Lossless, one segment; Deflated Image Frame Compression) beside
+    its uncompressed twin."""
+    values = segmentation_frames(3)
+    ds = base(13, 21, len(values))
+    ds.SOPClassUID = ds.file_meta.MediaStorageSOPClassUID = SEGMENTATION
+    ds.Modality = "SEG"
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 1, 1, 0, 0
+    ds.PixelData = pack_bits(values)
+    if syntax is None:
+        ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
+        return
+    ds.save_as(os.path.join(out, name + "-native.dcm"), write_like_original=False)
+    packed = [pack_bits(frame) for frame in values]
+    if syntax == RLELossless:
+        fragments = []
+        for frame in packed:
+            segment = bytes(_encode_segment(frame, columns=len(frame)))
+            fragments.append(struct.pack("<16I", 1, 64, *[0] * 14) + segment)
+    else:
+        fragments = []
+        for frame in packed:
+            compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+            deflated = compressor.compress(frame) + compressor.flush()
+            fragments.append(deflated + b"\0" * (len(deflated) % 2))
+    encapsulated(ds, fragments, syntax)
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     deflated_frames("deflated-frames", out, 2)
@@ -184,6 +226,9 @@ def main(out):
     jpeg_ls("jpeg-ls-7bit", out, 8, 7)
     jpeg_ls("jpeg-ls-near", out, 16, 12, frames=2, signed=True, near=3)
     jpeg_ls("jpeg-ls-rgb-planes", out, 8, 8, colour="none")
+    bits_one("bits-one", out)
+    bits_one("bits-one-rle", out, RLELossless)
+    bits_one("bits-one-deflated", out, DEFLATED_IMAGE_FRAMES)
     float_pixels("float-windowed", out, numpy.float32, 2, window=(500, 1500))
     float_pixels("float-range", out, numpy.float32, 1, specials=True)
     float_pixels("double-range", out, numpy.float64, 3)

@@ -23,7 +23,7 @@ def frame_of(ds, frame):
 
 def windowed(values, center, width):
     """PS3.3 C.11.2.1.2.1, the linear function, to 0..255, truncated as DCMTK's 8-bit output is."""
-    with numpy.errstate(invalid="ignore"):
+    with numpy.errstate(invalid="ignore", divide="ignore"):
         shown = ((values - (center - 0.5)) / (width - 1) + 0.5) * 255
         shown = numpy.where(values <= center - 0.5 - (width - 1) / 2, 0, shown)
         shown = numpy.where(values > center - 0.5 + (width - 1) / 2, 255, shown)

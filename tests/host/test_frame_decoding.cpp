@@ -112,6 +112,13 @@ TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
         {made("jpeg-ls-near"), 2, 0, made("jpeg-ls-near-native")},
         {made("jpeg-ls-rgb-planes"), 1, 0, made("jpeg-ls-rgb-planes-native")},
         {real("MR_small_jpeg_ls_lossless.dcm"), 1, 0, real("MR_small.dcm")},
+        // One bit a pixel: frames packed across byte boundaries, each compressed on its own,
+        // and pydicom's segmentations in either byte order.
+        {made("bits-one"), 2, 0},
+        {made("bits-one-rle"), 3, 0, made("bits-one-rle-native")},
+        {made("bits-one-deflated"), 2, 0, made("bits-one-deflated-native")},
+        {real("liver_1frame.dcm"), 1, 0},
+        {real("liver_expb_1frame.dcm"), 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + " frame " + std::to_string(c.frame));

@@ -405,7 +405,10 @@ TEST(OverlayImageMemory, RefusesWhatAFileCannotHoldOrTheLimitCannotTake) {
         {{64, 64, 1, 16, false, 3 * 64 * 64 * 2}, 4, 0, "less than frame 4 needs"},
         {{100, 100, 3, 8, true, 100 * 100 * 2}, 1, 0, ""}, // 4:2:2 holds two samples a pixel
         {{100, 100, 3, 8, false, 100 * 100 * 2}, 1, 0, "(29 KB) but holds 20 KB"},
-        {{10, 16, 1, 1, false, 20}, 1, 0, ""}, // one bit a pixel
+        // One bit a pixel: frames packed without padding, so frame 3 of 10 x 10 ends at bit 300.
+        {{10, 16, 1, 1, false, 20}, 1, 0, ""},
+        {{10, 10, 1, 1, false, 38}, 3, 0, ""},
+        {{10, 10, 1, 1, false, 25}, 3, 0, "less than frame 3 needs"},
         {{46341, 46341, 1, 16, false, 10240}, 1, 0, "declares 46341 x 46341 x 1 x 16 bits"},
         // Compressed: only the limit can be checked.
         {{46341, 46341, 1, 16, false, std::nullopt}, 1, 0, "needs about 14336 MB"},

@@ -455,10 +455,10 @@ TEST_F(OverlayTool, AMissingSamplesPerPixelIsAssumedAndSaid) {
     }
 }
 
-// Every pixel format the tool decodes itself, on either target: a compressed file gives the very
-// picture of its twin (pydicom's files and those make_pixel_formats.py makes: uncompressed, or
-// what the reference decoder gives), a float frame a picture of its ramp (FrameDecoding holds
-// its pixels to pydicom's on Linux).
+// Every pixel format the tool decodes itself, on either target: a file gives the very picture of
+// its twin (pydicom's files and those make_pixel_formats.py makes: uncompressed, or what the
+// reference decoder gives), a float frame a picture of its ramp (FrameDecoding holds its pixels
+// to pydicom's on Linux).
 TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
     const std::string made = std::string(VUVEZA_PIXEL_FORMATS) + "/";
     // The viewer notes alone: the notes of a file may tell how it is coded (its lossy mark).
@@ -482,6 +482,10 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
         {made + "jpeg-ls-7bit.dcm", made + "jpeg-ls-7bit-native.dcm", 1},
         {made + "jpeg-ls-near.dcm", made + "jpeg-ls-near-native.dcm", 2},
         {made + "jpeg-ls-rgb-planes.dcm", made + "jpeg-ls-rgb-planes-native.dcm", 1},
+        // One bit a pixel, each frame compressed on its own, against the frames packed across
+        // bytes.
+        {made + "bits-one-rle.dcm", made + "bits-one-rle-native.dcm", 2},
+        {made + "bits-one-deflated.dcm", made + "bits-one-deflated-native.dcm", 3},
     };
     {
         // image_dfl.dcm's plain twin, written by DCMTK here.

@@ -1,6 +1,7 @@
 // Deflated Image Frame Compression: each frame a deflate stream (raw, as DICOM's deflated
-// transfer syntax has it, or with a zlib header) of the frame's native little-endian samples.
-// The stream is inflated into exactly the frame the data set declares, and no further.
+// transfer syntax has it, or with a zlib header) of the frame's native little-endian samples,
+// or of its packed bits (a segmentation's, for which the syntax was made). The stream is
+// inflated into exactly the frame the data set declares, and no further.
 #include "host/dicom/codecs/FrameCodecs.h"
 
 #include <zlib.h>
@@ -26,7 +27,11 @@ std::optional<DecodedPixels> DecodeDeflatedFrame(std::string_view bytes, const F
                   std::to_string(layout.bitsAllocated) + " bits, which are not drawn here";
         return std::nullopt;
     }
-    DecodedPixels decoded = BlankFrame(layout);
+    // Packed bits are inflated as they are stored and unpacked after.
+    const bool packed = layout.bitsAllocated == 1;
+    DecodedPixels decoded = packed ? DecodedPixels{} : BlankFrame(layout);
+    std::vector<std::uint8_t> bits(packed ? StoredFrameBytes(layout) : 0);
+    std::vector<std::uint8_t>& target = packed ? bits : decoded.samples;
     z_stream stream{};
     if (inflateInit2(&stream, HasZlibHeader(bytes) ? MAX_WBITS : -MAX_WBITS) != Z_OK) {
         *reason = "has a deflated frame zlib cannot start on";
@@ -35,12 +40,12 @@ std::optional<DecodedPixels> DecodeDeflatedFrame(std::string_view bytes, const F
     // zlib counts in 32-bit units; a frame (65535 x 65535 x 3 x 4 bytes at most) may not fit one.
     std::size_t in = 0, out = 0;
     int result = Z_OK;
-    while (result == Z_OK && out < decoded.samples.size()) {
+    while (result == Z_OK && out < target.size()) {
         const std::size_t inChunk = std::min<std::size_t>(bytes.size() - in, 1u << 30);
-        const std::size_t outChunk = std::min<std::size_t>(decoded.samples.size() - out, 1u << 30);
+        const std::size_t outChunk = std::min<std::size_t>(target.size() - out, 1u << 30);
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + in));
         stream.avail_in = static_cast<uInt>(inChunk);
-        stream.next_out = decoded.samples.data() + out;
+        stream.next_out = target.data() + out;
         stream.avail_out = static_cast<uInt>(outChunk);
         result = inflate(&stream, Z_NO_FLUSH);
         in += inChunk - stream.avail_in;
@@ -52,14 +57,16 @@ std::optional<DecodedPixels> DecodeDeflatedFrame(std::string_view bytes, const F
     }
     const char* message = stream.msg;
     inflateEnd(&stream);
-    if (out < decoded.samples.size()) {
+    if (out < target.size()) {
         *reason = "has a deflated frame that inflates to " + std::to_string(out) + " of its " +
-                  std::to_string(decoded.samples.size()) + " bytes" +
+                  std::to_string(target.size()) + " bytes" +
                   (result != Z_STREAM_END && result != Z_BUF_ERROR && message != nullptr
                        ? std::string(" (") + message + ")"
                        : std::string());
         return std::nullopt;
     }
+    if (packed)
+        return UnpackedBits({reinterpret_cast<const char*>(bits.data()), bits.size()}, 0, layout);
     return decoded;
 }
 

@@ -1,6 +1,7 @@
 // DICOM's RLE Lossless: a frame is one fragment, a header of sixteen 32-bit little-endian
 // numbers (the segment count, then each segment's offset) and the segments, each the PackBits
-// runs of one byte plane: for every sample, its most significant byte first. Everything the
+// runs of one byte plane: for every sample, its most significant byte first; a frame of one bit
+// a sample is one segment of its packed bits. Everything the
 // fragment says is checked against the fragment itself and the frame the data set declares, so
 // no run reads or writes past either.
 #include "host/dicom/codecs/FrameCodecs.h"
@@ -47,7 +48,8 @@ std::size_t UnpackBits(std::string_view segment, std::uint8_t* plane, std::size_
 
 std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLayout& layout,
                                        std::string* reason) {
-    const int bytesPerSample = layout.bitsAllocated / 8;
+    const bool packed = layout.bitsAllocated == 1;
+    const int bytesPerSample = packed ? 1 : layout.bitsAllocated / 8;
     if (!BytePlanesHold(layout)) {
         *reason = "has RLE pixel data of " + std::to_string(layout.samples) + " sample(s) of " +
                   std::to_string(layout.bitsAllocated) + " bits, which RLE Lossless does not hold";
@@ -78,16 +80,20 @@ std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLay
     }
 
     const std::size_t pixels = std::size_t(layout.columns) * layout.rows;
+    const std::size_t planeBytes = packed ? StoredFrameBytes(layout) : pixels;
     DecodedPixels decoded = BlankFrame(layout);
-    std::vector<std::uint8_t> plane(pixels);
+    std::vector<std::uint8_t> plane(planeBytes);
     for (std::uint32_t s = 0; s < segments; ++s) {
         const std::string_view segment = fragment.substr(offsets[s], offsets[s + 1] - offsets[s]);
-        const std::size_t unpacked = UnpackBits(segment, plane.data(), pixels);
-        if (unpacked < pixels) {
+        const std::size_t unpacked = UnpackBits(segment, plane.data(), planeBytes);
+        if (unpacked < planeBytes) {
             *reason = "has an RLE frame whose segment " + std::to_string(s + 1) + " gives " +
-                      std::to_string(unpacked) + " of its " + std::to_string(pixels) + " bytes";
+                      std::to_string(unpacked) + " of its " + std::to_string(planeBytes) + " bytes";
             return std::nullopt;
         }
+        if (packed)
+            return UnpackedBits({reinterpret_cast<const char*>(plane.data()), planeBytes}, 0,
+                                layout);
         // Segment s is byte (most significant first) s % bytes of sample s / bytes; the samples
         // come out interleaved and little-endian.
         const std::uint32_t sample = s / bytesPerSample;

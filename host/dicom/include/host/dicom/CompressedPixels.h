@@ -1,8 +1,7 @@
 // Compressed pixel data the tool decodes itself, where DCMTK here has no decoder, its decoder
 // reads past malformed fragments (RLE) or refuses sound ones (JPEG-LS): which transfer syntaxes
 // those are (and the names of those nothing here decodes), and one frame of such a file decoded
-// into a data set of its own with native pixel data, so that DicomImage renders it with the same
-// window, MONOCHROME1, colour and palette handling as everything else.
+// into a data set of its own with native pixel data (FrameCopy.h).
 #pragma once
 
 #include <memory>

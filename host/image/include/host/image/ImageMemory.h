@@ -14,12 +14,19 @@ struct ImageGeometry {
     // YBR_FULL_422 / YBR_PARTIAL_422 stored uncompressed: each pair of pixels shares its two
     // chroma samples, so a frame holds two samples a pixel rather than three.
     bool chromaShared = false;
-    // The length of uncompressed pixel data; nothing when it is encapsulated (compressed).
+    // The bytes of uncompressed pixel data the file holds; nothing when it is encapsulated
+    // (compressed).
     std::optional<std::uint64_t> storedBytes;
 };
 
-// One frame's stored pixels.
+// One frame's stored pixels, in bits (one bit a sample packs frames without padding) and in
+// bytes (rounded up).
+std::uint64_t FrameBits(const ImageGeometry& image);
 std::uint64_t FrameBytes(const ImageGeometry& image);
+
+// The bits of frame (from 1) that uncompressed pixel data holds: all of them when it holds the
+// frame whole or is compressed, none when it ends before the frame.
+std::uint64_t HeldFrameBits(const ImageGeometry& image, long frame);
 
 // The memory rendering a frame takes: its stored pixels, DCMTK's working values (up to 32 bits
 // a sample) and its 8-bit output, plus the view it is drawn into.

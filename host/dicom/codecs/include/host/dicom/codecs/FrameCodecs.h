@@ -14,6 +14,7 @@
 
 namespace vuveza::host {
 
+// A frame of one bit a sample comes out as bytes of 0 and 1, with one bit stored.
 struct DecodedPixels {
     int columns = 0, rows = 0;
     int components = 1;    // 1 (grey or palette) or 3 (colour)
@@ -43,35 +44,54 @@ struct FrameLayout {
     bool isSigned = false;
 };
 
-// Whether the layout is one the byte-plane decoders below fill: columns and rows, one or three
-// samples of 8, 16 or 32 bits.
+// Whether the layout is one the byte-plane decoders below fill: columns and rows, and one or
+// three samples of 8, 16 or 32 bits, or one sample of one bit (a segmentation's).
 inline bool BytePlanesHold(const FrameLayout& layout) {
-    return layout.columns > 0 && layout.rows > 0 && (layout.samples == 1 || layout.samples == 3) &&
+    if (layout.columns <= 0 || layout.rows <= 0)
+        return false;
+    if (layout.bitsAllocated == 1)
+        return layout.samples == 1;
+    return (layout.samples == 1 || layout.samples == 3) &&
            (layout.bitsAllocated == 8 || layout.bitsAllocated == 16 || layout.bitsAllocated == 32);
 }
 
-// The frame of the layout with every sample zero, for a decoder to fill.
+// The bytes a frame of the layout takes stored: its samples, or for one bit a sample its bits
+// eight to a byte.
+inline std::size_t StoredFrameBytes(const FrameLayout& layout) {
+    const std::size_t samples = std::size_t(layout.columns) * layout.rows * layout.samples;
+    return layout.bitsAllocated == 1 ? (samples + 7) / 8 : samples * (layout.bitsAllocated / 8);
+}
+
+// The frame of the layout with every sample zero, for a decoder to fill; one bit a sample
+// takes a byte.
 inline DecodedPixels BlankFrame(const FrameLayout& layout) {
     DecodedPixels frame;
     frame.columns = layout.columns;
     frame.rows = layout.rows;
     frame.components = layout.samples;
-    frame.bitsAllocated = layout.bitsAllocated;
-    frame.bitsStored = layout.bitsStored;
+    frame.bitsAllocated = layout.bitsAllocated == 1 ? 8 : layout.bitsAllocated;
+    frame.bitsStored = layout.bitsAllocated == 1 ? 1 : layout.bitsStored;
     frame.isSigned = layout.isSigned;
     frame.samples.resize(std::size_t(layout.columns) * layout.rows * layout.samples *
-                         (layout.bitsAllocated / 8));
+                         (frame.bitsAllocated / 8));
     return frame;
 }
 
+// A frame of one bit a sample from bits packed eight to a byte, the first sample in the lowest
+// bit, starting at bit `first` of `packed` (uncompressed pixel data packs its frames one after
+// the other, so frame n starts at bit n x rows x columns); samples past its end are 0.
+DecodedPixels UnpackedBits(std::string_view packed, std::uint64_t first, const FrameLayout& layout);
+
 // One RLE Lossless fragment (a whole frame) of the declared layout: 8, 16 or 32 bits allocated,
-// one or three samples. Nothing and the reason when its header or segments do not fill it.
+// one or three samples, or one bit a sample packed into one segment. Nothing and the reason
+// when its header or segments do not fill it.
 std::optional<DecodedPixels> DecodeRle(std::string_view fragment, const FrameLayout& layout,
                                        std::string* reason);
 
 // One frame of Deflated Image Frame Compression (a raw or zlib deflate stream of the frame's
-// native little-endian samples), inflated into the declared layout: 8, 16 or 32 bits allocated,
-// one or three samples. Nothing and the reason when it does not fill it.
+// native little-endian samples, or of its packed bits), inflated into the declared layout: 8,
+// 16 or 32 bits allocated, one or three samples, or one bit a sample. Nothing and the reason
+// when it does not fill it.
 std::optional<DecodedPixels> DecodeDeflatedFrame(std::string_view bytes, const FrameLayout& layout,
                                                  std::string* reason);
 
