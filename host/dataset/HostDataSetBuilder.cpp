@@ -109,6 +109,7 @@ public:
     PoolUse PoolStatistics() const override { return use_; }
     const FrameSource& Frame() const override { return frame_; }
     const std::string& ReadErrors() const override { return readErrors_; }
+    std::uint64_t MissingBytes() const override { return missingBytes_; }
     const std::string& TransferSyntaxUid() const override { return transferSyntax_; }
     DcmElement* Find(std::uint32_t tag) const override {
         const DcmTagKey key(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
@@ -176,8 +177,9 @@ private:
         };
         if (!stream.InflateError().empty())
             add(stream.InflateError());
-        if (stream.MissingBytes() != 0)
-            add("the data ends " + std::to_string(stream.MissingBytes()) +
+        missingBytes_ = stream.MissingBytes();
+        if (missingBytes_ != 0)
+            add("the data ends " + std::to_string(missingBytes_) +
                 " bytes short of the value it is in: they read as zeros");
         return problems;
     }
@@ -317,6 +319,7 @@ private:
     std::vector<std::unique_ptr<DcmElement>> made_;
     bool bigEndian_ = false;
     std::string readErrors_;
+    std::uint64_t missingBytes_ = 0;
     std::string transferSyntax_;
     PoolUse use_;
     TanDicomDataSet dataSet_;

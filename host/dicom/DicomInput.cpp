@@ -167,7 +167,11 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
             input.geometry.bitsAllocated = 64;
     }
     if (pixels != nullptr && pixels->getLengthField() != DCM_UndefinedLength) {
-        input.geometry.storedBytes = pixels->getLengthField();
+        // A file cut short inside its pixel data (the last value it holds) lacks the end of it.
+        const bool last = data.card() != 0 && data.getElement(data.card() - 1) == pixels;
+        const std::uint64_t missing = last ? input.hostData->MissingBytes() : 0;
+        input.geometry.storedBytes =
+            pixels->getLengthField() - std::min<std::uint64_t>(missing, pixels->getLengthField());
         OFString photometric;
         data.findAndGetOFString(DCM_PhotometricInterpretation, photometric);
         input.geometry.chromaShared =

@@ -262,9 +262,16 @@ void ClearAround(ViewImage& view, int left, int top, int width, int height) {
     }
 }
 
-// The picture fitted into the view, centred, its shape kept; the view gets blue, green, red.
-void Scale(const SourceRows& picture, const DicomInput& input, FilterRequest filter,
+// The picture fitted into the view, centred, its shape kept; the view gets blue, green, red. A
+// frame cut short is drawn at the height the file declares, the rows it lacks black.
+void Scale(const SourceRows& drawn, const DicomInput& input, FilterRequest filter,
            ViewImage& view) {
+    const std::vector<std::uint8_t> black(
+        drawn.rows < input.rows ? static_cast<std::size_t>(drawn.columns) * drawn.channels : 0);
+    const SourceRows picture =
+        black.empty() ? drawn : SourceRows{drawn.columns, input.rows, drawn.channels, [&](int y) {
+                                               return y < drawn.rows ? drawn.row(y) : black.data();
+                                           }};
     const double aspect = input.pixelAspect;
     const double scale = FitScale(view.width, view.height, picture.columns, picture.rows, aspect);
     const int width =

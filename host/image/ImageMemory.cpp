@@ -17,7 +17,9 @@ std::string Size(std::uint64_t bytes) {
         return Megabytes(bytes);
     char text[32];
     std::snprintf(text, sizeof text, "%.0f KB", static_cast<double>(bytes) / 1024);
-    return bytes >= 1024 ? text : std::to_string(bytes) + " bytes";
+    if (bytes >= 1024)
+        return text;
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 std::string Shape(const ImageGeometry& image) {
@@ -54,7 +56,7 @@ std::uint64_t RenderBytes(const ImageGeometry& image, std::uint64_t viewBytes) {
 std::string CheckImageMemory(const ImageGeometry& image, long frame, std::uint64_t viewBytes,
                              std::uint64_t limitBytes) {
     const std::uint64_t frameBits = FrameBits(image);
-    if (HeldFrameBits(image, frame) < frameBits)
+    if (HeldFrameBits(image, frame) * kLeastHeldPart < frameBits)
         return "declares " + Shape(image) + " a frame (" + Size(FrameBytes(image)) +
                ") but holds " + Size(*image.storedBytes) + " of pixel data, less than frame " +
                std::to_string(frame) + " needs";
@@ -63,6 +65,15 @@ std::string CheckImageMemory(const ImageGeometry& image, long frame, std::uint64
         return "needs about " + Megabytes(needed) + " to render its " + Shape(image) +
                " frame, more than --max-image-mb " + std::to_string(limitBytes >> 20) + " allows";
     return {};
+}
+
+std::string CutShortFrame(const ImageGeometry& image, long frame) {
+    const std::uint64_t frameBits = FrameBits(image), held = HeldFrameBits(image, frame);
+    if (held >= frameBits)
+        return {};
+    return "has frame " + std::to_string(frame) +
+           " cut short: " + Size((frameBits - held + 7) / 8) + " of its " +
+           Size(FrameBytes(image)) + " are missing, and the rows they fall in are black";
 }
 
 } // namespace vuveza::host

@@ -270,6 +270,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
                                   std::uint64_t(settings_.maxImageMb) << 20);
         if (!reason.empty())
             return fail(reason);
+        if (const std::string cut = CutShortFrame(input->geometry, settings_.frame); !cut.empty())
+            report.messages.push_back(file + ": " + cut);
     }
 
     const WindowRequest request{settings_.windowCenter, settings_.windowWidth};

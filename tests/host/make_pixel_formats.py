@@ -3,7 +3,7 @@ tests. Each is small, with values that show where a decoder goes wrong (ramps, e
 
   make_pixel_formats.py OUT    writes OUT/NAME.dcm for every NAME below, and OUT/NAME-native.dcm
                                beside those pydicom cannot read the pixels of: the same frames
-                               uncompressed
+                               uncompressed, or whole
 """
 import os
 import struct
@@ -216,6 +216,24 @@ def bits_one(name, out, syntax=None):
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
 
 
+def cut_short(name, out):
+    """Three frames of 16-bit grey, all stored above 500 and rescaled by -3000, whose pixel data
+    ends 50 bytes into row 18 of frame 2: its twin holds all three, with the rows of frame 2 from
+    row 18 zero (-3000, black in its window and the test's)."""
+    rows, columns = 31, 37
+    values = ramp(rows, columns, 3, 500, 3500).astype(numpy.uint16)
+    ds = base(rows, columns, 3)
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 16, 15, 0
+    ds.RescaleSlope, ds.RescaleIntercept = "1", "-3000"
+    ds.WindowCenter, ds.WindowWidth = "-500", "4000"
+    whole = values.tobytes()
+    ds.PixelData = whole[:(rows * columns + 18 * columns) * 2 + 50]
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
+    values[1, 18:] = 0
+    ds.PixelData = values.tobytes()
+    ds.save_as(os.path.join(out, name + "-native.dcm"), write_like_original=False)
+
+
 def main(out):
     os.makedirs(out, exist_ok=True)
     deflated_frames("deflated-frames", out, 2)
@@ -229,6 +247,7 @@ def main(out):
     bits_one("bits-one", out)
     bits_one("bits-one-rle", out, RLELossless)
     bits_one("bits-one-deflated", out, DEFLATED_IMAGE_FRAMES)
+    cut_short("cut-short", out)
     float_pixels("float-windowed", out, numpy.float32, 2, window=(500, 1500))
     float_pixels("float-range", out, numpy.float32, 1, specials=True)
     float_pixels("double-range", out, numpy.float64, 3)

@@ -99,6 +99,7 @@ TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
         std::string file;
         int frame, tolerance;
         std::string twin = {}; // what pydicom reads instead, where it cannot read the file's pixels
+        int blackFrom = -1;    // the first row a frame cut short lacks, drawn black
     } cases[] = {
         {made("float-windowed"), 2, 1}, // the file's window
         {made("float-range"), 1, 1},    // its finite range; NaN and the infinities at the ends
@@ -119,6 +120,9 @@ TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
         {made("bits-one-deflated"), 2, 0, made("bits-one-deflated-native")},
         {real("liver_1frame.dcm"), 1, 0},
         {real("liver_expb_1frame.dcm"), 1, 0},
+        // Frames cut short: what is there, and black from the first row that is not whole.
+        {made("cut-short"), 2, 0, made("cut-short-native"), 18},
+        {real("MR_truncated.dcm"), 1, 0, real("MR_small.dcm"), 63},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + " frame " + std::to_string(c.frame));
@@ -143,18 +147,39 @@ TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
         const std::string expected = vuveza::test::Slurp(out);
         const int channels = window ? 1 : 3;
         ASSERT_EQ(expected.size(), std::size_t(input->columns) * input->rows * channels);
-        int worst = 0;
+        int worst = 0, lit = 0;
         for (int y = 0; y < input->rows; ++y)
             for (int x = 0; x < input->columns; ++x)
                 for (int channel = 0; channel < 3; ++channel) {
                     const int shown = view.View().pixels[y * view.View().stride + 3 * x + channel];
+                    if (c.blackFrom >= 0 && y >= c.blackFrom) {
+                        lit += shown != 0;
+                        continue;
+                    }
                     const std::size_t at = (std::size_t(y) * input->columns + x) * channels +
                                            (channels == 3 ? 2 - channel : 0); // BGR from RGB
                     worst =
                         std::max(worst, std::abs(shown - static_cast<unsigned char>(expected[at])));
                 }
         EXPECT_LE(worst, c.tolerance);
+        EXPECT_EQ(lit, 0);
     }
+}
+
+// A window taken from the pixels of a frame cut short is that of what is there: the missing
+// rows, which read as zeros (-3000 rescaled), do not stretch it (every value held is above
+// -2500).
+TEST(FrameDecoding, AFrameCutShortTakesItsWindowFromWhatIsThere) {
+    vuveza::host::PrepareDicomReading();
+    const std::string path = std::string(VUVEZA_PIXEL_FORMATS) + "/cut-short.dcm";
+    std::string reason;
+    auto input = vuveza::host::ReadDicom(path, &reason, 2);
+    ASSERT_TRUE(input) << reason;
+    input->windowCenter.reset();
+    input->windowWidth.reset();
+    const auto window = vuveza::host::ChooseWindow(*input, 2, {});
+    ASSERT_TRUE(window);
+    EXPECT_GT(window->center - window->width / 2, -2500);
 }
 
 // What a finding asked of DCMTK's decoders (read, window from the pixels, draw) ends in a picture

@@ -400,11 +400,16 @@ TEST(OverlayImageMemory, RefusesWhatAFileCannotHoldOrTheLimitCannotTake) {
         const char* says; // empty: it may be rendered
     } cases[] = {
         {{512, 512, 1, 16, false, 512 * 512 * 2}, 1, 0, ""},
-        {{512, 512, 1, 16, false, 512 * 512 * 2 - 1}, 1, 0, "but holds 512 KB"},
+        // A frame cut short is drawn from a sixty-fourth of it, not from less.
+        {{512, 512, 1, 16, false, 512 * 512 * 2 - 1}, 1, 0, ""},
+        {{512, 512, 1, 16, false, 512 * 512 * 2 / 64}, 1, 0, ""},
+        {{512, 512, 1, 16, false, 512 * 512 * 2 / 64 - 1}, 1, 0, "(512 KB) but holds 8 KB"},
         {{64, 64, 1, 16, false, 3 * 64 * 64 * 2}, 3, 0, ""},
         {{64, 64, 1, 16, false, 3 * 64 * 64 * 2}, 4, 0, "less than frame 4 needs"},
+        {{64, 64, 1, 16, false, 3 * 64 * 64 * 2 + 64}, 4, 0, "less than frame 4 needs"},
+        {{64, 64, 1, 16, false, 3 * 64 * 64 * 2 + 128}, 4, 0, ""},
         {{100, 100, 3, 8, true, 100 * 100 * 2}, 1, 0, ""}, // 4:2:2 holds two samples a pixel
-        {{100, 100, 3, 8, false, 100 * 100 * 2}, 1, 0, "(29 KB) but holds 20 KB"},
+        {{100, 100, 3, 8, false, 100 * 100 * 2}, 1, 0, ""},
         // One bit a pixel: frames packed without padding, so frame 3 of 10 x 10 ends at bit 300.
         {{10, 16, 1, 1, false, 20}, 1, 0, ""},
         {{10, 10, 1, 1, false, 38}, 3, 0, ""},
@@ -423,6 +428,32 @@ TEST(OverlayImageMemory, RefusesWhatAFileCannotHoldOrTheLimitCannotTake) {
             EXPECT_EQ(reason, "") << what;
         else
             EXPECT_NE(reason.find(c.says), std::string::npos) << what << ": " << reason;
+    }
+}
+
+// A frame its pixel data holds only part of says how much is missing: the bytes from where the
+// data ends to the end of the frame shown.
+TEST(OverlayImageMemory, SaysHowMuchOfAFrameCutShortIsMissing) {
+    const struct {
+        vuveza::host::ImageGeometry image;
+        long frame;
+        const char* says; // empty: the frame is there whole
+    } cases[] = {
+        {{64, 64, 1, 16, false, 8130},
+         1,
+         "has frame 1 cut short: 62 bytes of its 8 KB are missing"},
+        {{64, 64, 1, 16, false, 8192}, 1, ""},
+        {{64, 64, 1, 16, false, std::nullopt}, 1, ""}, // compressed
+        {{64, 64, 1, 16, false, 8192 + 4096}, 1, ""},
+        {{64, 64, 1, 16, false, 8192 + 4096}, 2, "has frame 2 cut short: 4 KB of its 8 KB"},
+        {{10, 10, 1, 1, false, 37}, 3, "has frame 3 cut short: 1 byte of its 13 bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = vuveza::host::CutShortFrame(c.image, c.frame);
+        if (*c.says == '\0')
+            EXPECT_EQ(line, "") << c.frame;
+        else
+            EXPECT_TRUE(line.starts_with(c.says)) << line;
     }
 }
 

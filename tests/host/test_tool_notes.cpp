@@ -134,7 +134,8 @@ TEST_F(OverlayTool, ElementsStoredAsUnShowAsTheirDictionaryVr) {
 }
 
 // A file that fails DCMTK's strict read is read again recovering from parse errors, as
-// `dcmdump +Ep` does: what could be read is used, and the line and the JSON say so.
+// `dcmdump +Ep` does: what could be read is used, and the line and the JSON say so (and the cut
+// CT, whose window comes from its pixels, how much of its frame is missing).
 TEST_F(OverlayTool, DamagedFilesAreReadWithErrorsAndUsed) {
     const std::string ct = vuveza::test::Slurp(PydicomTestFile("CT_small.dcm"));
     const std::string files[] = {PydicomTestFile("MR_truncated.dcm"),
@@ -143,10 +144,12 @@ TEST_F(OverlayTool, DamagedFilesAreReadWithErrorsAndUsed) {
     const ToolRun run = Run({"--notes", "--size", "512x512", files[0], files[1], files[2]});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), 4u) << run.err;
+    ASSERT_EQ(lines.size(), 5u) << run.err;
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lines[i].starts_with("vuveza-overlay: " + files[i] + ": read with errors ("))
             << lines[i];
+    EXPECT_TRUE(lines[3].starts_with("vuveza-overlay: " + files[2] + ": has frame 1 cut short: "))
+        << lines[3];
     const auto objects = JsonLines(run.out);
     ASSERT_EQ(objects.size(), 3u);
     for (const auto& object : objects) {

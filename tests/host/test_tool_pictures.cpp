@@ -455,23 +455,27 @@ TEST_F(OverlayTool, AMissingSamplesPerPixelIsAssumedAndSaid) {
     }
 }
 
-// Every pixel format the tool decodes itself, on either target: a file gives the very picture of
-// its twin (pydicom's files and those make_pixel_formats.py makes: uncompressed, or what the
-// reference decoder gives), a float frame a picture of its ramp (FrameDecoding holds its pixels
-// to pydicom's on Linux).
+// Every pixel format the tool decodes or copies itself, on either target: a file gives the very
+// picture of its twin (pydicom's files and those make_pixel_formats.py makes: uncompressed, what
+// the reference decoder gives, black where a frame is cut short) and says what it lacks; a float
+// frame gives a picture of its ramp (FrameDecoding holds the pixels to pydicom's on Linux).
 TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
     const std::string made = std::string(VUVEZA_PIXEL_FORMATS) + "/";
     // The viewer notes alone: the notes of a file may tell how it is coded (its lossy mark).
     const std::string viewerNotes = Write("viewer-notes.ini", "");
-    const auto draw = [&](const std::string& file, int frame, const std::string& png) {
+    const auto draw = [&](const std::string& file, int frame, const std::string& png,
+                          const std::string& says = "") {
         const ToolRun run = Run({"--size", "160x120", "--frame", std::to_string(frame), "--wc", "0",
                                  "--ww", "4000", "--ini", viewerNotes, "-o", Scratch(png), file});
         EXPECT_EQ(run.exitCode, 0) << file << ": " << run.err;
+        EXPECT_TRUE(says.empty() || run.err.find(file + ": " + says) != std::string::npos)
+            << run.err;
         return ReadPng(Scratch(png));
     };
     const struct {
         std::string file, twin;
         int frame;
+        std::string says = {}; // the line about the file
     } twins[] = {
         {made + "deflated-frames.dcm", made + "deflated-frames-native.dcm", 2},
         {made + "grey16-rle.dcm", made + "grey16-rle-native.dcm", 1},
@@ -486,6 +490,9 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
         // bytes.
         {made + "bits-one-rle.dcm", made + "bits-one-rle-native.dcm", 2},
         {made + "bits-one-deflated.dcm", made + "bits-one-deflated-native.dcm", 3},
+        {made + "cut-short.dcm", made + "cut-short-native.dcm", 2,
+         "has frame 2 cut short: 912 bytes of its 2 KB are missing, and the rows they fall in are "
+         "black"},
     };
     {
         // image_dfl.dcm's plain twin, written by DCMTK here.
@@ -495,7 +502,7 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
             file.saveFile(Scratch("image_dfl-plain.dcm").c_str(), EXS_LittleEndianExplicit).good());
     }
     for (const auto& t : twins)
-        EXPECT_TRUE(draw(t.file, t.frame, "format.png").rgb ==
+        EXPECT_TRUE(draw(t.file, t.frame, "format.png", t.says).rgb ==
                     draw(t.twin, t.frame, "twin.png").rgb)
             << t.file;
     // JPEG XL made by cjxl, lossless and lossy, against what libjxl's own djxl makes of it; the

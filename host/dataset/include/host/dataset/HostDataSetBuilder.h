@@ -69,6 +69,9 @@ public:
     virtual DcmElement* Find(std::uint32_t tag) const = 0;
     // Empty when the file was read strictly; else why the strict read failed.
     virtual const std::string& ReadErrors() const = 0;
+    // The bytes the file ends short of the value it ends in (a file cut short: they read as
+    // zeros, and ReadErrors() names them); 0 when it holds every value whole.
+    virtual std::uint64_t MissingBytes() const = 0;
     // The file's transfer syntax UID as its meta information names it (DCMTK reads syntaxes it
     // does not know, such as HTJ2K, as explicit little endian); empty without meta information.
     virtual const std::string& TransferSyntaxUid() const = 0;
