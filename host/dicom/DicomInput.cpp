@@ -155,7 +155,8 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
     }
     Uint16 samples = 1, bits = 0;
     if (data.findAndGetUint16(DCM_SamplesPerPixel, samples).bad() && input.hasPixelData)
-        input.assumed = AssumeSamplesPerPixel(data, &samples);
+        if (std::string assumed = AssumeSamplesPerPixel(data, &samples); !assumed.empty())
+            input.assumed.push_back(std::move(assumed));
     data.findAndGetUint16(DCM_BitsAllocated, bits);
     input.geometry = {rows, columns, samples, bits, false, std::nullopt};
     DcmElement* pixels = nullptr;

@@ -249,8 +249,8 @@ FileReport OverlayJob::Process(const std::string& file, const std::string& outpu
     if (!readErrors.empty())
         report.messages.push_back(file + ": read with errors (" + readErrors +
                                   "); what could be read is used");
-    if (!input->assumed.empty())
-        report.messages.push_back(file + ": " + input->assumed);
+    for (const std::string& assumed : input->assumed)
+        report.messages.push_back(file + ": " + assumed);
     if (settings_.frame > input->frames)
         return fail("has " + std::to_string(input->frames) + " frame(s), no frame " +
                     std::to_string(settings_.frame));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DcmDataset;
 
@@ -39,9 +40,9 @@ struct DicomInput {
     // Whether the pixels are labels rather than intensities: a segmentation (by its SOP class,
     // the label maps with a palette among them, or by Modality SEG), or one bit a pixel.
     bool labelMap = false;
-    // What reading assumed where the file leaves an attribute out, as a reader that tolerates
-    // it does ("has no Samples per Pixel: 1 assumed, as MONOCHROME2 has"); empty when nothing.
-    std::string assumed;
+    // What reading assumed where the file leaves something out, as a reader that tolerates it
+    // does, a line each ("has no Samples per Pixel: 1 assumed, as MONOCHROME2 has").
+    std::vector<std::string> assumed;
 };
 
 struct Window {
