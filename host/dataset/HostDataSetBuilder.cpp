@@ -3,6 +3,7 @@
 #include "host/dataset/HostDataSetBuilder.h"
 
 #include "BoundedRead.h"
+#include "DataSetStart.h"
 #include "DicomFileName.h"
 #include "FrameElements.h"
 #include "HostElementsBuilder.h"
@@ -110,6 +111,7 @@ public:
     const FrameSource& Frame() const override { return frame_; }
     const std::string& ReadErrors() const override { return readErrors_; }
     std::uint64_t MissingBytes() const override { return missingBytes_; }
+    std::string AssumedTransferSyntax() const override { return AssumedSyntaxLine(start_); }
     const std::string& TransferSyntaxUid() const override { return transferSyntax_; }
     DcmElement* Find(std::uint32_t tag) const override {
         const DcmTagKey key(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
@@ -120,8 +122,13 @@ public:
     }
 
     bool Load(const std::string& path, long frame, std::string& error) {
-        // DCMTK's parser recurses per level: a file nested too deep is never given to it.
-        if (const std::string deep = CheckNesting(path); !deep.empty()) {
+        // Finding the data set and walking its nesting read the same bytes: one window of them.
+        FileBytes bytes(path);
+        const std::optional<DataSetStart> start = FindDataSetStart(bytes);
+        start_ = start.value_or(DataSetStart{});
+        // DCMTK's parser recurses per level: a file nested too deep is never given to it. A file
+        // that ends within its meta information holds no sequence to check.
+        if (const std::string deep = start ? CheckNesting(bytes, *start) : ""; !deep.empty()) {
             error = path + ": not read: " + deep;
             return false;
         }
@@ -161,14 +168,25 @@ public:
 
 private:
     // Reads the file into file_: "" or why the read failed. A deflated data set whose stream
-    // is damaged counts as failed even when its elements end before the damage.
+    // is damaged counts as failed even when its elements end before the damage. A data set whose
+    // transfer syntax the file leaves out is read in the one its first headers tell
+    // (DataSetStart.h), after the meta information.
     std::string Read(const std::string& path) {
         HostInputStream stream(DicomFileName(path));
         OFCondition status = stream.status();
         if (status.good()) {
             file_.clear();
             file_.transferInit();
-            status = file_.read(stream, EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+            if (start_.assumed.empty()) {
+                status = file_.read(stream, EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+            } else {
+                status =
+                    file_.getMetaInfo()->read(stream, EXS_Unknown, EGL_noChange, kLoadedValueLimit);
+                if (status.good())
+                    status =
+                        file_.getDataset()->read(stream, DcmXfer(start_.assumed.c_str()).getXfer(),
+                                                 EGL_noChange, kLoadedValueLimit);
+            }
             file_.transferEnd();
         }
         std::string problems = status.bad() ? status.text() : "";
@@ -320,6 +338,7 @@ private:
     bool bigEndian_ = false;
     std::string readErrors_;
     std::uint64_t missingBytes_ = 0;
+    DataSetStart start_;
     std::string transferSyntax_;
     PoolUse use_;
     TanDicomDataSet dataSet_;

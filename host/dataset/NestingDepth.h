@@ -3,6 +3,8 @@
 // deep overflows any stack, and a host reading in its own process dies with it.
 #pragma once
 
+#include "DataSetStart.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,10 +14,10 @@ namespace vuveza::host {
 // tree some dozens); DCMTK's recursion takes a few kilobytes a level.
 inline constexpr int kDeepestNesting = 128;
 
-// "" when no sequence of the file (the meta information, then the data set as its transfer
-// syntax encodes it, inflated when deflated) lies more than kDeepestNesting sequences deep, else
-// why it is refused. The walk reads headers and skips values; where the bytes stop making sense
-// it stops, and DCMTK's read reports what is wrong.
-std::string CheckNesting(const std::string& path);
+// "" when no sequence of the file's data set (from `start`, as its transfer syntax encodes it,
+// inflated when deflated) lies more than kDeepestNesting sequences deep, else why it is refused.
+// The walk reads headers and skips values; where the bytes stop making sense it stops, and
+// DCMTK's read reports what is wrong.
+std::string CheckNesting(FileBytes& file, const DataSetStart& start);
 
 } // namespace vuveza::host

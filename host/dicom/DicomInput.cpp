@@ -153,6 +153,8 @@ std::optional<DicomInput> ReadDicom(const std::string& path, std::string* reason
         input.rows = rows;
         input.columns = columns;
     }
+    if (std::string syntax = input.hostData->AssumedTransferSyntax(); !syntax.empty())
+        input.assumed.push_back(std::move(syntax));
     Uint16 samples = 1, bits = 0;
     if (data.findAndGetUint16(DCM_SamplesPerPixel, samples).bad() && input.hasPixelData)
         if (std::string assumed = AssumeSamplesPerPixel(data, &samples); !assumed.empty())

@@ -43,13 +43,15 @@ inline std::string Item(std::uint16_t element, std::uint32_t length) {
     return out;
 }
 
-// Preamble, "DICM" and the file meta information for the transfer syntax, then body.
+// Preamble, "DICM" and the file meta information for the transfer syntax (none when it is
+// empty), then body.
 inline std::string DicomFile(const std::string& transferSyntax, const std::string& body) {
     std::string uid = transferSyntax;
     if (uid.size() % 2)
         uid.push_back('\0');
-    const std::string meta =
-        Element(0x0002, 0x0001, "OB", std::string("\0\1", 2)) + Element(0x0002, 0x0010, "UI", uid);
+    std::string meta = Element(0x0002, 0x0001, "OB", std::string("\0\1", 2));
+    if (!uid.empty())
+        meta += Element(0x0002, 0x0010, "UI", uid);
     std::string length;
     PutLittle(length, meta.size(), 4);
     return std::string(128, '\0') + "DICM" + Element(0x0002, 0x0000, "UL", length) + meta + body;

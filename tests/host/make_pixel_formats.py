@@ -3,7 +3,7 @@ tests. Each is small, with values that show where a decoder goes wrong (ramps, e
 
   make_pixel_formats.py OUT    writes OUT/NAME.dcm for every NAME below, and OUT/NAME-native.dcm
                                beside those pydicom cannot read the pixels of: the same frames
-                               uncompressed, or whole
+                               uncompressed, whole, or with a transfer syntax
 """
 import os
 import struct
@@ -17,8 +17,8 @@ from pydicom._uid_dict import UID_dictionary
 from pydicom.encaps import encapsulate
 from pydicom.encoders.native import _encode_segment
 from pydicom.pixel_data_handlers.numpy_handler import pack_bits
-from pydicom.uid import (ExplicitVRLittleEndian, JPEGLSLossless, JPEGLSNearLossless, RLELossless,
-                         generate_uid)
+from pydicom.uid import (ExplicitVRBigEndian, ExplicitVRLittleEndian, JPEGLSLossless,
+                         JPEGLSNearLossless, RLELossless, generate_uid)
 
 import charls_codec
 
@@ -216,6 +216,22 @@ def bits_one(name, out, syntax=None):
     ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
 
 
+def without_transfer_syntax(name, out):
+    """Big endian, with meta information that names no transfer syntax, and a first element the
+    DICOM dictionary does not know (DCMTK then guesses little endian); its twin names the syntax.
+    """
+    rows, columns = 35, 41
+    ds = base(rows, columns)
+    ds.BitsAllocated, ds.BitsStored, ds.HighBit, ds.PixelRepresentation = 16, 12, 11, 0
+    ds.add_new(0x00080002, "CS", "UNKNOWN")
+    ds.file_meta.TransferSyntaxUID = ExplicitVRBigEndian
+    ds.is_little_endian = False
+    ds.PixelData = ramp(rows, columns, 1, 0, 4095)[0].astype(">u2").tobytes()
+    ds.save_as(os.path.join(out, name + "-native.dcm"), write_like_original=False)
+    del ds.file_meta.TransferSyntaxUID
+    ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=True)
+
+
 def cut_short(name, out):
     """Three frames of 16-bit grey, all stored above 500 and rescaled by -3000, whose pixel data
     ends 50 bytes into row 18 of frame 2: its twin holds all three, with the rows of frame 2 from
@@ -247,6 +263,7 @@ def main(out):
     bits_one("bits-one", out)
     bits_one("bits-one-rle", out, RLELossless)
     bits_one("bits-one-deflated", out, DEFLATED_IMAGE_FRAMES)
+    without_transfer_syntax("no-transfer-syntax", out)
     cut_short("cut-short", out)
     float_pixels("float-windowed", out, numpy.float32, 2, window=(500, 1500))
     float_pixels("float-range", out, numpy.float32, 1, specials=True)

@@ -120,6 +120,8 @@ TEST(FrameDecoding, EachFormatShowsPydicomsPixelsThroughTheSameWindow) {
         {made("bits-one-deflated"), 2, 0, made("bits-one-deflated-native")},
         {real("liver_1frame.dcm"), 1, 0},
         {real("liver_expb_1frame.dcm"), 1, 0},
+        // Big endian, told from its first headers where the file names no transfer syntax.
+        {made("no-transfer-syntax"), 1, 0, made("no-transfer-syntax-native")},
         // Frames cut short: what is there, and black from the first row that is not whole.
         {made("cut-short"), 2, 0, made("cut-short-native"), 18},
         {real("MR_truncated.dcm"), 1, 0, real("MR_small.dcm"), 63},

@@ -58,6 +58,7 @@ TEST(NestingDepth, TooDeepIsRefusedBeforeDcmtkReadsIt) {
         {"explicit-defined", kExplicitLittle, true, false, false},
         {"implicit", "1.2.840.10008.1.2", false, true, false},
         {"implicit-defined", "1.2.840.10008.1.2", true, true, false},
+        {"implicit-unnamed", "", false, true, false}, // its meta information names no syntax
         {"deflated", kDeflatedExplicitLittle, false, false, true},
     };
     for (const auto& c : cases) {

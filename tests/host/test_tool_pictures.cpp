@@ -457,8 +457,9 @@ TEST_F(OverlayTool, AMissingSamplesPerPixelIsAssumedAndSaid) {
 
 // Every pixel format the tool decodes or copies itself, on either target: a file gives the very
 // picture of its twin (pydicom's files and those make_pixel_formats.py makes: uncompressed, what
-// the reference decoder gives, black where a frame is cut short) and says what it lacks; a float
-// frame gives a picture of its ramp (FrameDecoding holds the pixels to pydicom's on Linux).
+// the reference decoder gives, naming its transfer syntax, black where a frame is cut short) and
+// says what it assumed or lacks; a float frame gives a picture of its ramp (FrameDecoding holds
+// the pixels to pydicom's on Linux).
 TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
     const std::string made = std::string(VUVEZA_PIXEL_FORMATS) + "/";
     // The viewer notes alone: the notes of a file may tell how it is coded (its lossy mark).
@@ -490,6 +491,9 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
         // bytes.
         {made + "bits-one-rle.dcm", made + "bits-one-rle-native.dcm", 2},
         {made + "bits-one-deflated.dcm", made + "bits-one-deflated-native.dcm", 3},
+        {made + "no-transfer-syntax.dcm", made + "no-transfer-syntax-native.dcm", 1,
+         "has no transfer syntax in its meta information: Explicit VR Big Endian assumed from its "
+         "first elements"},
         {made + "cut-short.dcm", made + "cut-short-native.dcm", 2,
          "has frame 2 cut short: 912 bytes of its 2 KB are missing, and the rows they fall in are "
          "black"},

@@ -75,6 +75,10 @@ public:
     // The file's transfer syntax UID as its meta information names it (DCMTK reads syntaxes it
     // does not know, such as HTJ2K, as explicit little endian); empty without meta information.
     virtual const std::string& TransferSyntaxUid() const = 0;
+    // Where the file names no transfer syntax, the one its data set was read in, told from its
+    // first element headers as a tolerant reader tells it ("has no transfer syntax in its meta
+    // information: Explicit VR Big Endian assumed from its first elements"); empty otherwise.
+    virtual std::string AssumedTransferSyntax() const = 0;
 };
 
 // The file at `path` as a host data set showing `frame` (from 1), or null with a one-line
