@@ -3,7 +3,8 @@ tests. Each is small, with values that show where a decoder goes wrong (ramps, e
 
   make_pixel_formats.py OUT    writes OUT/NAME.dcm for every NAME below, and OUT/NAME-native.dcm
                                beside those pydicom cannot read the pixels of: the same frames
-                               uncompressed, whole, or with a transfer syntax
+                               uncompressed, whole, or with a transfer syntax (and
+                               OUT/bits-one-bytes.dcm, the one-bit frames a byte a pixel)
 """
 import os
 import struct
@@ -187,9 +188,9 @@ def segmentation_frames(frames):
 
 
 def bits_one(name, out, syntax=None):
-    """A segmentation of one bit a pixel, uncompressed (packed across frames), or each frame's
-    packed bits compressed (RLE Lossless, one segment; Deflated Image Frame Compression) beside
-    its uncompressed twin."""
+    """A segmentation of one bit a pixel, uncompressed (packed across frames) beside the same
+    frames a byte a pixel (NAME-bytes.dcm), or each frame's packed bits compressed (RLE Lossless,
+    one segment; Deflated Image Frame Compression) beside its uncompressed twin."""
     values = segmentation_frames(3)
     ds = base(13, 21, len(values))
     ds.SOPClassUID = ds.file_meta.MediaStorageSOPClassUID = SEGMENTATION
@@ -198,6 +199,10 @@ def bits_one(name, out, syntax=None):
     ds.PixelData = pack_bits(values)
     if syntax is None:
         ds.save_as(os.path.join(out, name + ".dcm"), write_like_original=False)
+        # The same frames a byte a pixel, as DCMTK reads them itself.
+        ds.BitsAllocated = 8
+        ds.PixelData = values.astype(numpy.uint8).tobytes()
+        ds.save_as(os.path.join(out, name + "-bytes.dcm"), write_like_original=False)
         return
     ds.save_as(os.path.join(out, name + "-native.dcm"), write_like_original=False)
     packed = [pack_bits(frame) for frame in values]

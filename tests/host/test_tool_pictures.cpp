@@ -465,9 +465,10 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
     // The viewer notes alone: the notes of a file may tell how it is coded (its lossy mark).
     const std::string viewerNotes = Write("viewer-notes.ini", "");
     const auto draw = [&](const std::string& file, int frame, const std::string& png,
-                          const std::string& says = "") {
-        const ToolRun run = Run({"--size", "160x120", "--frame", std::to_string(frame), "--wc", "0",
-                                 "--ww", "4000", "--ini", viewerNotes, "-o", Scratch(png), file});
+                          const std::string& says = "", int center = 0, int width = 4000) {
+        const ToolRun run = Run({"--size", "160x120", "--frame", std::to_string(frame), "--wc",
+                                 std::to_string(center), "--ww", std::to_string(width), "--ini",
+                                 viewerNotes, "-o", Scratch(png), file});
         EXPECT_EQ(run.exitCode, 0) << file << ": " << run.err;
         EXPECT_TRUE(says.empty() || run.err.find(file + ": " + says) != std::string::npos)
             << run.err;
@@ -477,20 +478,23 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
         std::string file, twin;
         int frame;
         std::string says = {}; // the line about the file
+        int center = 0, width = 4000;
     } twins[] = {
         {made + "deflated-frames.dcm", made + "deflated-frames-native.dcm", 2},
         {made + "grey16-rle.dcm", made + "grey16-rle-native.dcm", 1},
         {PydicomTestFile("MR_small_RLE.dcm"), PydicomTestFile("MR_small.dcm"), 1},
         // A deflated data set: the Windows DCMTK is built with zlib.
         {PydicomTestFile("image_dfl.dcm"), Scratch("image_dfl-plain.dcm"), 1},
-        // JPEG-LS by CharLS, against what CharLS's own decoder gives.
-        {made + "jpeg-ls-7bit.dcm", made + "jpeg-ls-7bit-native.dcm", 1},
+        // JPEG-LS by CharLS, against what CharLS's own decoder gives (7 bits through a window
+        // of their own).
+        {made + "jpeg-ls-7bit.dcm", made + "jpeg-ls-7bit-native.dcm", 1, "", 64, 128},
         {made + "jpeg-ls-near.dcm", made + "jpeg-ls-near-native.dcm", 2},
         {made + "jpeg-ls-rgb-planes.dcm", made + "jpeg-ls-rgb-planes-native.dcm", 1},
-        // One bit a pixel, each frame compressed on its own, against the frames packed across
-        // bytes.
-        {made + "bits-one-rle.dcm", made + "bits-one-rle-native.dcm", 2},
-        {made + "bits-one-deflated.dcm", made + "bits-one-deflated-native.dcm", 3},
+        // One bit a pixel, packed across frames or each frame compressed on its own, against the
+        // same frames a byte a pixel, through a window that tells 0 from 1.
+        {made + "bits-one.dcm", made + "bits-one-bytes.dcm", 2, "", 1, 2},
+        {made + "bits-one-rle.dcm", made + "bits-one-bytes.dcm", 2, "", 1, 2},
+        {made + "bits-one-deflated.dcm", made + "bits-one-bytes.dcm", 3, "", 1, 2},
         {made + "no-transfer-syntax.dcm", made + "no-transfer-syntax-native.dcm", 1,
          "has no transfer syntax in its meta information: Explicit VR Big Endian assumed from its "
          "first elements"},
@@ -506,8 +510,8 @@ TEST_F(OverlayTool, EachPixelFormatIsDrawn) {
             file.saveFile(Scratch("image_dfl-plain.dcm").c_str(), EXS_LittleEndianExplicit).good());
     }
     for (const auto& t : twins)
-        EXPECT_TRUE(draw(t.file, t.frame, "format.png", t.says).rgb ==
-                    draw(t.twin, t.frame, "twin.png").rgb)
+        EXPECT_TRUE(draw(t.file, t.frame, "format.png", t.says, t.center, t.width).rgb ==
+                    draw(t.twin, t.frame, "twin.png", "", t.center, t.width).rgb)
             << t.file;
     // JPEG XL made by cjxl, lossless and lossy, against what libjxl's own djxl makes of it; the
     // Windows build has no libjxl and names the file.
