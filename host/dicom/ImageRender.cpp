@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace vuveza::host {
@@ -203,6 +204,24 @@ std::optional<FrameSource> LocateFrame(const DicomInput& input, int frame,
     return source;
 }
 
+// The values of the image pixel module DCMTK draws no image without that `dataset` lacks, by
+// name ("Rows, Photometric Interpretation"); empty when it has them all.
+std::string MissingImageValues(DcmDataset& dataset) {
+    static const struct {
+        DcmTagKey tag;
+        const char* name;
+    } kNeeded[] = {{DCM_Rows, "Rows"},
+                   {DCM_Columns, "Columns"},
+                   {DCM_BitsAllocated, "Bits Allocated"},
+                   {DCM_BitsStored, "Bits Stored"},
+                   {DCM_PhotometricInterpretation, "Photometric Interpretation"}};
+    std::string missing;
+    for (const auto& needed : kNeeded)
+        if (!dataset.tagExistsWithValue(needed.tag))
+            missing += (missing.empty() ? "" : ", ") + std::string(needed.name);
+    return missing;
+}
+
 // One frame of dataset as DicomImage, read the way the file asks for: with the frame's own
 // rescale when only its functional groups give one.
 std::unique_ptr<DicomImage> MakeImage(const DicomInput& input, DcmDataset& dataset,
@@ -224,8 +243,13 @@ std::unique_ptr<DicomImage> MakeImage(const DicomInput& input, DcmDataset& datas
                                              first, 1);
     }
     if (image->getStatus() != EIS_Normal) {
-        *reason = std::string("has an image DCMTK cannot render (") +
-                  DicomImage::getString(image->getStatus()) + ")";
+        const std::string missing = image->getStatus() == EIS_MissingAttribute
+                                        ? MissingImageValues(dataset)
+                                        : std::string();
+        *reason = missing.empty()
+                      ? std::string("has an image DCMTK cannot render (") +
+                            DicomImage::getString(image->getStatus()) + ")"
+                      : "has pixel data but no " + missing + ", so its image cannot be drawn";
         image.reset();
     }
     return image;

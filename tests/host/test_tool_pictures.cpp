@@ -455,6 +455,37 @@ TEST_F(OverlayTool, AMissingSamplesPerPixelIsAssumedAndSaid) {
     }
 }
 
+// A file whose pixel data lacks values no image is drawn without names them: files made so from
+// pydicom's CT and pydicom's own file that holds nothing but its pixel data.
+TEST_F(OverlayTool, AnImageWithoutItsSizeOrPhotometricNamesWhatItLacks) {
+    const struct {
+        std::vector<DcmTagKey> removed;
+        const char* says;
+    } cases[] = {
+        {{DCM_Rows}, "has pixel data but no Rows, so its image cannot be drawn"},
+        {{DCM_Columns, DCM_BitsStored}, "has pixel data but no Columns, Bits Stored, so"},
+        {{DCM_PhotometricInterpretation}, "has pixel data but no Photometric Interpretation, so"},
+    };
+    for (const auto& c : cases) {
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(PydicomTestFile("CT_small.dcm").c_str()).good());
+        for (const DcmTagKey& tag : c.removed)
+            file.getDataset()->findAndDeleteElement(tag);
+        const std::string without = Scratch("without.dcm");
+        ASSERT_TRUE(file.saveFile(without.c_str()).good());
+        const ToolRun run = Run({"--size", "64x64", "-o", Scratch("without.png"), without});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(without + ": " + c.says), std::string::npos) << run.err;
+    }
+    const ToolRun bare = Run({"--size", "64x64", "-o", Scratch("bare.png"),
+                              PydicomTestFile("meta_missing_tsyntax.dcm")});
+    EXPECT_EQ(bare.exitCode, 1);
+    EXPECT_NE(bare.err.find("has pixel data but no Rows, Columns, Bits Allocated, Bits Stored, "
+                            "Photometric Interpretation, so its image cannot be drawn"),
+              std::string::npos)
+        << bare.err;
+}
+
 // Every pixel format the tool decodes or copies itself, on either target: a file gives the very
 // picture of its twin (pydicom's files and those make_pixel_formats.py makes: uncompressed, what
 // the reference decoder gives, naming its transfer syntax, black where a frame is cut short) and
