@@ -56,6 +56,30 @@ std::wstring CommandLine(const std::string& tool, const std::vector<std::string>
     return line;
 }
 
+// Starts `line` with the given standard handles, detached: a console of its own would outlive
+// the tool for a moment (wine's conhost) and hold the output files open.
+bool StartDetached(std::wstring line, HANDLE in, HANDLE out, HANDLE err,
+                   PROCESS_INFORMATION& process) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                          nullptr, &startup, &process);
+}
+
+// Waits for the process to end, gives its exit code to `run` and closes its handles.
+void AwaitExit(const PROCESS_INFORMATION& process, ToolRun& run) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code))
+        run.exitCode = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
 HANDLE OpenInput(const std::string& input) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     return CreateFileW(input.empty() ? L"NUL" : Wide(input).c_str(), GENERIC_READ,
@@ -68,29 +92,13 @@ ToolRun RunTool(const std::string& tool, const std::vector<std::string>& argumen
                 const std::string& scratch, const ToolStreams& streams) {
     const std::string outPath = streams.output.empty() ? scratch + "/stdout.txt" : streams.output;
     const std::string errPath = streams.error.empty() ? scratch + "/stderr.txt" : streams.error;
-    std::wstring line = CommandLine(tool, arguments);
     ToolRun run;
     const HANDLE out = CreateOutput(outPath), err = CreateOutput(errPath);
     const HANDLE in = OpenInput(streams.input);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
     PROCESS_INFORMATION process{};
     if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-        // Detached: a console of its own would outlive the tool for a moment (wine's conhost)
-        // and hold the output files open.
-        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                       nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        if (GetExitCodeProcess(process.hProcess, &code))
-            run.exitCode = static_cast<int>(code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
+        StartDetached(CommandLine(tool, arguments), in, out, err, process))
+        AwaitExit(process, run);
     for (const HANDLE handle : {in, out, err})
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
@@ -120,16 +128,8 @@ StartedTool::StartedTool(const std::string& tool, const std::vector<std::string>
     if (!CreatePipe(&process_->output, &writeEnd, &inherit, 0))
         return;
     SetHandleInformation(process_->output, HANDLE_FLAG_INHERIT, 0);
-    std::wstring line = CommandLine(tool, arguments);
     const HANDLE err = CreateOutput(errPath_), in = OpenInput({});
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = err;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                        nullptr, &startup, &process_->process))
+    if (!StartDetached(CommandLine(tool, arguments), in, writeEnd, err, process_->process))
         process_->process = PROCESS_INFORMATION{};
     for (const HANDLE handle : {in, err, writeEnd})
         if (handle != INVALID_HANDLE_VALUE)
@@ -167,15 +167,8 @@ void StartedTool::Signal(int, bool) {}
 
 ToolRun StartedTool::AwaitEnd() {
     ToolRun run;
-    const PROCESS_INFORMATION& process = process_->process;
-    if (process.hProcess) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        if (GetExitCodeProcess(process.hProcess, &code))
-            run.exitCode = static_cast<int>(code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
+    if (process_->process.hProcess)
+        AwaitExit(process_->process, run);
     return run;
 }
 
